@@ -1,0 +1,48 @@
+// The fixed disk behind INT 13h: drive 80h, with sectors provided by whoever backs
+// drive C: (the DOS layer maps host files onto them).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace machine {
+
+inline constexpr std::size_t kSectorSize = 512;
+
+class SectorStore {
+ public:
+  virtual ~SectorStore() = default;
+  // Returns false for a sector that cannot be read or written.
+  virtual bool read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) = 0;
+  virtual bool write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) = 0;
+};
+
+struct DiskGeometry {
+  uint16_t cylinders = 1024;
+  uint8_t heads = 16;
+  uint8_t sectors = 63;
+  uint32_t total() const { return uint32_t{cylinders} * heads * sectors; }
+};
+
+class FixedDisk {
+ public:
+  void attach(SectorStore* store) { store_ = store; }
+  SectorStore* store() const { return store_; }
+  const DiskGeometry& geometry() const { return geometry_; }
+  uint8_t last_status() const { return last_status_; }
+  void set_last_status(uint8_t s) { last_status_ = s; }
+  uint64_t reads() const { return reads_; }
+  uint64_t writes() const { return writes_; }
+  void count_read() { ++reads_; }
+  void count_write() { ++writes_; }
+
+ private:
+  SectorStore* store_ = nullptr;
+  DiskGeometry geometry_;
+  uint8_t last_status_ = 0;
+  uint64_t reads_ = 0;
+  uint64_t writes_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,83 @@
+// INT 08h (the timer tick) and INT 1Ah (time of day and the real-time clock).
+#include "machine/bios/bios.h"
+#include "machine/bios/bios_data_area.h"
+#include "machine/machine.h"
+#include "machine/machine_cpu.h"
+
+namespace machine {
+
+namespace {
+uint8_t to_bcd(int v) { return static_cast<uint8_t>(((v / 10) % 10) << 4 | (v % 10)); }
+int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+constexpr uint16_t kTicks = BDA_OFFSET(timer_ticks);
+constexpr uint16_t kOverflow = BDA_OFFSET(timer_overflow);
+}  // namespace
+
+void timer_interrupt(platform::Cpu& cpu) {
+  uint32_t ticks = cpu.read16(kBdaSegment, kTicks) |
+                   (static_cast<uint32_t>(cpu.read16(kBdaSegment, kTicks + 2)) << 16);
+  ++ticks;
+  if (ticks >= kTicksPerDay) {
+    ticks = 0;
+    cpu.write8(kBdaSegment, kOverflow, 1);
+    machine_of(cpu).advance_rtc_date();
+  }
+  cpu.write16(kBdaSegment, kTicks, static_cast<uint16_t>(ticks));
+  cpu.write16(kBdaSegment, kTicks + 2, static_cast<uint16_t>(ticks >> 16));
+  cpu.interrupt(0x1C);
+  cpu.out8(0x20, 0x20);
+}
+
+void time_of_day_service(platform::Cpu& cpu) {
+  Machine& m = machine_of(cpu);
+  cpu.set_carry(false);
+  switch (cpu.ah()) {
+    case 0x00: {
+      cpu.cx = cpu.read16(kBdaSegment, kTicks + 2);
+      cpu.dx = cpu.read16(kBdaSegment, kTicks);
+      cpu.set_al(cpu.read8(kBdaSegment, kOverflow));
+      cpu.write8(kBdaSegment, kOverflow, 0);
+      break;
+    }
+    case 0x01:
+      cpu.write16(kBdaSegment, kTicks + 2, cpu.cx);
+      cpu.write16(kBdaSegment, kTicks, cpu.dx);
+      cpu.write8(kBdaSegment, kOverflow, 0);
+      break;
+    case 0x02: {
+      uint32_t ticks = cpu.read16(kBdaSegment, kTicks) |
+                       (static_cast<uint32_t>(cpu.read16(kBdaSegment, kTicks + 2)) << 16);
+      uint64_t seconds = static_cast<uint64_t>(ticks) * kClocksPerTick / kPitHz;
+      cpu.set_ch(to_bcd(static_cast<int>(seconds / 3600 % 24)));
+      cpu.set_cl(to_bcd(static_cast<int>(seconds / 60 % 60)));
+      cpu.set_dh(to_bcd(static_cast<int>(seconds % 60)));
+      cpu.set_dl(0);
+      break;
+    }
+    case 0x03: {
+      uint64_t seconds = static_cast<uint64_t>(from_bcd(cpu.ch())) * 3600 +
+                         static_cast<uint64_t>(from_bcd(cpu.cl())) * 60 + from_bcd(cpu.dh());
+      uint32_t ticks = static_cast<uint32_t>(seconds * kPitHz / kClocksPerTick);
+      cpu.write16(kBdaSegment, kTicks + 2, static_cast<uint16_t>(ticks >> 16));
+      cpu.write16(kBdaSegment, kTicks, static_cast<uint16_t>(ticks));
+      break;
+    }
+    case 0x04: {
+      CalendarDate d = m.rtc_date();
+      cpu.set_ch(to_bcd(d.year / 100));
+      cpu.set_cl(to_bcd(d.year % 100));
+      cpu.set_dh(to_bcd(d.month));
+      cpu.set_dl(to_bcd(d.day));
+      break;
+    }
+    case 0x05:
+      m.set_rtc_date({from_bcd(cpu.ch()) * 100 + from_bcd(cpu.cl()), from_bcd(cpu.dh()),
+                      from_bcd(cpu.dl())});
+      break;
+    default:
+      cpu.set_carry(true);
+  }
+  return_status_flags(cpu);
+}
+
+}  // namespace machine

@@ -1,0 +1,321 @@
+#include "machine/machine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "machine/bios/bios.h"
+#include "machine/bios/fixed_disk.h"
+#include "machine/dos/dos.h"
+#include "machine/fault.h"
+#include "machine/machine_cpu.h"
+#include "machine/machine_routines.h"
+
+namespace machine {
+
+namespace {
+// The host's scratch program: its code is the scratch stub, its stack lies in the DOS
+// communication area that nothing else uses.
+constexpr uint16_t kScratchStackSegment = 0x0060;
+constexpr uint16_t kScratchStackTop = 0x0800;
+
+const platform::NativeProgram kMachineProgram{platform::kMachineProgramId, "machine", {}};
+}  // namespace
+
+// Counts native nesting and restores the count when a termination or fault unwinds.
+class DepthGuard {
+ public:
+  DepthGuard(Machine& m, const MachineCpu& cpu) : machine_(m) {
+    if (machine_.depth_ >= kMaxNativeDepth) {
+      machine_.fault("stack overflow: native routines nested too deep at " +
+                     far_text(cpu.cs, cpu.ip));
+    }
+    ++machine_.depth_;
+  }
+  ~DepthGuard() { --machine_.depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  Machine& machine_;
+};
+
+Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> programs)
+    : config_(std::move(config)),
+      programs_(256, nullptr),
+      pit_([this] { return clock_; },
+           [this] {
+             next_irq0_ = clock_ + pit_.channel0_period();
+             schedule_next_event();
+           }),
+      keyboard_([this] { return clock_; }, [this] { pic_.raise(1); }),
+      video_(make_video_adapter(config_.adapter, [this] { return clock_; })),
+      disk_(std::make_unique<FixedDisk>()),
+      dos_(std::make_unique<Dos>(*this)) {
+  static const auto machine_program = [] {
+    platform::NativeProgram p = kMachineProgram;
+    p.routines = machine_routines();
+    return p;
+  }();
+  programs_[platform::kMachineProgramId] = &machine_program;
+  rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
+  for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
+
+  memory_.attach_video(video_.get());
+  io_.map(0x20, 0x21, &pic_);
+  io_.map(0x40, 0x43, &pit_);
+  io_.map(0x61, 0x61, &pit_);
+  io_.map(0x60, 0x60, &keyboard_);
+  io_.map(0x64, 0x64, &keyboard_);
+  io_.map(Printer::kBasePort, Printer::kBasePort + 2, &printer_);
+  video_->attach(memory_, io_);
+}
+
+Machine::~Machine() = default;
+
+const platform::NativeProgram* Machine::program(uint8_t id) const { return programs_[id]; }
+
+platform::FarPtr Machine::machine_stub(uint8_t routine) const {
+  return {kBiosSegment, static_cast<uint16_t>(kStubTableOffset + kStubStride * routine)};
+}
+
+void Machine::fault(const std::string& message) const { throw MachineFault(message); }
+
+void Machine::power_on() {
+  if (powered_) return;
+  powered_ = true;
+  // Routine stubs first: power-on points vectors at them.
+  for (uint8_t r = 0; r < kMachineRoutineCount; ++r) {
+    std::array<uint8_t, platform::kMaxStubSize> stub{};
+    platform::write_routine_stub(stub, platform::kMachineProgramId, r, machine_routine_return(r));
+    platform::FarPtr at = machine_stub(r);
+    memory_.load(linear(at.segment, at.offset),
+                 std::span<const uint8_t>(stub.data(), platform::stub_size(machine_routine_return(r))));
+  }
+  bios_power_on(*this);
+  dos_->boot();
+  next_irq0_ = clock_ + pit_.channel0_period();
+  schedule_next_event();
+}
+
+RunResult Machine::run(Host& host) {
+  host_ = &host;
+  directive_ = Directive{};
+  RunResult result;
+  try {
+    power_on();
+    dos_->run_shell();
+  } catch (const MachineFault& f) {
+    result.faulted = true;
+    result.fault_message = f.what();
+  } catch (const MachineStop&) {
+    result.stopped_by_host = true;
+  }
+  host_ = nullptr;
+  return result;
+}
+
+// --- execution ---
+
+void Machine::push_frame_word(MachineCpu& cpu, uint16_t value) {
+  cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
+  uint32_t a = linear(cpu.ss, cpu.sp);
+  memory_.write(a, static_cast<uint8_t>(value));
+  memory_.write(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1)), static_cast<uint8_t>(value >> 8));
+}
+
+uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
+  uint16_t v = static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
+                                     (memory_.read(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1))) << 8));
+  cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+  return v;
+}
+
+void Machine::execute(MachineCpu& cpu) {
+  DepthGuard guard(*this, cpu);
+  // A continuation requested by the routine that called us belongs to it, not to us.
+  MachineCpu::Continuation outer = cpu.continuation();
+  cpu.continuation() = {};
+  for (int hops = 0;; ++hops) {
+    if (hops > 64) fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
+    uint32_t at = linear(cpu.cs, cpu.ip);
+    std::array<uint8_t, platform::kMaxStubSize> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = memory_.peek(at + i);
+
+    if (auto stub = platform::decode_routine_stub(bytes)) {
+      const platform::NativeProgram* p = programs_[stub->program];
+      if (!p || stub->routine >= p->routines.size() || !p->routines[stub->routine]) {
+        fault("no native routine behind the stub at " + far_text(cpu.cs, cpu.ip));
+      }
+      charge(cpu, kAccessClocks);
+      p->routines[stub->routine](cpu);
+      MachineCpu::Continuation c = cpu.continuation();
+      cpu.continuation() = {};
+      if (c.jump) {
+        cpu.cs = c.jump->segment;
+        cpu.ip = c.jump->offset;
+        continue;
+      }
+      cpu.ip = pop_frame_word(cpu);
+      cpu.cs = pop_frame_word(cpu);
+      if (c.retf_pop) {
+        cpu.sp = static_cast<uint16_t>(cpu.sp + *c.retf_pop);
+      } else if (stub->ret == platform::StubReturn::kIret) {
+        cpu.flags = static_cast<uint16_t>(pop_frame_word(cpu) | 0x0002);
+      } else if (stub->ret == platform::StubReturn::kRetf2) {
+        cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+      }
+      break;
+    }
+
+    std::array<uint8_t, platform::kEntryMarkerSize> marker{};
+    for (std::size_t i = 0; i < marker.size(); ++i) marker[i] = memory_.peek(at + i);
+    if (auto id = platform::decode_entry_marker(marker)) {
+      const platform::NativeProgram* p = programs_[*id];
+      if (!p || p->routines.empty() || !p->routines[0]) {
+        fault("unknown native program #" + std::to_string(*id) + " at " + far_text(cpu.cs, cpu.ip));
+      }
+      p->routines[0](cpu);
+      break;  // a program that returns from its entry has ended; its exec handles that
+    }
+    fault("no routine at " + far_text(cpu.cs, cpu.ip));
+  }
+  cpu.continuation() = outer;
+}
+
+void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
+  platform::FarPtr target{memory_.peek16(vector * 4u + 2), memory_.peek16(vector * 4u)};
+  enter(cpu, target, true, true);
+}
+
+void Machine::call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags) {
+  enter(cpu, target, push_flags, false);
+}
+
+void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt) {
+  const uint16_t ret_cs = cpu.cs;
+  const uint16_t ret_ip = cpu.ip;
+  const uint16_t ret_sp = cpu.sp;
+  if (push_flags) push_frame_word(cpu, cpu.flags);
+  if (as_interrupt) {
+    cpu.set_flag(platform::kInterruptFlag, false);
+    cpu.set_flag(platform::kTrapFlag, false);
+  }
+  push_frame_word(cpu, ret_cs);
+  push_frame_word(cpu, ret_ip);
+  cpu.cs = target.segment;
+  cpu.ip = target.offset;
+  execute(cpu);
+  if (cpu.cs != ret_cs || cpu.ip != ret_ip) {
+    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " + far_text(ret_cs, ret_ip) +
+          " after calling " + far_text(target.segment, target.offset));
+  }
+  if (cpu.sp != ret_sp) {
+    fault("stack pointer " + hex4(cpu.sp) + " instead of " + hex4(ret_sp) + " after calling " +
+          far_text(target.segment, target.offset));
+  }
+}
+
+void Machine::charge(MachineCpu& cpu, uint64_t clocks) {
+  clock_ += clocks;
+  interrupt_point(cpu);
+}
+
+void Machine::interrupt_point(MachineCpu& cpu) {
+  if (clock_ >= next_event_) service_events(cpu);
+  if (!cpu.interrupts_enabled()) return;
+  if (!pic_.pending_vector()) return;
+  uint8_t vector = pic_.acknowledge();
+  // The handler runs on the interrupted program's stack with its registers; the
+  // interrupted routine keeps its own register state whatever the handler does.
+  MachineCpu irq(cpu);
+  irq.continuation() = {};
+  irq.flags = cpu.flags;
+  software_interrupt(irq, vector);
+}
+
+void Machine::schedule_next_event() {
+  uint64_t next = next_irq0_;
+  if (auto k = keyboard_.next_delivery()) next = std::min(next, *k);
+  if (directive_.until_clock && !in_host_) next = std::min(next, *directive_.until_clock);
+  next_event_ = next;
+}
+
+void Machine::service_events(MachineCpu& /*cpu*/) {
+  for (int guard = 0; guard < 1000 && clock_ >= next_event_; ++guard) {
+    if (clock_ >= next_irq0_) {
+      pic_.raise(0);
+      next_irq0_ += pit_.channel0_period();
+      if (next_irq0_ <= clock_) next_irq0_ = clock_ + pit_.channel0_period();
+    }
+    keyboard_.service(clock_);
+    bool time_reached = !in_host_ && directive_.until_clock && clock_ >= *directive_.until_clock;
+    schedule_next_event();
+    if (time_reached) {
+      pause(PauseReason::kTimeReached);
+      schedule_next_event();
+    }
+  }
+}
+
+void Machine::pause(PauseReason reason) {
+  if (!host_) {
+    directive_ = Directive{};
+    return;
+  }
+  in_host_ = true;
+  Directive d;
+  try {
+    d = host_->on_pause(*this, reason);
+  } catch (...) {
+    in_host_ = false;
+    throw;
+  }
+  in_host_ = false;
+  directive_ = d;
+  if (d.stop) throw MachineStop{};
+  schedule_next_event();
+}
+
+void Machine::wait_for_input(MachineCpu& cpu) {
+  cpu.set_flag(platform::kInterruptFlag, true);  // a keyboard wait always runs with STI
+  if (!in_host_ && host_ && directive_.until_idle && keyboard_.idle()) {
+    pause(PauseReason::kIdle);
+    return;
+  }
+  wait_for_event(cpu);
+}
+
+void Machine::wait_for_event(MachineCpu& cpu) {
+  if ((in_host_ || !host_) && keyboard_.idle()) {
+    // Nobody can type the key this wait expects (the host's own interrupt, or a test
+    // without a host): let time run, but only up to a minute, so nothing hangs.
+    static constexpr uint64_t kHostWaitLimit = 60 * kPitHz;
+    if (host_wait_started_ == 0) host_wait_started_ = clock_ + 1;
+    if (clock_ + 1 - host_wait_started_ > kHostWaitLimit) {
+      host_wait_started_ = 0;
+      fault("a keyboard wait lasted a minute with no input to come");
+    }
+  } else {
+    host_wait_started_ = 0;
+  }
+  clock_ = std::max(clock_, next_event_);
+  interrupt_point(cpu);
+}
+
+platform::Registers Machine::run_interrupt(uint8_t vector, const platform::Registers& in) {
+  if (!powered_) power_on();
+  MachineCpu cpu(*this);
+  static_cast<platform::Registers&>(cpu) = in;
+  platform::FarPtr scratch = machine_stub(kRoutineScratch);
+  cpu.cs = scratch.segment;
+  cpu.ip = scratch.offset;
+  cpu.ss = kScratchStackSegment;
+  cpu.sp = kScratchStackTop;
+  cpu.set_flag(platform::kInterruptFlag, true);
+  host_wait_started_ = 0;
+  cpu.interrupt(vector);
+  host_wait_started_ = 0;
+  return cpu;
+}
+
+}  // namespace machine

@@ -1,0 +1,158 @@
+// The virtual PC: owns memory, the I/O bus, the devices, BIOS and DOS state, virtual
+// time, and runs native routines when control reaches their stubs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "machine/calendar.h"
+#include "machine/config.h"
+#include "machine/io_bus.h"
+#include "machine/keyboard_controller.h"
+#include "machine/memory.h"
+#include "machine/pic.h"
+#include "machine/pit.h"
+#include "machine/printer.h"
+#include "machine/video/video_adapter.h"
+#include "platform/cpu.h"
+#include "platform/native.h"
+
+namespace machine {
+
+class Machine;
+class MachineCpu;
+class Dos;
+class FixedDisk;
+
+// Virtual time of one memory or port access by a native routine (PIT input clocks).
+inline constexpr uint64_t kAccessClocks = 2;
+// How deep native routines may nest (interrupts within interrupts, calls within calls).
+inline constexpr int kMaxNativeDepth = 96;
+
+enum class PauseReason {
+  kIdle,         // the foreground program waits for a key and no input is pending
+  kTimeReached,  // the clock reached the time the host asked for
+};
+
+// What the front-end wants next.
+struct Directive {
+  bool stop = false;
+  bool until_idle = true;               // pause at the next idle point
+  std::optional<uint64_t> until_clock;  // pause when the clock reaches this
+};
+
+// The front-end: consulted whenever the machine pauses.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Directive on_pause(Machine& machine, PauseReason reason) = 0;
+};
+
+struct RunResult {
+  bool faulted = false;
+  std::string fault_message;
+  bool stopped_by_host = false;
+};
+
+class Machine {
+ public:
+  Machine(MachineConfig config, std::span<const platform::NativeProgram> programs);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Powers on, then runs the shell (AUTOEXEC.BAT first) until it exits, the host stops
+  // the machine, or a fault stops it.
+  RunResult run(Host& host);
+  // Power-on only: vector table, BIOS data area, devices, DOS. run() calls it; tests may
+  // call it and then drive the machine through run_interrupt().
+  void power_on();
+
+  const MachineConfig& config() const { return config_; }
+  uint64_t clock() const { return clock_; }
+  uint64_t ticks_elapsed() const { return clock_ / kClocksPerTick; }
+
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  IoBus& io() { return io_; }
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  VideoAdapter& video() { return *video_; }
+  const VideoAdapter& video() const { return *video_; }
+  Printer& printer() { return printer_; }
+  Dos& dos() { return *dos_; }
+  FixedDisk& disk() { return *disk_; }
+
+  // --- Execution (used by MachineCpu and the firmware) ---
+  // Runs the code at cpu.CS:IP, which must be a routine stub or a program entry marker,
+  // following far jumps, until that routine returns.
+  void execute(MachineCpu& cpu);
+  void software_interrupt(MachineCpu& cpu, uint8_t vector);
+  void call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags);
+  // Advances virtual time by `clocks` and takes a pending hardware interrupt if allowed.
+  void charge(MachineCpu& cpu, uint64_t clocks);
+  void interrupt_point(MachineCpu& cpu);
+  // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
+  // host act when no input is pending, otherwise jumps time to the next event.
+  void wait_for_input(MachineCpu& cpu);
+  // A wait with no input expected (a delay loop): jumps time to the next event.
+  void wait_for_event(MachineCpu& cpu);
+
+  // Runs INT `vector` from a scratch program with these registers (the host's `int`).
+  platform::Registers run_interrupt(uint8_t vector, const platform::Registers& in);
+
+  // The native program with this id, if the machine knows it.
+  const platform::NativeProgram* program(uint8_t id) const;
+  // Address of the ROM stub of one of the machine's own routines.
+  platform::FarPtr machine_stub(uint8_t routine) const;
+
+  // The real-time clock's date (the BIOS steps it at the midnight reset of the ticks).
+  CalendarDate rtc_date() const { return rtc_date_; }
+  void set_rtc_date(const CalendarDate& d) { rtc_date_ = d; }
+  void advance_rtc_date() { rtc_date_ = next_day(rtc_date_); }
+
+  // Clocks of the next scheduled device event (timer tick, keyboard byte, host pause).
+  uint64_t next_event_clock() const { return next_event_; }
+  int native_depth() const { return depth_; }
+
+ private:
+  friend class DepthGuard;
+  void enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt);
+  void service_events(MachineCpu& cpu);
+  void schedule_next_event();
+  void pause(PauseReason reason);
+  void push_frame_word(MachineCpu& cpu, uint16_t value);
+  uint16_t pop_frame_word(MachineCpu& cpu);
+  [[noreturn]] void fault(const std::string& message) const;
+
+  MachineConfig config_;
+  std::vector<const platform::NativeProgram*> programs_;
+  Memory memory_;
+  IoBus io_;
+  Pic pic_;
+  Pit pit_;
+  KeyboardController keyboard_;
+  std::unique_ptr<VideoAdapter> video_;
+  Printer printer_;
+  std::unique_ptr<FixedDisk> disk_;
+  std::unique_ptr<Dos> dos_;
+
+  CalendarDate rtc_date_;
+  uint64_t clock_ = 0;
+  uint64_t next_irq0_ = kClocksPerTick;
+  uint64_t next_event_ = kClocksPerTick;
+  int depth_ = 0;
+
+  Host* host_ = nullptr;
+  Directive directive_;
+  bool in_host_ = false;
+  uint64_t host_wait_started_ = 0;
+  bool powered_ = false;
+};
+
+}  // namespace machine

@@ -1,0 +1,160 @@
+#include "machine/machine_cpu.h"
+
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+uint16_t next(uint16_t off) { return static_cast<uint16_t>(off + 1); }
+}  // namespace
+
+Machine& machine_of(platform::Cpu& cpu) { return static_cast<MachineCpu&>(cpu).machine(); }
+
+uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
+  uint8_t v = machine_->memory().read(linear(seg, off));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
+  Memory& m = machine_->memory();
+  uint16_t v = static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+void MachineCpu::write8(uint16_t seg, uint16_t off, uint8_t value) {
+  machine_->memory().write(linear(seg, off), value);
+  machine_->charge(*this, kAccessClocks);
+}
+
+void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
+  Memory& m = machine_->memory();
+  m.write(linear(seg, off), static_cast<uint8_t>(value));
+  m.write(linear(seg, next(off)), static_cast<uint8_t>(value >> 8));
+  machine_->charge(*this, kAccessClocks);
+}
+
+void MachineCpu::read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) {
+  Memory& m = machine_->memory();
+  uint16_t o = off;
+  for (uint8_t& b : out) {
+    b = m.read(linear(seg, o));
+    o = next(o);
+  }
+  machine_->charge(*this, kAccessClocks * ((out.size() + 1) / 2 + 1));
+}
+
+void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) {
+  Memory& m = machine_->memory();
+  uint16_t o = off;
+  for (uint8_t b : in) {
+    m.write(linear(seg, o), b);
+    o = next(o);
+  }
+  machine_->charge(*this, kAccessClocks * ((in.size() + 1) / 2 + 1));
+}
+
+void MachineCpu::move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) {
+  Memory& m = machine_->memory();
+  uint16_t s = from.offset;
+  uint16_t d = to.offset;
+  for (uint32_t i = 0; i < count; ++i) {  // forward, byte by byte, like REP MOVSB
+    m.write(linear(to.segment, d), m.read(linear(from.segment, s)));
+    s = next(s);
+    d = next(d);
+  }
+  machine_->charge(*this, kAccessClocks * ((count + 1u) / 2 + 1));
+}
+
+namespace {
+template <typename T>
+T apply(platform::AtomicOp op, T value, T operand) {
+  switch (op) {
+    case platform::AtomicOp::kOr:
+      return static_cast<T>(value | operand);
+    case platform::AtomicOp::kAnd:
+      return static_cast<T>(value & operand);
+    case platform::AtomicOp::kXor:
+      return static_cast<T>(value ^ operand);
+    case platform::AtomicOp::kInc:
+      return static_cast<T>(value + 1);
+  }
+  return value;
+}
+}  // namespace
+
+uint8_t MachineCpu::atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, uint8_t operand) {
+  Memory& m = machine_->memory();
+  uint32_t a = linear(seg, off);
+  uint8_t before = m.read(a);
+  m.write(a, apply<uint8_t>(op, before, operand));
+  machine_->charge(*this, kAccessClocks * 2);  // the interrupt point comes after the write
+  return before;
+}
+
+uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
+                              uint16_t operand) {
+  Memory& m = machine_->memory();
+  uint32_t lo = linear(seg, off);
+  uint32_t hi = linear(seg, next(off));
+  uint16_t before = static_cast<uint16_t>(m.read(lo) | (m.read(hi) << 8));
+  uint16_t after = apply<uint16_t>(op, before, operand);
+  m.write(lo, static_cast<uint8_t>(after));
+  m.write(hi, static_cast<uint8_t>(after >> 8));
+  machine_->charge(*this, kAccessClocks * 2);
+  return before;
+}
+
+uint8_t MachineCpu::in8(uint16_t port) {
+  uint8_t v = machine_->io().in(port);
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+uint16_t MachineCpu::in16(uint16_t port) {
+  uint8_t lo = machine_->io().in(port);
+  uint8_t hi = machine_->io().in(static_cast<uint16_t>(port + 1));
+  machine_->charge(*this, kAccessClocks);
+  return static_cast<uint16_t>(lo | (hi << 8));
+}
+
+void MachineCpu::out8(uint16_t port, uint8_t value) {
+  machine_->io().out(port, value);
+  machine_->charge(*this, kAccessClocks);
+}
+
+void MachineCpu::out16(uint16_t port, uint16_t value) {
+  // OUT DX,AX: low byte to the port, high byte to the next one (index/data pairs).
+  machine_->io().out(port, static_cast<uint8_t>(value));
+  machine_->io().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  machine_->charge(*this, kAccessClocks);
+}
+
+void MachineCpu::interrupt(uint8_t vector) { machine_->software_interrupt(*this, vector); }
+
+void MachineCpu::call_interrupt_handler(platform::FarPtr handler) {
+  machine_->call_handler(*this, handler, true);
+}
+
+void MachineCpu::call_far(platform::FarPtr target) {
+  machine_->call_handler(*this, target, false);
+}
+
+void MachineCpu::jump_far_on_return(platform::FarPtr target) {
+  continuation_.jump = target;
+  continuation_.retf_pop.reset();
+}
+
+void MachineCpu::return_far_on_return(uint16_t pop_bytes) {
+  continuation_.retf_pop = pop_bytes;
+  continuation_.jump.reset();
+}
+
+void MachineCpu::sti() {
+  set_flag(platform::kInterruptFlag, true);
+  // STI takes effect after the next instruction; the interrupt point is that instruction.
+  machine_->charge(*this, kAccessClocks);
+}
+
+}  // namespace machine

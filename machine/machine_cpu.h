@@ -1,0 +1,59 @@
+// The CPU context of the virtual PC: registers plus the platform operations, each
+// memory or port access costing virtual time and offering an interrupt point.
+#pragma once
+
+#include <optional>
+
+#include "platform/cpu.h"
+
+namespace machine {
+
+class Machine;
+
+class MachineCpu final : public platform::Cpu {
+ public:
+  explicit MachineCpu(Machine& machine) : machine_(&machine) {}
+  MachineCpu(const MachineCpu& other) = default;
+  MachineCpu& operator=(const MachineCpu& other) = default;
+
+  Machine& machine() const { return *machine_; }
+
+  uint8_t read8(uint16_t seg, uint16_t off) override;
+  uint16_t read16(uint16_t seg, uint16_t off) override;
+  void write8(uint16_t seg, uint16_t off, uint8_t value) override;
+  void write16(uint16_t seg, uint16_t off, uint16_t value) override;
+  void read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) override;
+  void write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) override;
+  void move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) override;
+  uint8_t atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, uint8_t operand) override;
+  uint16_t atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
+                    uint16_t operand) override;
+
+  uint8_t in8(uint16_t port) override;
+  uint16_t in16(uint16_t port) override;
+  void out8(uint16_t port, uint8_t value) override;
+  void out16(uint16_t port, uint16_t value) override;
+
+  void interrupt(uint8_t vector) override;
+  void call_interrupt_handler(platform::FarPtr handler) override;
+  void call_far(platform::FarPtr target) override;
+  void jump_far_on_return(platform::FarPtr target) override;
+  void return_far_on_return(uint16_t pop_bytes) override;
+  void sti() override;
+
+  // How the routine now running asked to end (consumed by Machine::execute).
+  struct Continuation {
+    std::optional<platform::FarPtr> jump;
+    std::optional<uint16_t> retf_pop;
+  };
+  Continuation& continuation() { return continuation_; }
+
+ private:
+  Machine* machine_;
+  Continuation continuation_;
+};
+
+// The machine behind a context that a machine routine receives.
+Machine& machine_of(platform::Cpu& cpu);
+
+}  // namespace machine

@@ -1,0 +1,42 @@
+#include "machine/machine_routines.h"
+
+#include <array>
+
+#include "machine/bios/bios.h"
+#include "machine/dos/dos.h"
+
+namespace machine {
+
+namespace {
+constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = [] {
+  std::array<platform::NativeRoutine, kMachineRoutineCount> t{};
+  t[kRoutineUnusedInterrupt] = unused_interrupt;
+  t[kRoutineTimer] = timer_interrupt;
+  t[kRoutineKeyboardIrq] = keyboard_interrupt;
+  t[kRoutineSpuriousIrq] = spurious_irq;
+  t[kRoutineVideo] = video_service;
+  t[kRoutineEquipment] = equipment_service;
+  t[kRoutineMemorySize] = memory_size_service;
+  t[kRoutineDisk] = disk_service;
+  t[kRoutineSystem] = system_service;
+  t[kRoutineKeyboard] = keyboard_service;
+  t[kRoutinePrinter] = printer_service;
+  t[kRoutineTimeOfDay] = time_of_day_service;
+  t[kRoutineDosTerminate] = dos_terminate_interrupt;
+  t[kRoutineDos] = dos_service;
+  t[kRoutineDosIdle] = dos_idle_interrupt;
+  t[kRoutineFastConsole] = fast_console_interrupt;
+  t[kRoutineMultiplex] = multiplex_interrupt;
+  t[kRoutineScratch] = scratch_return;
+  return t;
+}();
+}  // namespace
+
+std::span<const platform::NativeRoutine> machine_routines() { return kRoutines; }
+
+platform::StubReturn machine_routine_return(uint8_t /*routine*/) {
+  // Services hand their status flags back through the frame (return_status_flags).
+  return platform::StubReturn::kIret;
+}
+
+}  // namespace machine

@@ -1,0 +1,79 @@
+// One megabyte of address space: RAM below 640 KiB, the video window at A0000h-BFFFFh
+// routed to the adapter, and ROM from C0000h up that programs cannot write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace machine {
+
+inline constexpr uint32_t kAddressSpace = 0x100000;
+inline constexpr uint32_t kConventionalTop = 0xA0000;
+inline constexpr uint32_t kVideoWindowBegin = 0xA0000;
+inline constexpr uint32_t kVideoWindowEnd = 0xC0000;
+inline constexpr uint32_t kRomBegin = 0xC0000;
+
+inline constexpr uint32_t linear(uint16_t seg, uint16_t off) {
+  return ((static_cast<uint32_t>(seg) << 4) + off) & (kAddressSpace - 1);
+}
+
+// What the video adapter offers on the memory bus.
+class MemoryMappedDevice {
+ public:
+  virtual ~MemoryMappedDevice() = default;
+  virtual uint8_t memory_read(uint32_t address) = 0;
+  virtual void memory_write(uint32_t address, uint8_t value) = 0;
+  // An inspector's read: no latch or other state changes.
+  virtual uint8_t memory_peek(uint32_t address) const = 0;
+};
+
+class Memory {
+ public:
+  Memory();
+
+  void attach_video(MemoryMappedDevice* device) { video_ = device; }
+
+  uint8_t read(uint32_t address) {
+    address &= kAddressSpace - 1;
+    if (address >= kVideoWindowBegin && address < kVideoWindowEnd) {
+      return video_ ? video_->memory_read(address) : 0xFF;
+    }
+    return bytes_[address];
+  }
+  void write(uint32_t address, uint8_t value) {
+    address &= kAddressSpace - 1;
+    if (address >= kVideoWindowBegin && address < kVideoWindowEnd) {
+      if (video_) video_->memory_write(address, value);
+      return;
+    }
+    if (address >= kRomBegin) return;  // ROM
+    bytes_[address] = value;
+  }
+  uint8_t peek(uint32_t address) const {
+    address &= kAddressSpace - 1;
+    if (address >= kVideoWindowBegin && address < kVideoWindowEnd) {
+      return video_ ? video_->memory_peek(address) : 0xFF;
+    }
+    return bytes_[address];
+  }
+  uint16_t peek16(uint32_t address) const {
+    return static_cast<uint16_t>(peek(address) | (peek(address + 1) << 8));
+  }
+
+  // Direct RAM/ROM access for the machine's own firmware (no device routing, no ROM
+  // protection): power-on tables, ROM fonts, tests.
+  void load(uint32_t address, std::span<const uint8_t> data);
+  uint8_t& ram(uint32_t address) { return bytes_[address & (kAddressSpace - 1)]; }
+  void poke16(uint32_t address, uint16_t value) {
+    ram(address) = static_cast<uint8_t>(value);
+    ram(address + 1) = static_cast<uint8_t>(value >> 8);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  MemoryMappedDevice* video_ = nullptr;
+};
+
+}  // namespace machine

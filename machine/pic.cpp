@@ -1,0 +1,85 @@
+#include "machine/pic.h"
+
+namespace machine {
+
+std::optional<int> Pic::best_line() const {
+  uint8_t candidates = static_cast<uint8_t>(request_ & ~mask_);
+  for (int line = 0; line < 8; ++line) {
+    uint8_t bit = static_cast<uint8_t>(1u << line);
+    if (in_service_ & bit) return std::nullopt;  // equal or higher priority in service
+    if (candidates & bit) return line;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint8_t> Pic::pending_vector() const {
+  if (init_step_ != 0) return std::nullopt;
+  if (auto line = best_line()) return static_cast<uint8_t>(vector_base_ + *line);
+  return std::nullopt;
+}
+
+uint8_t Pic::acknowledge() {
+  auto line = best_line();
+  if (!line) return static_cast<uint8_t>(vector_base_ + 7);  // spurious IRQ7
+  uint8_t bit = static_cast<uint8_t>(1u << *line);
+  request_ &= static_cast<uint8_t>(~bit);
+  in_service_ |= bit;
+  return static_cast<uint8_t>(vector_base_ + *line);
+}
+
+void Pic::end_of_interrupt() {
+  for (int line = 0; line < 8; ++line) {
+    uint8_t bit = static_cast<uint8_t>(1u << line);
+    if (in_service_ & bit) {
+      in_service_ &= static_cast<uint8_t>(~bit);
+      return;
+    }
+  }
+}
+
+void Pic::port_out(uint16_t port, uint8_t value) {
+  if ((port & 1) == 0) {
+    if (value & 0x10) {  // ICW1
+      init_step_ = 2;
+      expect_icw4_ = (value & 0x01) != 0;
+      single_ = (value & 0x02) != 0;
+      mask_ = 0;
+      in_service_ = 0;
+      request_ = 0;
+      return;
+    }
+    if ((value & 0x18) == 0x08) {  // OCW3
+      if (value & 0x02) read_isr_ = (value & 0x01) != 0;
+      return;
+    }
+    // OCW2
+    uint8_t command = value & 0xE0;
+    if (command == 0x20) {
+      end_of_interrupt();
+    } else if (command == 0x60) {
+      in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));
+    }
+    return;
+  }
+  switch (init_step_) {
+    case 2:
+      vector_base_ = value & 0xF8;
+      init_step_ = single_ ? (expect_icw4_ ? 4 : 0) : 3;
+      return;
+    case 3:  // ICW3: cascade wiring, nothing to model with one controller
+      init_step_ = expect_icw4_ ? 4 : 0;
+      return;
+    case 4:
+      init_step_ = 0;
+      return;
+    default:
+      mask_ = value;
+  }
+}
+
+uint8_t Pic::port_peek(uint16_t port) const {
+  if (port & 1) return mask_;
+  return read_isr_ ? in_service_ : request_;
+}
+
+}  // namespace machine

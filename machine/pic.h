@@ -1,0 +1,45 @@
+// 8259A programmable interrupt controller (the single master of a PC/XT-style machine).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "machine/io_bus.h"
+
+namespace machine {
+
+class Pic : public PortDevice {
+ public:
+  // Edge-triggered request: latched in the request register until acknowledged.
+  void raise(int line) { request_ |= static_cast<uint8_t>(1u << line); }
+  void lower(int line) { request_ &= static_cast<uint8_t>(~(1u << line)); }
+
+  // The vector of the highest-priority unmasked request that no in-service interrupt
+  // of equal or higher priority blocks.
+  std::optional<uint8_t> pending_vector() const;
+  // INTA: moves the request to in-service and returns its vector.
+  uint8_t acknowledge();
+
+  uint8_t in_service() const { return in_service_; }
+  uint8_t mask() const { return mask_; }
+  uint8_t requests() const { return request_; }
+
+  uint8_t port_in(uint16_t port) override { return port_peek(port); }
+  void port_out(uint16_t port, uint8_t value) override;
+  uint8_t port_peek(uint16_t port) const override;
+
+ private:
+  std::optional<int> best_line() const;
+  void end_of_interrupt();
+
+  uint8_t request_ = 0;
+  uint8_t in_service_ = 0;
+  uint8_t mask_ = 0;
+  uint8_t vector_base_ = 0x08;
+  bool read_isr_ = false;
+  int init_step_ = 0;  // >0 while an ICW sequence is being written
+  bool expect_icw4_ = false;
+  bool single_ = true;
+};
+
+}  // namespace machine

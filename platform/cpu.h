@@ -1,0 +1,143 @@
+// The processor as a native routine sees it: the registers of the program it runs for,
+// memory at segment:offset, ports, software interrupts and the interrupt flag.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+enum Flag : uint16_t {
+  kCarryFlag = 0x0001,
+  kZeroFlag = 0x0040,
+  kSignFlag = 0x0080,
+  kTrapFlag = 0x0100,
+  kInterruptFlag = 0x0200,
+  kDirectionFlag = 0x0400,
+  kOverflowFlag = 0x0800,
+};
+
+// 8086 register file. Byte halves are views on the word registers.
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint16_t si = 0, di = 0, bp = 0, sp = 0;
+  uint16_t ds = 0, es = 0, ss = 0, cs = 0;
+  uint16_t ip = 0;
+  uint16_t flags = 0x0002;  // bit 1 always reads as set on an 8086
+
+  static constexpr uint8_t high(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
+  static constexpr uint8_t low(uint16_t w) { return static_cast<uint8_t>(w); }
+  static constexpr uint16_t with_high(uint16_t w, uint8_t b) {
+    return static_cast<uint16_t>((w & 0x00FF) | (b << 8));
+  }
+  static constexpr uint16_t with_low(uint16_t w, uint8_t b) {
+    return static_cast<uint16_t>((w & 0xFF00) | b);
+  }
+
+  uint8_t ah() const { return high(ax); }
+  uint8_t al() const { return low(ax); }
+  uint8_t bh() const { return high(bx); }
+  uint8_t bl() const { return low(bx); }
+  uint8_t ch() const { return high(cx); }
+  uint8_t cl() const { return low(cx); }
+  uint8_t dh() const { return high(dx); }
+  uint8_t dl() const { return low(dx); }
+  void set_ah(uint8_t v) { ax = with_high(ax, v); }
+  void set_al(uint8_t v) { ax = with_low(ax, v); }
+  void set_bh(uint8_t v) { bx = with_high(bx, v); }
+  void set_bl(uint8_t v) { bx = with_low(bx, v); }
+  void set_ch(uint8_t v) { cx = with_high(cx, v); }
+  void set_cl(uint8_t v) { cx = with_low(cx, v); }
+  void set_dh(uint8_t v) { dx = with_high(dx, v); }
+  void set_dl(uint8_t v) { dx = with_low(dx, v); }
+
+  bool flag(uint16_t mask) const { return (flags & mask) != 0; }
+  void set_flag(uint16_t mask, bool on) {
+    flags = static_cast<uint16_t>(on ? (flags | mask) : (flags & ~mask));
+  }
+  bool carry() const { return flag(kCarryFlag); }
+  void set_carry(bool on) { set_flag(kCarryFlag, on); }
+  bool zero() const { return flag(kZeroFlag); }
+  void set_zero(bool on) { set_flag(kZeroFlag, on); }
+};
+
+// A far address.
+struct FarPtr {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  friend bool operator==(const FarPtr&, const FarPtr&) = default;
+};
+
+// Read-modify-write operations that no interrupt can split.
+enum class AtomicOp { kOr, kAnd, kXor, kInc };
+
+// The execution context handed to every native routine. Each memory or port access is
+// one instruction of virtual time and a point where a pending hardware interrupt may be
+// taken while the interrupt flag is set.
+class Cpu : public Registers {
+ public:
+  Cpu() = default;
+  Cpu(const Cpu&) = default;
+  Cpu& operator=(const Cpu&) = default;
+  virtual ~Cpu() = default;
+
+  virtual uint8_t read8(uint16_t seg, uint16_t off) = 0;
+  virtual uint16_t read16(uint16_t seg, uint16_t off) = 0;
+  virtual void write8(uint16_t seg, uint16_t off, uint8_t value) = 0;
+  virtual void write16(uint16_t seg, uint16_t off, uint16_t value) = 0;
+  // Block moves cost one instruction per word moved, with one interrupt point at the end.
+  virtual void read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) = 0;
+  virtual void write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) = 0;
+  virtual void move_block(FarPtr from, FarPtr to, uint16_t count) = 0;
+  // Returns the value the location held before.
+  virtual uint8_t atomic8(uint16_t seg, uint16_t off, AtomicOp op, uint8_t operand) = 0;
+  virtual uint16_t atomic16(uint16_t seg, uint16_t off, AtomicOp op, uint16_t operand) = 0;
+
+  virtual uint8_t in8(uint16_t port) = 0;
+  virtual uint16_t in16(uint16_t port) = 0;
+  virtual void out8(uint16_t port, uint8_t value) = 0;
+  virtual void out16(uint16_t port, uint16_t value) = 0;
+
+  // INT n: pushes FLAGS, CS, IP, clears IF and TF and runs the vector's handler with
+  // these registers; they hold its results when it returns.
+  virtual void interrupt(uint8_t vector) = 0;
+  // PUSHF + CALL FAR: calls a handler as a subroutine (how a hook calls the previous one).
+  virtual void call_interrupt_handler(FarPtr handler) = 0;
+  // CALL FAR: the target returns with RETF.
+  virtual void call_far(FarPtr target) = 0;
+  // JMP FAR when this routine ends: the target runs in its place and returns to our caller.
+  virtual void jump_far_on_return(FarPtr target) = 0;
+  // Ends this routine with RETF n instead of its stub's own return (RETF 2 hands the
+  // routine's flags back to an INT caller).
+  virtual void return_far_on_return(uint16_t pop_bytes) = 0;
+
+  void cli() { set_flag(kInterruptFlag, false); }
+  virtual void sti() = 0;  // also an interrupt point
+  bool interrupts_enabled() const { return flag(kInterruptFlag); }
+  uint16_t save_flags() const { return flags; }
+  void restore_interrupt_flag(uint16_t saved) {
+    set_flag(kInterruptFlag, (saved & kInterruptFlag) != 0);
+  }
+
+  // Stack helpers on SS:SP in memory.
+  void push(uint16_t value) {
+    sp = static_cast<uint16_t>(sp - 2);
+    write16(ss, sp, value);
+  }
+  uint16_t pop() {
+    uint16_t v = read16(ss, sp);
+    sp = static_cast<uint16_t>(sp + 2);
+    return v;
+  }
+
+  FarPtr read_far(uint16_t seg, uint16_t off) {
+    uint16_t o = read16(seg, off);
+    return FarPtr{read16(seg, static_cast<uint16_t>(off + 2)), o};
+  }
+  void write_far(uint16_t seg, uint16_t off, FarPtr p) {
+    write16(seg, off, p.offset);
+    write16(seg, static_cast<uint16_t>(off + 2), p.segment);
+  }
+};
+
+}  // namespace platform
