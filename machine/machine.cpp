@@ -9,6 +9,7 @@
 #include "machine/fault.h"
 #include "machine/machine_cpu.h"
 #include "machine/machine_routines.h"
+#include "machine/shell/shell.h"
 
 namespace machine {
 
@@ -58,6 +59,7 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   }();
   programs_[platform::kMachineProgramId] = &machine_program;
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
+  programs_[platform::kShellProgramId] = &shell_program();
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
 
   memory_.attach_video(video_.get());
