@@ -1,0 +1,34 @@
+// The keys of a 101/102-key keyboard by name, with their scan code set 1 bytes, and
+// which key (with or without Shift) types a character on the US layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace machine {
+
+struct Key {
+  std::string_view name;  // as front-ends and scripts name it: "a", "f1", "lshift", "kp7"
+  uint8_t scan_code;      // set 1 make code without the E0 prefix
+  bool extended;          // sent with an E0 prefix
+};
+
+std::span<const Key> all_keys();
+const Key* find_key(std::string_view name);
+
+// Bytes the keyboard sends when the key goes down / up.
+std::vector<uint8_t> make_bytes(const Key& key);
+std::vector<uint8_t> break_bytes(const Key& key);
+
+struct KeyForChar {
+  const Key* key;
+  bool shift;
+};
+// The key that types this ASCII character on the US layout (Enter for '\r', Tab for
+// '\t'), or nothing for characters no single key types.
+std::optional<KeyForChar> key_for_char(char c);
+
+}  // namespace machine
