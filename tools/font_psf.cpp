@@ -212,6 +212,7 @@ PsfFont load_psf(const std::filesystem::path& path) {
     if (bytes.size() > kMaxFontBytes) throw FontError(path.string() + ": file is too large");
   }
   if (in.bad()) throw FontError(path.string() + ": read error");
+  if (bytes.empty()) throw FontError(path.string() + ": file is empty");
   try {
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) return parse_psf(gunzip(bytes));
     return parse_psf(bytes);

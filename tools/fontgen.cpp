@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,34 +22,57 @@ namespace fs = std::filesystem;
 namespace {
 
 using FontSet = std::map<std::string, tools::PsfFont>;
-using Sources = std::vector<std::string>;
+
+struct Range {
+  char32_t first;
+  char32_t last;
+  bool contains(char32_t cp) const { return cp >= first && cp <= last; }
+};
+constexpr Range kAll = {0, 0x10FFFF};
+constexpr Range kNone = {1, 0};
+
+// A font to take glyphs from: the code points in `use` and not in `skip`.
+struct Source {
+  std::string font;  // file name without ".psf.gz"
+  Range use = kAll;
+  Range skip = kNone;
+  bool takes(char32_t cp) const { return use.contains(cp) && !skip.contains(cp); }
+};
+
+// Fonts of one height, in order of preference: a glyph comes from the first one that has it.
+struct Family {
+  int height;
+  std::vector<Source> sources;
+};
 
 struct Output {
   const char* file;
-  int height;
   char32_t (*to_unicode)(uint8_t);
-  // Font names without ".psf.gz", in order of preference: a glyph comes from the first font
-  // that has it.
-  const Sources* sources;
-  // Taller fonts to derive a glyph from when none of the sources has it, or null.
-  const Sources* derive_from;
+  const Family* family;
+  // Taller fonts to derive a glyph from when the family has none, or null.
+  const Family* derive_from;
 };
 
 // The VGA designs of console-setup. Uni2 has the classic IBM shapes of ASCII, Latin-1 and Greek
-// but shares glyphs for the double-line box drawing; FullCyrSlav draws every box, block and
-// triangle of its own, except eight mixed single/double boxes at 14 lines, which FullGreek draws
-// on the same lines. None has ₧ ⌐ ∞ ∩ ≡ at 8 or 14 lines: those are derived from 16 lines.
-const Sources kSources8 = {"Uni2-VGA8", "FullCyrSlav-VGA8"};
-const Sources kSources14 = {"Uni2-VGA14", "FullCyrSlav-VGA14", "FullGreek-VGA14"};
-const Sources kSources16 = {"Uni2-VGA16", "FullCyrSlav-VGA16"};
+// but shares glyphs for the double-line box drawing, and lacks some at 14 lines (¶ is blank).
+// FullCyrSlav draws every box, block and triangle of its own, except eight mixed single/double
+// boxes at 14 lines, which FullGreek draws on the same lines (its other extra glyphs are not all
+// right). The 8-line fonts draw Greek wrong (α as ß, Γ as ├, π as ≡). What is left, the 8-line
+// Greek letters and a few signs such as ₧ ∞ ≡, is derived from 16 lines.
+constexpr Range kGreek = {0x0370, 0x03FF};
+constexpr Range kDoubleBoxes = {0x2550, 0x256C};
+const Family kVga8 = {8, {{"FullCyrSlav-VGA8", kAll, kGreek}, {"Uni2-VGA8", kAll, kGreek}}};
+const Family kVga14 = {14,
+                       {{"Uni2-VGA14"}, {"FullCyrSlav-VGA14"}, {"FullGreek-VGA14", kDoubleBoxes}}};
+const Family kVga16 = {16, {{"Uni2-VGA16"}, {"FullCyrSlav-VGA16"}}};
 
 const std::vector<Output> kOutputs = {
-    {"rom8x8.bin", 8, machine::cp437_to_unicode, &kSources8, &kSources16},
-    {"rom8x14.bin", 14, machine::cp437_to_unicode, &kSources14, &kSources16},
-    {"rom8x16.bin", 16, machine::cp437_to_unicode, &kSources16, nullptr},
-    {"FONTS.16", 16, machine::driver_codepage_to_unicode, &kSources16, nullptr},
-    {"FONTS.14", 14, machine::driver_codepage_to_unicode, &kSources14, &kSources16},
-    {"FONTS.8", 8, machine::driver_codepage_to_unicode, &kSources8, &kSources16},
+    {"rom8x8.bin", machine::cp437_to_unicode, &kVga8, &kVga16},
+    {"rom8x14.bin", machine::cp437_to_unicode, &kVga14, &kVga16},
+    {"rom8x16.bin", machine::cp437_to_unicode, &kVga16, nullptr},
+    {"FONTS.16", machine::driver_codepage_to_unicode, &kVga16, nullptr},
+    {"FONTS.14", machine::driver_codepage_to_unicode, &kVga14, &kVga16},
+    {"FONTS.8", machine::driver_codepage_to_unicode, &kVga8, &kVga16},
 };
 
 // CP437's 10h and 11h are the pointers ► and ◄; console fonts list their glyphs as the
@@ -63,23 +86,30 @@ bool needs_own_glyph(char32_t cp) {
   return (cp >= 0x2190 && cp <= 0x21FF) || (cp >= 0x2500 && cp <= 0x26FF);
 }
 
+bool is_blank(std::span<const uint8_t> rows) {
+  return std::all_of(rows.begin(), rows.end(), [](uint8_t r) { return r == 0; });
+}
+
 struct Found {
   const std::string* font_name;
   const tools::PsfFont* font;
   std::span<const uint8_t> rows;
 };
 
-std::optional<Found> find_glyph(const Sources& sources, const FontSet& fonts, char32_t cp) {
+std::optional<Found> find_glyph(const Family& family, const FontSet& fonts, char32_t cp) {
   std::vector<char32_t> candidates = {cp};
   for (const auto& [from, to] : kSubstitutes) {
     if (from == cp) candidates.push_back(to);
   }
   for (const char32_t c : candidates) {
-    for (const std::string& name : sources) {
-      const tools::PsfFont& font = fonts.at(name);
+    for (const Source& source : family.sources) {
+      if (!source.takes(c)) continue;
+      const tools::PsfFont& font = fonts.at(source.font);
       const auto it = font.glyph_of.find(c);
       if (it == font.glyph_of.end() || (needs_own_glyph(c) && !it->second.first)) continue;
-      return Found{&name, &font, font.glyph(it->second.glyph)};
+      const auto rows = font.glyph(it->second.glyph);
+      if (is_blank(rows) && c != U' ' && c != 0x00A0) continue;  // a hole in the font
+      return Found{&source.font, &font, rows};
     }
   }
   return std::nullopt;
@@ -217,14 +247,16 @@ std::string describe_code(const Output& out, int code, char32_t cp) {
 }
 
 Built build(const Output& out, const FontSet& fonts, const fs::path& output_dir) {
+  const int height = out.family->height;
   Built b;
   b.path = output_dir / out.file;
-  b.bytes.assign(256 * size_t(out.height), 0);
-  const Metrics to = measure(fonts.at(out.sources->front()), out.sources->front());
+  b.bytes.assign(256 * size_t(height), 0);
+  const std::string& main_font = out.family->sources.front().font;
+  const Metrics to = measure(fonts.at(main_font), main_font);
   for (int code = 0; code < 256; ++code) {
     const char32_t cp = out.to_unicode(static_cast<uint8_t>(code));
-    const auto cell = b.bytes.begin() + code * out.height;
-    if (const auto found = find_glyph(*out.sources, fonts, cp)) {
+    const auto cell = b.bytes.begin() + code * height;
+    if (const auto found = find_glyph(*out.family, fonts, cp)) {
       std::copy(found->rows.begin(), found->rows.end(), cell);
       ++b.glyphs_from["from " + *found->font_name];
       continue;
@@ -232,7 +264,7 @@ Built build(const Output& out, const FontSet& fonts, const fs::path& output_dir)
     if (out.derive_from) {
       if (const auto found = find_glyph(*out.derive_from, fonts, cp)) {
         const Metrics from = measure(*found->font, *found->font_name);
-        const auto rows = derive_glyph(found->rows, from, to, out.height);
+        const auto rows = derive_glyph(found->rows, from, to, height);
         std::copy(rows.begin(), rows.end(), cell);
         ++b.glyphs_from["derived from " + *found->font_name];
         std::fprintf(stderr, "fontgen: note: %s derived from %s\n",
@@ -247,33 +279,38 @@ Built build(const Output& out, const FontSet& fonts, const fs::path& output_dir)
   return b;
 }
 
-// Loads every source font once and checks that its glyphs are 8 pixels wide and of the height
-// the outputs using it need.
+// Loads every source font once and checks that its glyphs are 8 pixels wide and of its
+// family's height.
 FontSet load_sources(const fs::path& fonts_dir) {
   FontSet fonts;
-  auto load = [&](const Sources& sources, int height) {
-    for (const std::string& name : sources) {
-      if (fonts.contains(name)) continue;
-      const fs::path path = fonts_dir / (name + ".psf.gz");
+  auto load = [&](const Family& family) {
+    for (const Source& source : family.sources) {
+      if (fonts.contains(source.font)) continue;
+      const fs::path path = fonts_dir / (source.font + ".psf.gz");
       tools::PsfFont font = tools::load_psf(path);
-      if (font.width != 8 || font.height != height) {
+      if (font.width != 8 || font.height != family.height) {
         throw tools::FontError(path.string() + ": glyphs are " + std::to_string(font.width) + "x" +
                                std::to_string(font.height) + ", expected 8x" +
-                               std::to_string(height));
+                               std::to_string(family.height));
       }
-      fonts.emplace(name, std::move(font));
+      fonts.emplace(source.font, std::move(font));
     }
   };
   for (const Output& out : kOutputs) {
-    load(*out.sources, out.height);
-    if (out.derive_from) load(*out.derive_from, 16);
+    load(*out.family);
+    if (out.derive_from) load(*out.derive_from);
   }
   return fonts;
 }
 
 // Writes every file next to its destination under a temporary name, then renames them all, so
-// a failure leaves no partly written output behind.
+// a failure leaves no half-written output behind.
 void write_all(const std::vector<Built>& files) {
+  for (const Built& b : files) {
+    if (fs::exists(b.path) && !fs::is_regular_file(b.path)) {
+      throw std::runtime_error(b.path.string() + ": exists and is not a regular file");
+    }
+  }
   std::vector<fs::path> temps;
   auto discard = [&temps] {
     std::error_code ignored;
@@ -281,9 +318,13 @@ void write_all(const std::vector<Built>& files) {
   };
   for (const Built& b : files) {
     fs::path temp = b.path;
-    temp += ".tmp";
-    temps.push_back(temp);
+    temp += ".fontgen-tmp";
     std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      discard();
+      throw std::runtime_error(temp.string() + ": cannot create");
+    }
+    temps.push_back(temp);
     f.write(reinterpret_cast<const char*>(b.bytes.data()), std::streamsize(b.bytes.size()));
     f.close();
     if (!f) {
