@@ -5,11 +5,13 @@
 namespace machine {
 
 KeyboardController::KeyboardController(std::function<uint64_t()> now,
-                                       std::function<void()> raise_irq1)
-    : now_(std::move(now)), raise_irq1_(std::move(raise_irq1)) {}
+                                       std::function<void()> raise_irq1,
+                                       std::function<void()> reschedule)
+    : now_(std::move(now)), raise_irq1_(std::move(raise_irq1)), reschedule_(std::move(reschedule)) {}
 
 void KeyboardController::enqueue(uint8_t scan_byte, uint64_t not_before) {
   queue_.push_back({scan_byte, not_before});
+  if (reschedule_) reschedule_();
 }
 
 std::optional<uint64_t> KeyboardController::next_delivery() const {
@@ -28,8 +30,11 @@ void KeyboardController::service(uint64_t now) {
 
 uint8_t KeyboardController::port_in(uint16_t port) {
   if (port == 0x60) {
-    if (output_full_) free_at_ = now_() + kByteGapClocks;
-    output_full_ = false;
+    if (output_full_) {
+      free_at_ = now_() + kByteGapClocks;
+      output_full_ = false;
+      if (reschedule_) reschedule_();
+    }
     return output_;
   }
   return port_peek(port);

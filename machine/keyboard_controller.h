@@ -16,7 +16,9 @@ class KeyboardController : public PortDevice {
   // How long the controller takes to present the next byte after one was read.
   static constexpr uint64_t kByteGapClocks = 1200;  // about 1 ms
 
-  KeyboardController(std::function<uint64_t()> now, std::function<void()> raise_irq1);
+  // `reschedule` is told whenever the time of the next delivery may have moved.
+  KeyboardController(std::function<uint64_t()> now, std::function<void()> raise_irq1,
+                     std::function<void()> reschedule);
 
   // Queues a byte that becomes available no earlier than `not_before`.
   void enqueue(uint8_t scan_byte, uint64_t not_before);
@@ -37,6 +39,7 @@ class KeyboardController : public PortDevice {
   };
   std::function<uint64_t()> now_;
   std::function<void()> raise_irq1_;
+  std::function<void()> reschedule_;
   std::deque<Pending> queue_;
   uint8_t output_ = 0;
   bool output_full_ = false;

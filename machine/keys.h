@@ -10,10 +10,20 @@
 
 namespace machine {
 
+// How a key frames its scan code on the wire.
+enum class KeyFraming : uint8_t {
+  kPlain,        // make code, break code = make | 80h; both after E0 when extended
+  kPrintScreen,  // E0 2A E0 37 down, E0 B7 E0 AA up: wrapped in a fake left Shift
+  kPause,        // E1 1D 45 E1 9D C5 down, nothing up
+};
+
 struct Key {
   std::string_view name;  // as front-ends and scripts name it: "a", "f1", "lshift", "kp7"
   uint8_t scan_code;      // set 1 make code without the E0 prefix
   bool extended;          // sent with an E0 prefix
+  char plain = 0;         // what it types on the US layout without Shift (0: nothing)
+  char shifted = 0;       // what it types with Shift (0: nothing)
+  KeyFraming framing = KeyFraming::kPlain;
 };
 
 std::span<const Key> all_keys();
@@ -28,7 +38,8 @@ struct KeyForChar {
   bool shift;
 };
 // The key that types this ASCII character on the US layout (Enter for '\r', Tab for
-// '\t'), or nothing for characters no single key types.
+// '\t', Backspace for '\b', Esc for 1Bh), or nothing for characters no single key types.
+// Keys of the main block win over the keypad.
 std::optional<KeyForChar> key_for_char(char c);
 
 }  // namespace machine

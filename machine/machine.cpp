@@ -48,7 +48,8 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
              next_irq0_ = clock_ + pit_.channel0_period();
              schedule_next_event();
            }),
-      keyboard_([this] { return clock_; }, [this] { pic_.raise(1); }),
+      keyboard_([this] { return clock_; }, [this] { pic_.raise(1); },
+                [this] { schedule_next_event(); }),
       video_(make_video_adapter(config_.adapter, [this] { return clock_; })),
       disk_(std::make_unique<FixedDisk>()),
       dos_(std::make_unique<Dos>(*this)) {
@@ -224,15 +225,17 @@ void Machine::charge(MachineCpu& cpu, uint64_t clocks) {
 
 void Machine::interrupt_point(MachineCpu& cpu) {
   if (clock_ >= next_event_) service_events(cpu);
-  if (!cpu.interrupts_enabled()) return;
-  if (!pic_.pending_vector()) return;
-  uint8_t vector = pic_.acknowledge();
-  // The handler runs on the interrupted program's stack with its registers; the
-  // interrupted routine keeps its own register state whatever the handler does.
-  MachineCpu irq(cpu);
-  irq.continuation() = {};
-  irq.flags = cpu.flags;
-  software_interrupt(irq, vector);
+  // As after an IRET, the next instruction boundary checks again: a request that waited
+  // behind a higher-priority one (IRQ1 behind IRQ0) is taken before the routine goes on.
+  while (cpu.interrupts_enabled() && pic_.pending_vector()) {
+    uint8_t vector = pic_.acknowledge();
+    // The handler runs on the interrupted program's stack with its registers; the
+    // interrupted routine keeps its own register state whatever the handler does.
+    MachineCpu irq(cpu);
+    irq.continuation() = {};
+    irq.flags = cpu.flags;
+    software_interrupt(irq, vector);
+  }
 }
 
 void Machine::schedule_next_event() {
@@ -300,6 +303,7 @@ void Machine::wait_for_event(MachineCpu& cpu) {
   } else {
     host_wait_started_ = 0;
   }
+  schedule_next_event();  // a byte queued or read since the last event moves the next one
   clock_ = std::max(clock_, next_event_);
   interrupt_point(cpu);
 }
