@@ -32,6 +32,7 @@ class FixedDisk {
   const DiskGeometry& geometry() const { return geometry_; }
   uint8_t last_status() const { return last_status_; }
   void set_last_status(uint8_t s) { last_status_ = s; }
+  // Sectors moved through INT 13h since power-on.
   uint64_t reads() const { return reads_; }
   uint64_t writes() const { return writes_; }
   void count_read() { ++reads_; }

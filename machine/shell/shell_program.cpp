@@ -1,12 +1,16 @@
+// The shell as a native program of the machine: COMMAND, entered by DOS at boot.
 #include <array>
 
-#include "machine/pending.h"
 #include "machine/shell/shell.h"
+#include "machine/shell/shell_session.h"
 
 namespace machine {
 
 namespace {
-void shell_entry(platform::Cpu&) { pending_service("the shell"); }
+void shell_entry(platform::Cpu& cpu) {
+  shell::ShellSession session(cpu);
+  session.run();
+}
 constexpr std::array<platform::NativeRoutine, 1> kRoutines = {shell_entry};
 }  // namespace
 

@@ -1,0 +1,23 @@
+// What a reader of TVK.EXE relies on: the header word that locates the load image, and
+// with it the data block, and the size the whole file stays under.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace common {
+
+inline constexpr std::size_t kHeaderParagraphsWord = 0x08;  // file offset of the word
+inline constexpr std::size_t kMaxDriverFileSize = 16384;
+
+// File offset of the data block: 16 x the header paragraphs; nullopt when the file is too
+// short to hold the header word.
+inline std::optional<std::size_t> data_block_file_offset(std::span<const uint8_t> file) {
+  if (file.size() < kHeaderParagraphsWord + 2) return std::nullopt;
+  return std::size_t{16} *
+         (file[kHeaderParagraphsWord] | (std::size_t{file[kHeaderParagraphsWord + 1]} << 8));
+}
+
+}  // namespace common

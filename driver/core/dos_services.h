@@ -1,0 +1,29 @@
+// Thin helpers for the DOS services start-up uses: each issues INT 21h and keeps every
+// register but its results.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cpu.h"
+
+namespace driver {
+
+struct DosDate {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  uint8_t weekday = 0;  // 0 = Sunday
+};
+
+void dos_display_string(platform::Cpu& cpu, platform::FarPtr text);  // 09h, "$"-ended
+void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr handler);  // 25h
+DosDate dos_get_date(platform::Cpu& cpu);                                           // 2Ah
+platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector);                // 35h
+void dos_close_handle(platform::Cpu& cpu, uint16_t handle);                         // 3Eh
+void dos_free_memory(platform::Cpu& cpu, uint16_t segment);                         // 49h
+uint16_t dos_get_psp(platform::Cpu& cpu);                                           // 51h
+// Neither returns to the caller under DOS: the program ends (resident or not).
+void dos_keep_process(platform::Cpu& cpu, uint8_t exit_code, uint16_t paragraphs);  // 31h
+void dos_terminate(platform::Cpu& cpu, uint8_t exit_code);                          // 4Ch
+
+}  // namespace driver

@@ -1,0 +1,21 @@
+// How much of the process start-up keeps: the PSP and the image up to the font space,
+// plus the loaded fonts when they are in use.
+#pragma once
+
+#include <cstdint>
+
+#include "common/data_block.h"
+
+namespace driver {
+
+inline constexpr uint32_t kPspBytes = 0x100;
+
+constexpr uint16_t resident_paragraphs(uint16_t kept_font_bytes) {
+  uint32_t size = kPspBytes + common::kFontSpaceOffset + kept_font_bytes;
+  return static_cast<uint16_t>(((size - 1) >> 4) + 1);
+}
+
+static_assert(resident_paragraphs(0) == 0x11B);
+static_assert(resident_paragraphs(4096 + 2048) == 0x29B);
+
+}  // namespace driver

@@ -1,0 +1,15 @@
+// Start-up's console output: its "$"-ended messages, printed from where they lie in the
+// start-up part of the image.
+#pragma once
+
+#include "driver/core/dos_services.h"
+#include "driver/core/startup_layout.h"
+#include "platform/cpu.h"
+
+namespace driver {
+
+inline void print_message(platform::Cpu& cpu, StartupMessage m) {
+  dos_display_string(cpu, {cpu.cs, startup_message_offset(m)});
+}
+
+}  // namespace driver

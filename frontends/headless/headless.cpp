@@ -1,0 +1,59 @@
+#include "frontends/headless/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "frontends/headless/script_commands.h"
+#include "frontends/headless/script_runner.h"
+#include "machine/machine.h"
+
+namespace frontends::headless {
+
+namespace {
+std::optional<std::string> read_all(std::istream& in) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+}  // namespace
+
+int run_headless(const LaunchOptions& options, std::span<const platform::NativeProgram> programs,
+                 std::istream& script_in, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> text;
+  if (options.script) {
+    std::ifstream file(*options.script, std::ios::binary);
+    if (file) text = read_all(file);
+    if (!text) {
+      err << "tavrik: cannot read the script " << options.script->string() << "\n";
+      return kExitScriptError;
+    }
+  } else {
+    text = read_all(script_in);
+    if (!text) text = std::string();
+  }
+  ParsedScript script = parse_script(*text);
+  if (script.error) {
+    err << "tavrik: script line " << script.error->line << ": " << script.error->message << "\n";
+    return kExitScriptError;
+  }
+
+  machine::Machine machine(machine_config(options, machine::DateTime{}), programs);
+  ScriptRunner runner(std::move(script.lines), out);
+  machine::RunResult result = machine.run(runner);
+  if (!result.faulted && !result.stopped_by_host) runner.finish_after_power_off(machine);
+  out.flush();
+  if (result.faulted) {
+    err << "tavrik: machine fault: " << result.fault_message << "\n";
+    return kExitMachineFault;
+  }
+  if (runner.error()) {
+    err << "tavrik: script line " << runner.error()->line << ": " << runner.error()->message
+        << "\n";
+    return kExitScriptError;
+  }
+  return kExitScriptRan;
+}
+
+}  // namespace frontends::headless

@@ -1,0 +1,83 @@
+// The commands of a tavrik script, parsed from text through one table by name.
+//
+// One command a line. Blank lines and lines whose first non-blank character is '#' are
+// skipped. A '#' after a blank starts a comment to the end of the line, except in the
+// text of `type` and `run`, which runs verbatim to the end of the line and starts after
+// the one blank that follows the command name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "frontends/headless/key_events.h"
+#include "frontends/headless/script_values.h"
+#include "platform/cpu.h"
+
+namespace frontends::headless {
+
+// type, key, press, release, tap: key events sent one after another, or all at once.
+struct KeysCommand {
+  std::vector<KeyEvent> events;
+  bool within_one_tick = false;
+};
+struct WaitCommand {
+  uint64_t clocks = 0;
+};
+// Types a line and Enter, then waits until the program waits for a key again.
+struct RunCommand {
+  std::vector<KeyEvent> events;
+};
+struct IdleCommand {};
+struct ScreenCommand {};
+struct PeekCommand {
+  platform::FarPtr at;
+  uint32_t count = 0;
+};
+struct PokeCommand {
+  platform::FarPtr at;
+  std::vector<uint8_t> bytes;
+};
+struct InterruptCommand {
+  uint8_t vector = 0;
+  platform::Registers registers;
+};
+struct PortsCommand {};
+
+using ScriptCommand = std::variant<KeysCommand, WaitCommand, RunCommand, IdleCommand, ScreenCommand,
+                                   PeekCommand, PokeCommand, InterruptCommand, PortsCommand>;
+
+// What --help says about a command.
+struct ScriptCommandHelp {
+  std::string_view synopsis;
+  std::string_view effect;
+};
+std::vector<ScriptCommandHelp> script_command_help();
+
+// One line: a command, nothing (a blank or comment line), or what is wrong with it.
+struct LineParse {
+  bool is_command = false;
+  ScriptCommand command;
+  std::string error;
+};
+LineParse parse_script_line(std::string_view line);
+
+struct ScriptLine {
+  int number = 0;  // 1-based line in the script
+  ScriptCommand command;
+};
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+struct ParsedScript {
+  std::vector<ScriptLine> lines;
+  std::optional<ScriptError> error;  // the first bad line; `lines` is then incomplete
+};
+ParsedScript parse_script(std::string_view text);
+
+}  // namespace frontends::headless

@@ -1,0 +1,160 @@
+#include "frontends/headless/script_runner.h"
+
+#include <algorithm>
+
+#include "frontends/headless/script_output.h"
+
+namespace frontends::headless {
+
+ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines, std::ostream& out)
+    : lines_(std::move(lines)), out_(out) {}
+
+void ScriptRunner::fail(int line, std::string message) {
+  if (!error_) error_ = ScriptError{line, std::move(message)};
+}
+
+namespace {
+machine::Directive stop_machine() {
+  machine::Directive d;
+  d.stop = true;
+  return d;
+}
+}  // namespace
+
+machine::Directive ScriptRunner::directive_for(const Wait& wait) {
+  machine::Directive d;
+  d.until_idle = wait.until == Wait::Until::kIdle;
+  d.until_clock = wait.clock;
+  return d;
+}
+
+bool ScriptRunner::wait_is_over(const machine::Machine& machine, machine::PauseReason reason) {
+  const Wait& w = *waiting_;
+  if (w.until == Wait::Until::kClock) return machine.clock() >= w.clock;
+  if (reason == machine::PauseReason::kIdle) return true;
+  if (machine.clock() >= w.clock) {
+    fail(w.line, "the program did not wait for a key within 60 seconds");
+    return true;
+  }
+  return false;
+}
+
+machine::Directive ScriptRunner::on_pause(machine::Machine& machine, machine::PauseReason reason) {
+  if (!started_) start(machine);
+  if (waiting_) {
+    if (!wait_is_over(machine, reason)) return directive_for(*waiting_);
+    waiting_.reset();
+    if (error_) return stop_machine();
+  }
+  return run_commands(machine);
+}
+
+machine::Directive ScriptRunner::run_commands(machine::Machine& machine) {
+  while (next_ < lines_.size()) {
+    const ScriptLine& line = lines_[next_++];
+    Step step =
+        std::visit([&](const auto& c) { return execute(machine, line.number, c); }, line.command);
+    if (error_) return stop_machine();
+    if (step) {
+      waiting_ = *step;
+      return directive_for(*step);
+    }
+  }
+  out_.flush();
+  return stop_machine();
+}
+
+void ScriptRunner::start(machine::Machine& machine) {
+  // The script's `ports` reports what happens while it runs, not the boot before it.
+  started_ = true;
+  machine.io().take_log();
+  dropped_port_writes_ = machine.io().dropped_log_entries();
+}
+
+void ScriptRunner::finish_after_power_off(machine::Machine& machine) {
+  if (!started_) start(machine);
+  powered_off_ = true;
+  waiting_.reset();  // whatever it waited for, the machine stopping ended it
+  run_commands(machine);
+}
+
+bool ScriptRunner::needs_power(int line) {
+  if (powered_off_) fail(line, "the machine has powered off");
+  return !powered_off_;
+}
+
+void ScriptRunner::send(machine::Machine& m, const std::vector<KeyEvent>& events,
+                        bool within_one_tick) {
+  uint64_t at = std::max(m.clock(), next_key_clock_);
+  for (const KeyEvent& e : events) {
+    // The controller presents one byte at a time, about a millisecond after the last
+    // was read; events of one tick share a time and go out back to back.
+    for (uint8_t byte : e.down ? machine::make_bytes(*e.key) : machine::break_bytes(*e.key)) {
+      m.keyboard().enqueue(byte, at);
+    }
+    if (!within_one_tick) at += kKeyGapClocks;
+  }
+  next_key_clock_ = at + kKeyGapClocks;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const KeysCommand& c) {
+  if (needs_power(line)) send(m, c.events, c.within_one_tick);
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const WaitCommand& c) {
+  if (!needs_power(line) || c.clocks == 0) return std::nullopt;
+  return Wait{Wait::Until::kClock, m.clock() + c.clocks, line};
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const RunCommand& c) {
+  if (!needs_power(line)) return std::nullopt;
+  send(m, c.events, false);
+  return Wait{Wait::Until::kIdle, m.clock() + kIdleTimeoutClocks, line};
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const IdleCommand&) {
+  if (!needs_power(line)) return std::nullopt;
+  return Wait{Wait::Until::kIdle, m.clock() + kIdleTimeoutClocks, line};
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const ScreenCommand&) {
+  for (const std::string& row : screen_lines(m.video().displayed_text())) out_ << row << '\n';
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PeekCommand& c) {
+  std::vector<uint8_t> bytes(c.count);
+  for (uint32_t i = 0; i < c.count; ++i) {
+    bytes[i] =
+        m.memory().peek(machine::linear(c.at.segment, static_cast<uint16_t>(c.at.offset + i)));
+  }
+  for (const std::string& l : peek_lines(c.at, bytes)) out_ << l << '\n';
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PokeCommand& c) {
+  for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+    m.memory().write(machine::linear(c.at.segment, static_cast<uint16_t>(c.at.offset + i)),
+                     c.bytes[i]);
+  }
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const InterruptCommand& c) {
+  out_ << register_line(m.run_interrupt(c.vector, c.registers)) << '\n';
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PortsCommand&) {
+  std::vector<machine::PortWrite> writes = m.io().take_log();
+  uint64_t dropped = m.io().dropped_log_entries();
+  if (dropped > dropped_port_writes_) {
+    out_ << "(" << dropped - dropped_port_writes_ << " earlier writes not logged)\n";
+    dropped_port_writes_ = dropped;
+  }
+  for (const machine::PortWrite& w : writes) out_ << port_write_line(w) << '\n';
+  return std::nullopt;
+}
+
+}  // namespace frontends::headless

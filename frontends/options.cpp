@@ -1,0 +1,210 @@
+#include "frontends/options.h"
+
+#include <array>
+#include <cstdio>
+#include <system_error>
+
+#include "frontends/headless/script_commands.h"
+#include "machine/calendar.h"
+#include "machine/keys.h"
+
+namespace frontends {
+
+namespace {
+
+using Setter = std::string (*)(LaunchOptions&, std::string_view value);  // error or ""
+
+// "DD" groups separated by `separator`, with the digit counts given.
+std::optional<std::array<int, 3>> three_numbers(std::string_view text, char separator,
+                                                std::array<std::size_t, 3> digits) {
+  std::array<int, 3> values{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || text[at] != separator) return std::nullopt;
+      ++at;
+    }
+    int v = 0;
+    for (std::size_t d = 0; d < digits[i]; ++d, ++at) {
+      if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+      v = v * 10 + (text[at] - '0');
+    }
+    values[i] = v;
+  }
+  if (at != text.size()) return std::nullopt;
+  return values;
+}
+
+std::string set_adapter(LaunchOptions& o, std::string_view value) {
+  auto kind = machine::adapter_from_name(value);
+  if (!kind) {
+    return "unknown adapter '" + std::string(value) + "' (vga, ega, ega-mono, cga or mda)";
+  }
+  o.adapter = *kind;
+  return "";
+}
+
+std::string set_drive(LaunchOptions& o, std::string_view value) {
+  o.drive = std::filesystem::path(value);
+  return "";
+}
+
+std::string set_date(LaunchOptions& o, std::string_view value) {
+  auto n = three_numbers(value, '-', {4, 2, 2});
+  if (!n || !machine::is_valid_date({(*n)[0], (*n)[1], (*n)[2]})) {
+    return "bad date '" + std::string(value) + "': expected YYYY-MM-DD from 1980 to 2099";
+  }
+  o.year = (*n)[0];
+  o.month = (*n)[1];
+  o.day = (*n)[2];
+  return "";
+}
+
+std::string set_time(LaunchOptions& o, std::string_view value) {
+  auto n = three_numbers(value, ':', {2, 2, 2});
+  if (!n || (*n)[0] > 23 || (*n)[1] > 59 || (*n)[2] > 59) {
+    return "bad time '" + std::string(value) + "': expected HH:MM:SS";
+  }
+  o.hour = (*n)[0];
+  o.minute = (*n)[1];
+  o.second = (*n)[2];
+  return "";
+}
+
+std::string set_script(LaunchOptions& o, std::string_view value) {
+  o.script = std::filesystem::path(value);
+  return "";
+}
+
+struct ValueOption {
+  std::string_view name;
+  std::string_view value_name;
+  Setter set;
+  std::string_view help;
+};
+
+constexpr std::array kValueOptions = {
+    ValueOption{"--adapter", "vga|ega|ega-mono|cga|mda", set_adapter,
+                "the display adapter (default vga)"},
+    ValueOption{"--drive", "DIR", set_drive, "the host folder behind drive C:"},
+    ValueOption{"--date", "YYYY-MM-DD", set_date,
+                "the date at power-on (headless default 2026-12-22)"},
+    ValueOption{"--time", "HH:MM:SS", set_time, "the time at power-on (headless default 12:00:00)"},
+    ValueOption{"--script", "FILE", set_script, "the script to run (default: standard input)"},
+};
+
+std::optional<std::filesystem::path> default_drive() {
+#ifdef TAVRIK_DEFAULT_DRIVE
+  return std::filesystem::path(TAVRIK_DEFAULT_DRIVE);
+#else
+  return std::nullopt;
+#endif
+}
+
+ParsedOptions failure(std::string message) {
+  return {std::nullopt, std::move(message)};
+}
+
+}  // namespace
+
+ParsedOptions parse_options(std::span<const std::string_view> args) {
+  LaunchOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    std::string_view name = arg.substr(0, arg.find('='));
+    const ValueOption* option = nullptr;
+    for (const ValueOption& v : kValueOptions) {
+      if (v.name == name) option = &v;
+    }
+    if (!option) return failure("unknown option '" + std::string(arg) + "' (see --help)");
+    std::string_view value;
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return failure(std::string(name) + " needs a value: " + std::string(option->value_name));
+    }
+    std::string error = option->set(o, value);
+    if (!error.empty()) return failure(std::string(name) + ": " + error);
+  }
+  if (o.help) return {o, {}};
+  if (!o.drive) o.drive = default_drive();
+  if (!o.drive) return failure("no drive folder: give --drive DIR");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*o.drive, ec)) {
+    return failure("the drive folder '" + o.drive->string() + "' does not exist");
+  }
+  return {o, {}};
+}
+
+machine::MachineConfig machine_config(const LaunchOptions& options,
+                                      const machine::DateTime& defaults) {
+  machine::MachineConfig c;
+  c.adapter = options.adapter;
+  c.drive = options.drive.value_or(std::filesystem::path());
+  c.start = defaults;
+  if (options.year) {
+    c.start.year = *options.year;
+    c.start.month = *options.month;
+    c.start.day = *options.day;
+  }
+  if (options.hour) {
+    c.start.hour = *options.hour;
+    c.start.minute = *options.minute;
+    c.start.second = *options.second;
+  }
+  return c;
+}
+
+std::string help_text() {
+  std::string t =
+      "Usage: tavrik [--headless] [options]\n"
+      "Boots the Tavrik virtual PC with drive C: on a host folder and runs its shell.\n"
+      "Without --headless it runs on this terminal, in real time from the host's date and\n"
+      "time (Ctrl+] quits).\n"
+      "\n"
+      "Options:\n"
+      "  --headless                         run a script instead of a terminal\n";
+  char line[160];
+  for (const ValueOption& v : kValueOptions) {
+    std::string synopsis = std::string(v.name) + " " + std::string(v.value_name);
+    std::snprintf(line, sizeof line, "  %-34s %s\n", synopsis.c_str(), std::string(v.help).c_str());
+    t += line;
+  }
+  t += "  --help                             this text\n";
+  t += "\n"
+       "Script commands (one a line; '#' starts a comment line, and after a blank a comment\n"
+       "to the end of the line except in the text of type and run; addresses, bytes,\n"
+       "register values and interrupt numbers are hex, counts and durations decimal):\n";
+  for (const auto& h : headless::script_command_help()) {
+    std::snprintf(line, sizeof line, "  %-22s %s\n", std::string(h.synopsis).c_str(),
+                  std::string(h.effect).c_str());
+    t += line;
+  }
+  t += "\n"
+       "Exit code: 0 when the script ran, 2 for a script or option error, 1 for a machine\n"
+       "fault.\n"
+       "\n"
+       "Key names:\n";
+  std::string row = " ";
+  for (const machine::Key& k : machine::all_keys()) {
+    if (row.size() + 1 + k.name.size() > 78) {
+      t += row + "\n";
+      row = " ";
+    }
+    row += " " + std::string(k.name);
+  }
+  t += row + "\n";
+  return t;
+}
+
+}  // namespace frontends

@@ -1,0 +1,41 @@
+// The command line of tavrik: which front-end, which machine, which script.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "machine/config.h"
+
+namespace frontends {
+
+struct LaunchOptions {
+  bool help = false;
+  bool headless = false;
+  machine::AdapterKind adapter = machine::AdapterKind::kVga;
+  std::optional<std::filesystem::path> drive;   // checked to be a folder
+  std::optional<int> year, month, day;          // --date
+  std::optional<int> hour, minute, second;      // --time
+  std::optional<std::filesystem::path> script;  // standard input when absent
+};
+
+struct ParsedOptions {
+  std::optional<LaunchOptions> options;
+  std::string error;  // set when `options` is not
+};
+
+// Parses the arguments after the program name. Values follow their option as the next
+// argument or after '='. The drive folder must exist; without --drive the folder the
+// build names (TAVRIK_DEFAULT_DRIVE) is used, if it names one.
+ParsedOptions parse_options(std::span<const std::string_view> args);
+
+// The machine the options describe; the date and time not given are `defaults`'.
+machine::MachineConfig machine_config(const LaunchOptions& options,
+                                      const machine::DateTime& defaults);
+
+// What `tavrik --help` prints: options, script commands, key names.
+std::string help_text();
+
+}  // namespace frontends

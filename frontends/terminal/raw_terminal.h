@@ -1,0 +1,33 @@
+// The host terminal in raw mode on its alternate screen, for as long as this object
+// lives; the terminal is restored however the front-end ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+namespace frontends::terminal {
+
+class RawTerminal {
+ public:
+  // Takes over standard input and output; check ready() and error().
+  RawTerminal();
+  ~RawTerminal();
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+  bool ready() const { return ready_; }
+  const std::string& error() const { return error_; }
+
+  // The bytes typed so far, waiting up to `timeout_ms` for the first one.
+  std::string read_input(int timeout_ms);
+  void write(std::string_view text);
+
+ private:
+  bool ready_ = false;
+  std::string error_;
+  termios saved_{};
+};
+
+}  // namespace frontends::terminal

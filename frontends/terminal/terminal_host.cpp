@@ -1,0 +1,93 @@
+#include "frontends/terminal/terminal_host.h"
+
+#include <algorithm>
+
+#include "frontends/terminal/terminal_keys.h"
+
+namespace frontends::terminal {
+
+namespace {
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+constexpr milliseconds kFrame{33};  // about 30 redraws a second
+constexpr uint64_t kSliceClocks = machine::kPitHz / 30;
+// When the machine falls this far behind the host (a slow host, a stopped process), it
+// does not try to catch up: the clock is set to run from now.
+constexpr uint64_t kMaxLagClocks = machine::kPitHz;
+}  // namespace
+
+uint64_t TerminalHost::virtual_clock_at(HostClock::time_point t) const {
+  auto elapsed = static_cast<uint64_t>(duration_cast<nanoseconds>(t - host_start_).count());
+  return virtual_start_ +
+         static_cast<uint64_t>(static_cast<double>(elapsed) * machine::kPitHz / 1e9);
+}
+
+bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
+  std::string bytes = pending_input_ + tty_.read_input(timeout_ms);
+  pending_input_.clear();
+  if (bytes.empty()) return true;
+  HostInput in = translate_host_input(bytes, true);
+  if (in.quit) return false;
+  for (const HostKey& k : in.keys) {
+    for (uint8_t b : scan_bytes(k)) machine.keyboard().enqueue(b, machine.clock());
+  }
+  // A lone ESC with nothing after it by the next poll is the Esc key itself.
+  if (in.incomplete == "\x1b") {
+    std::string more = tty_.read_input(10);
+    if (more.empty()) {
+      for (uint8_t b : scan_bytes({machine::find_key("esc")}))
+        machine.keyboard().enqueue(b, machine.clock());
+      return true;
+    }
+    pending_input_ = in.incomplete + more;
+    return take_input(machine, 0);
+  }
+  pending_input_ = in.incomplete;
+  return true;
+}
+
+void TerminalHost::draw(const machine::Machine& machine) {
+  TerminalFrame frame;
+  frame.rows = machine.video().displayed_text();
+  frame.cursor = machine.video().cursor();
+  frame.monochrome = machine.video().is_monochrome();
+  if (shown_ && same_frame(*shown_, frame)) return;
+  tty_.write(draw_frame(frame, shown_ ? &*shown_ : nullptr));
+  shown_ = std::move(frame);
+}
+
+machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::PauseReason) {
+  HostClock::time_point now = HostClock::now();
+  if (!anchored_) {
+    anchored_ = true;
+    host_start_ = now;
+    virtual_start_ = machine.clock();
+  }
+  machine::Directive stop;
+  stop.stop = true;
+  if (!take_input(machine, 0)) return stop;
+  if (now - last_draw_ >= kFrame) {
+    draw(machine);
+    last_draw_ = now;
+  }
+  uint64_t host_clock = virtual_clock_at(now);
+  if (machine.clock() > host_clock) {
+    // Ahead of the host: sleep until it catches up, or a key comes.
+    auto ahead = static_cast<double>(machine.clock() - host_clock) * 1000.0 / machine::kPitHz;
+    int wait_ms = static_cast<int>(std::min<double>(ahead, static_cast<double>(kFrame.count())));
+    if (!take_input(machine, std::max(wait_ms, 1))) return stop;
+    now = HostClock::now();
+    host_clock = virtual_clock_at(now);
+  } else if (host_clock - machine.clock() > kMaxLagClocks) {
+    virtual_start_ += host_clock - machine.clock();
+    host_clock = machine.clock();
+  }
+  machine::Directive next;
+  next.until_idle = false;  // an idle program lets time run to the next pause
+  next.until_clock = std::max(machine.clock(), host_clock) + kSliceClocks;
+  return next;
+}
+
+}  // namespace frontends::terminal

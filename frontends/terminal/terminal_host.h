@@ -1,0 +1,41 @@
+// The interactive host: keys typed on the terminal reach the keyboard controller, the
+// screen is redrawn when it changed (about 30 times a second), and virtual time keeps
+// pace with the host clock: the machine runs until it has caught up, and while it is
+// ahead (a program idle in a keyboard wait jumps ahead) the host sleeps until a key
+// arrives or the time comes.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "frontends/terminal/raw_terminal.h"
+#include "frontends/terminal/terminal_screen.h"
+#include "machine/machine.h"
+
+namespace frontends::terminal {
+
+class TerminalHost final : public machine::Host {
+ public:
+  explicit TerminalHost(RawTerminal& tty) : tty_(tty) {}
+
+  machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
+  // Draws the last state of the screen (when the machine stopped).
+  void draw(const machine::Machine& machine);
+
+ private:
+  using HostClock = std::chrono::steady_clock;
+  uint64_t virtual_clock_at(HostClock::time_point t) const;
+  // Feeds typed keys to the machine; false when Ctrl+] asks to quit.
+  bool take_input(machine::Machine& machine, int timeout_ms);
+
+  RawTerminal& tty_;
+  bool anchored_ = false;
+  HostClock::time_point host_start_;
+  uint64_t virtual_start_ = 0;
+  HostClock::time_point last_draw_;
+  std::optional<TerminalFrame> shown_;
+  std::string pending_input_;  // the start of an escape sequence still arriving
+};
+
+}  // namespace frontends::terminal

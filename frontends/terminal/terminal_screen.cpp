@@ -1,0 +1,77 @@
+#include "frontends/terminal/terminal_screen.h"
+
+#include <array>
+#include <cstdio>
+
+#include "machine/codepage.h"
+
+namespace frontends::terminal {
+
+namespace {
+// PC colour numbers (blue is 1, red 4) to ANSI ones (red is 1, blue 4).
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string move_to(std::size_t row, std::size_t column) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "\x1b[%zu;%zuH", row + 1, column + 1);
+  return buf;
+}
+}  // namespace
+
+bool same_frame(const TerminalFrame& a, const TerminalFrame& b) {
+  const machine::CursorView& x = a.cursor;
+  const machine::CursorView& y = b.cursor;
+  return a.rows == b.rows && a.monochrome == b.monochrome && x.visible == y.visible &&
+         x.row == y.row && x.column == y.column;
+}
+
+std::string attribute_sgr(uint8_t attribute, bool monochrome) {
+  char buf[32];
+  if (monochrome) {
+    const int foreground = attribute & 0x07;
+    const int background = (attribute >> 4) & 0x07;
+    std::string sgr = "\x1b[0";
+    if (foreground == 0 && background == 0) return "\x1b[0;30;40m";  // invisible
+    if (background == 7 && foreground == 0) sgr += ";7";             // reverse video
+    if (foreground == 1 && background == 0) sgr += ";4";             // underline
+    if (attribute & 0x08) sgr += ";1";
+    return sgr + "m";
+  }
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;  // bit 7 blinks on a PC: not drawn
+  std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm",
+                (foreground & 0x08 ? 90 : 30) + kAnsiColour[foreground & 0x07],
+                40 + kAnsiColour[background]);
+  return buf;
+}
+
+std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous) {
+  std::string out;
+  const bool same_shape = previous && previous->rows.size() == frame.rows.size() &&
+                          previous->monochrome == frame.monochrome;
+  if (!same_shape) out += "\x1b[0m\x1b[2J";
+  for (std::size_t r = 0; r < frame.rows.size(); ++r) {
+    const machine::TextRow& row = frame.rows[r];
+    if (same_shape && previous->rows[r] == row) continue;
+    out += move_to(r, 0);
+    int current = -1;
+    for (const machine::TextCell& cell : row) {
+      if (cell.attribute != current) {
+        current = cell.attribute;
+        out += attribute_sgr(cell.attribute, frame.monochrome);
+      }
+      machine::append_utf8(out, machine::driver_codepage_to_unicode(cell.character));
+    }
+    out += "\x1b[0m\x1b[K";  // the rest of a wider terminal line stays blank
+  }
+  if (frame.cursor.visible) {
+    out += move_to(static_cast<std::size_t>(frame.cursor.row),
+                   static_cast<std::size_t>(frame.cursor.column));
+    out += "\x1b[?25h";
+  } else {
+    out += "\x1b[?25l";
+  }
+  return out;
+}
+
+}  // namespace frontends::terminal

@@ -1,0 +1,113 @@
+// Internals of the video BIOS (INT 10h) shared by the files of its functions. Every
+// function reaches the adapter as ROM code would: the BIOS data area, ports and the video
+// memory window, through the routine's Cpu.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/bios/bios_data_area.h"
+#include "machine/config.h"
+#include "machine/video/video_parameters.h"
+#include "platform/cpu.h"
+
+namespace machine::video_bios {
+
+using Function = void (*)(platform::Cpu&);
+
+// --- BIOS data area ---
+inline uint8_t bda8(platform::Cpu& cpu, uint16_t offset) {
+  return cpu.read8(kBdaSegment, offset);
+}
+inline uint16_t bda16(platform::Cpu& cpu, uint16_t offset) {
+  return cpu.read16(kBdaSegment, offset);
+}
+inline void set_bda8(platform::Cpu& cpu, uint16_t offset, uint8_t v) {
+  cpu.write8(kBdaSegment, offset, v);
+}
+inline void set_bda16(platform::Cpu& cpu, uint16_t offset, uint16_t v) {
+  cpu.write16(kBdaSegment, offset, v);
+}
+inline uint16_t cursor_slot(uint8_t page) {
+  return static_cast<uint16_t>(BDA_OFFSET(cursor_position) + 2 * (page & 7));
+}
+
+// --- The adapter ---
+AdapterKind adapter_of(platform::Cpu& cpu);
+bool has_ega_bios(platform::Cpu& cpu);  // EGA or VGA
+bool is_vga(platform::Cpu& cpu);
+
+bool is_text_mode(uint8_t mode);
+uint16_t display_segment(uint8_t mode);
+
+// The current mode as the BIOS data area records it.
+struct ModeState {
+  uint8_t mode = 0;
+  uint16_t columns = 80;
+  uint16_t rows = 25;
+  uint16_t page_size = 0;
+  uint8_t page = 0;
+  uint16_t crtc_base = 0x3D4;
+  uint16_t segment = 0xB800;
+  bool text = true;
+  // The CGA in 80-column text: memory writes wait for a retrace so as not to snow.
+  bool snow_careful = false;
+};
+ModeState current_mode(platform::Cpu& cpu);
+
+// --- CRTC ---
+void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value);
+// A 16-bit value into a high/low register pair (start address 0Ch, cursor location 0Eh).
+void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint16_t value);
+// Points the CRTC cursor at the BDA position of a page, if that page is displayed.
+void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page);
+// The cursor start/end that a requested shape (CH/CL) gives on the CRTC.
+uint16_t crtc_cursor_shape(platform::Cpu& cpu, uint16_t requested);
+
+// --- Text cells ---
+uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column);
+uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset);
+void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell);
+void write_character(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint8_t ch);
+// Scrolls a window of the active page up (lines > 0) or down (lines < 0); 0 clears it.
+struct Window {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+void scroll_window(platform::Cpu& cpu, const ModeState& s, Window w, int lines, uint8_t attribute);
+// Waits for the next horizontal retrace (CGA 80-column text).
+void wait_for_retrace(platform::Cpu& cpu, const ModeState& s);
+
+// --- Character generator (EGA/VGA) ---
+// Copies `count` patterns of `height` bytes from `source` to characters first.. of a
+// font block in plane 2, through the sequencer and graphics controller.
+void load_font(platform::Cpu& cpu, platform::FarPtr source, int count, int first, int block,
+               int height);
+// The ROM font of a height (8, 14, 16) in segment C000h.
+platform::FarPtr rom_font_address(int height);
+
+// --- Mode set ---
+void set_mode(platform::Cpu& cpu, uint8_t mode_byte);
+// Entry `index` of the EGA/VGA parameter table that the save pointer table names.
+VideoParameters read_mode_parameters(platform::Cpu& cpu, int index);
+
+// --- INT 10h functions by AH ---
+void set_mode_function(platform::Cpu& cpu);          // 00h
+void set_cursor_shape(platform::Cpu& cpu);           // 01h
+void set_cursor_position(platform::Cpu& cpu);        // 02h
+void get_cursor(platform::Cpu& cpu);                 // 03h
+void select_page(platform::Cpu& cpu);                // 05h
+void scroll_up(platform::Cpu& cpu);                  // 06h
+void scroll_down(platform::Cpu& cpu);                // 07h
+void read_character(platform::Cpu& cpu);             // 08h
+void write_character_attribute(platform::Cpu& cpu);  // 09h
+void write_character_only(platform::Cpu& cpu);       // 0Ah
+void teletype(platform::Cpu& cpu);                   // 0Eh
+void get_mode(platform::Cpu& cpu);                   // 0Fh
+void palette(platform::Cpu& cpu);                    // 10h
+void character_generator(platform::Cpu& cpu);        // 11h
+void alternate_select(platform::Cpu& cpu);           // 12h
+void write_string(platform::Cpu& cpu);               // 13h
+void display_combination(platform::Cpu& cpu);        // 1Ah
+void functionality_state(platform::Cpu& cpu);        // 1Bh
+void save_restore_state(platform::Cpu& cpu);         // 1Ch
+
+}  // namespace machine::video_bios

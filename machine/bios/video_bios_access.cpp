@@ -1,0 +1,163 @@
+// How the video BIOS reaches the adapter: the mode record in the BIOS data area, CRTC
+// writes, text cells in the video memory window, and the CGA's retrace waits.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "machine/bios/video_bios.h"
+#include "machine/machine.h"
+#include "machine/machine_cpu.h"
+
+namespace machine::video_bios {
+
+namespace {
+constexpr int kRetracePollLimit = 100000;  // more than a frame of polls
+constexpr uint8_t kStatusDisplayInactive = 0x01;
+constexpr uint8_t kStatusVerticalRetrace = 0x08;
+constexpr uint8_t kModeVideoEnable = 0x08;
+
+uint16_t status_port(const ModeState& s) {
+  return static_cast<uint16_t>(s.crtc_base + 6);
+}
+uint16_t mode_control_port(const ModeState& s) {
+  return static_cast<uint16_t>(s.crtc_base + 4);
+}
+
+void wait_for_vertical_retrace(platform::Cpu& cpu, const ModeState& s) {
+  for (int i = 0; i < kRetracePollLimit; ++i) {
+    if ((cpu.in8(status_port(s)) & kStatusVerticalRetrace) != 0) return;
+  }
+}
+}  // namespace
+
+AdapterKind adapter_of(platform::Cpu& cpu) {
+  return machine_of(cpu).video().kind();
+}
+bool has_ega_bios(platform::Cpu& cpu) {
+  return machine_of(cpu).video().is_ega_class();
+}
+bool is_vga(platform::Cpu& cpu) {
+  return machine_of(cpu).video().is_vga();
+}
+
+bool is_text_mode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+
+uint16_t display_segment(uint8_t mode) {
+  if (mode == 7) return 0xB000;
+  return mode >= 0x0D ? 0xA000 : 0xB800;
+}
+
+ModeState current_mode(platform::Cpu& cpu) {
+  ModeState s;
+  s.mode = static_cast<uint8_t>(bda8(cpu, BDA_OFFSET(video_mode)) & 0x7F);
+  s.columns = std::max<uint16_t>(bda16(cpu, BDA_OFFSET(video_columns)), 1);
+  s.rows = has_ega_bios(cpu) ? static_cast<uint16_t>(bda8(cpu, BDA_OFFSET(video_rows)) + 1) : 25;
+  s.page_size = bda16(cpu, BDA_OFFSET(video_page_size));
+  s.page = bda8(cpu, BDA_OFFSET(video_page));
+  s.crtc_base = bda16(cpu, BDA_OFFSET(crtc_base));
+  s.segment = display_segment(s.mode);
+  s.text = is_text_mode(s.mode);
+  s.snow_careful = adapter_of(cpu) == AdapterKind::kCga && (s.mode == 2 || s.mode == 3);
+  return s;
+}
+
+void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value) {
+  cpu.out16(base, static_cast<uint16_t>(index | (value << 8)));
+}
+
+void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint16_t value) {
+  write_crtc(cpu, base, high_index, static_cast<uint8_t>(value >> 8));
+  write_crtc(cpu, base, static_cast<uint8_t>(high_index + 1), static_cast<uint8_t>(value));
+}
+
+void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page) {
+  if (!s.text || page != s.page) return;
+  const uint16_t position = bda16(cpu, cursor_slot(page));
+  const uint16_t offset = cell_offset(s, page, position >> 8, position & 0xFF);
+  write_crtc_pair(cpu, s.crtc_base, 0x0E, static_cast<uint16_t>(offset / 2));
+}
+
+uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
+  return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
+}
+
+uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset) {
+  return cpu.read16(s.segment, offset);
+}
+
+void wait_for_retrace(platform::Cpu& cpu, const ModeState& s) {
+  // Let the current blanking pass, then catch the start of the next one.
+  int i = 0;
+  while (i++ < kRetracePollLimit && (cpu.in8(status_port(s)) & kStatusDisplayInactive) != 0) {
+  }
+  while (i++ < kRetracePollLimit && (cpu.in8(status_port(s)) & kStatusDisplayInactive) == 0) {
+  }
+}
+
+void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell) {
+  if (!s.snow_careful) {
+    cpu.write16(s.segment, offset, cell);
+    return;
+  }
+  const uint16_t saved = cpu.save_flags();
+  cpu.cli();  // an interrupt between the wait and the store would let the beam catch up
+  wait_for_retrace(cpu, s);
+  cpu.write16(s.segment, offset, cell);
+  cpu.restore_interrupt_flag(saved);
+}
+
+void write_character(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint8_t ch) {
+  if (!s.snow_careful) {
+    cpu.write8(s.segment, offset, ch);
+    return;
+  }
+  const uint16_t saved = cpu.save_flags();
+  cpu.cli();
+  wait_for_retrace(cpu, s);
+  cpu.write8(s.segment, offset, ch);
+  cpu.restore_interrupt_flag(saved);
+}
+
+void scroll_window(platform::Cpu& cpu, const ModeState& s, Window w, int lines, uint8_t attribute) {
+  if (!s.text) return;  // graphics modes have no drawing support
+  w.bottom = std::min(w.bottom, s.rows - 1);
+  w.right = std::min(w.right, s.columns - 1);
+  if (w.top > w.bottom || w.left > w.right) return;
+  const int height = w.bottom - w.top + 1;
+  const int width = w.right - w.left + 1;
+  if (lines == 0 || std::abs(lines) >= height) lines = lines < 0 ? -height : height;
+
+  // The CGA in 80 columns moves its memory with the display off, as IBM's BIOS does.
+  const uint8_t mode_control = bda8(cpu, BDA_OFFSET(crt_mode_control));
+  if (s.snow_careful) {
+    wait_for_vertical_retrace(cpu, s);
+    cpu.out8(mode_control_port(s), static_cast<uint8_t>(mode_control & ~kModeVideoEnable));
+  }
+  const auto row_at = [&](int row) {
+    return platform::FarPtr{s.segment, cell_offset(s, s.page, row, w.left)};
+  };
+  const uint16_t bytes = static_cast<uint16_t>(width * 2);
+  const int moved = height - std::abs(lines);
+  if (lines > 0) {
+    for (int r = w.top; r < w.top + moved; ++r) cpu.move_block(row_at(r + lines), row_at(r), bytes);
+  } else {
+    for (int r = w.bottom; r > w.bottom - moved; --r) {
+      cpu.move_block(row_at(r + lines), row_at(r), bytes);
+    }
+  }
+  std::vector<uint8_t> blank(bytes);
+  for (std::size_t i = 0; i < blank.size(); i += 2) {
+    blank[i] = ' ';
+    blank[i + 1] = attribute;
+  }
+  const int first_blank = lines > 0 ? w.top + moved : w.top;
+  for (int r = first_blank; r < first_blank + std::abs(lines); ++r) {
+    platform::FarPtr at = row_at(r);
+    cpu.write_block(at.segment, at.offset, blank);
+  }
+  if (s.snow_careful) cpu.out8(mode_control_port(s), mode_control);
+}
+
+}  // namespace machine::video_bios

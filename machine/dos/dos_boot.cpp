@@ -1,0 +1,145 @@
+// The kernel's start: vectors, data segment, memory control block chain, DOS's own
+// PSP with the standard handles.
+#include <sys/stat.h>
+
+#include <array>
+
+#include "machine/bios/bios_data_area.h"
+#include "machine/bios/fixed_disk.h"
+#include "machine/dos/dos.h"
+#include "machine/dos/dos_clock.h"
+#include "machine/dos/psp.h"
+#include "machine/machine.h"
+#include "machine/machine_routines.h"
+
+namespace machine {
+
+namespace {
+// DOS's system block: its PSP (16 paragraphs) and the sector buffer that INT 13h fills.
+constexpr uint16_t kSystemBlockParagraphs = 0x30;
+constexpr uint16_t kSectorBufferOffsetParagraphs = 0x10;
+
+// Standard devices in the system file table, as DOS opens them at boot.
+constexpr int kAuxSlot = 0;
+constexpr int kConsoleSlot = 1;
+constexpr int kPrinterSlot = 2;
+
+void set_vector(Memory& memory, uint8_t vector, platform::FarPtr target) {
+  memory.poke16(vector * 4u, target.offset);
+  memory.poke16(vector * 4u + 2, target.segment);
+}
+
+platform::FarPtr get_vector(const Memory& memory, uint8_t vector) {
+  return {memory.peek16(vector * 4u + 2), memory.peek16(vector * 4u)};
+}
+
+void open_device(FileTable& files, int slot, DeviceKind kind, const char* name, int refs) {
+  OpenFile& f = files[slot];
+  f = OpenFile{};
+  f.device = kind;
+  f.references = refs;
+  f.access = AccessMode::kReadWrite;
+  f.name = *parse_dos_name(name, false);
+}
+}  // namespace
+
+Dos::Dos(Machine& machine) : machine_(machine), drive_(machine.config().drive) {
+  machine_.disk().attach(&files_);
+}
+
+Dos::~Dos() {
+  if (machine_.disk().store() == &files_) machine_.disk().attach(nullptr);
+}
+
+MemoryArena Dos::arena() {
+  return MemoryArena(machine_.memory(), kFirstMcbSegment);
+}
+
+void Dos::boot() {
+  Memory& memory = machine_.memory();
+  const std::array<std::pair<uint8_t, uint8_t>, 6> services = {{
+      {0x20, kRoutineDosTerminate},
+      {0x21, kRoutineDos},
+      {0x22, kRoutineDosTerminate},
+      {0x28, kRoutineDosIdle},
+      {0x29, kRoutineFastConsole},
+      {0x2F, kRoutineMultiplex},
+  }};
+  for (auto [vector, routine] : services)
+    set_vector(memory, vector, machine_.machine_stub(routine));
+  // Until a program installs its own, Ctrl-Break and critical errors just return.
+  set_vector(memory, 0x23, machine_.machine_stub(kRoutineUnusedInterrupt));
+  set_vector(memory, 0x24, machine_.machine_stub(kRoutineUnusedInterrupt));
+
+  for (uint16_t i = 0; i < kKernelDataParagraphs * 16; ++i) {
+    memory.write(linear(kKernelDataSegment, i), 0);
+  }
+  ListOfLists lists{};
+  lists.first_mcb = kFirstMcbSegment;
+  lists.max_sector_size = static_cast<uint16_t>(kSectorSize);
+  lists.block_devices = 1;
+  lists.last_drive = 3;
+  store_struct(memory, linear(kKernelDataSegment, kListOfListsOffset - 2), lists);
+
+  MemoryArena a = arena();
+  a.format(kMemoryEndSegment);
+  ArenaResult system = a.allocate(kSystemBlockParagraphs, kMcbOwnerDos);
+  a.set_name(system.segment, "SD");
+  kernel_psp_ = system.segment;
+  sector_buffer_ = static_cast<uint16_t>(system.segment + kSectorBufferOffsetParagraphs);
+
+  PspSetup setup;
+  setup.segment = kernel_psp_;
+  setup.memory_top = static_cast<uint16_t>(system.segment + kSystemBlockParagraphs);
+  setup.parent = kernel_psp_;
+  setup.terminate = get_vector(memory, 0x22);
+  setup.ctrl_break = get_vector(memory, 0x23);
+  setup.critical = get_vector(memory, 0x24);
+  write_psp(memory, setup);
+
+  open_device(files_, kAuxSlot, DeviceKind::kAux, "AUX", 1);
+  open_device(files_, kConsoleSlot, DeviceKind::kConsole, "CON", 3);
+  open_device(files_, kPrinterSlot, DeviceKind::kPrinter, "PRN", 1);
+  const std::array<uint8_t, 5> standard = {kConsoleSlot, kConsoleSlot, kConsoleSlot, kAuxSlot,
+                                           kPrinterSlot};
+  for (uint16_t h = 0; h < standard.size(); ++h) set_handle(*this, kernel_psp_, h, standard[h]);
+
+  current_psp_ = kernel_psp_;
+  dta_ = {kernel_psp_, 0x0080};
+}
+
+uint16_t Dos::search_directory_id(const std::filesystem::path& host_dir) {
+  for (std::size_t i = 0; i < search_directories_.size(); ++i) {
+    if (search_directories_[i] == host_dir) return static_cast<uint16_t>(i);
+  }
+  search_directories_.push_back(host_dir);
+  return static_cast<uint16_t>(search_directories_.size() - 1);
+}
+
+const std::filesystem::path* Dos::search_directory(uint16_t id) const {
+  return id < search_directories_.size() ? &search_directories_[id] : nullptr;
+}
+
+uint32_t Dos::packed_now() const {
+  CalendarDate d = machine_.rtc_date();
+  const Memory& memory = machine_.memory();
+  uint32_t ticks = memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks)) |
+                   static_cast<uint32_t>(memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks) + 2))
+                       << 16;
+  TimeOfDay t = time_from_ticks(ticks);
+  return static_cast<uint32_t>(pack_dos_date(d.year, d.month, d.day)) << 16 |
+         pack_dos_time(t.hour, t.minute, t.second);
+}
+
+void Dos::release_file(int slot) {
+  OpenFile& f = files_[slot];
+  if (f.references == 1 && f.is_file() && f.written && f.descriptor >= 0) {
+    // A file written through DOS carries the DOS time of its last close.
+    std::time_t when = host_time_from_packed(packed_now());
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::futimens(f.descriptor, times);
+  }
+  files_.release(slot);
+}
+
+}  // namespace machine

@@ -1,0 +1,50 @@
+// One INT 21h call as the function routines see it, the dispatch table they fill, and
+// the helpers they share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "machine/dos/dos.h"
+#include "machine/dos/dos_errors.h"
+#include "platform/cpu.h"
+
+namespace machine {
+
+class Machine;
+
+struct DosCall {
+  platform::Cpu& cpu;
+  Dos& dos;
+  Machine& machine;
+
+  void fail(uint16_t error) {
+    cpu.ax = error;
+    cpu.set_carry(true);
+  }
+  void succeed() { cpu.set_carry(false); }
+  // The function in AH is not one DOS offers.
+  void unsupported();
+};
+
+using DosFunction = void (*)(DosCall&);
+using DosFunctionTable = std::array<DosFunction, 256>;
+
+// Each file of functions adds its own to the table, by function number.
+void add_console_functions(DosFunctionTable& table);
+void add_system_functions(DosFunctionTable& table);
+void add_time_functions(DosFunctionTable& table);
+void add_memory_functions(DosFunctionTable& table);
+void add_process_functions(DosFunctionTable& table);
+void add_exec_function(DosFunctionTable& table);
+void add_file_functions(DosFunctionTable& table);
+void add_search_functions(DosFunctionTable& table);
+
+// A NUL-terminated string of the caller's, at most `limit` characters.
+std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limit = 128);
+// Issues INT `vector` with `in`'s general and segment registers, on the caller's stack
+// with the caller's interrupt flag; the caller's own registers stay as they are.
+platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector, platform::Registers in);
+
+}  // namespace machine

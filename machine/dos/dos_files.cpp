@@ -1,0 +1,285 @@
+// INT 21h handle file functions 3Ch-46h and 56h on drive C:.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "machine/dos/dos_call.h"
+#include "machine/dos/file_io.h"
+#include "machine/dos/psp.h"
+
+namespace machine {
+
+namespace {
+constexpr uint8_t kAttributeReadOnly = 0x01;
+constexpr uint8_t kAttributeVolume = 0x08;
+constexpr uint8_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeArchive = 0x20;
+constexpr uint8_t kNoInherit = 0x80;
+
+ResolvedPath resolve_at(DosCall& c, uint16_t seg, uint16_t off) {
+  return c.dos.drive().resolve(read_asciz(c.cpu, {seg, off}), c.dos.current_directory());
+}
+
+uint8_t attributes_of(const DriveEntry& e) {
+  if (e.directory) return kAttributeDirectory;
+  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+}
+
+// A free handle of the current process and a free system file table slot, or error 4.
+struct Reserved {
+  uint16_t handle = 0;
+  int slot = 0;
+};
+std::optional<Reserved> reserve_handle(DosCall& c) {
+  auto handle = free_handle(c.dos, c.dos.current_psp());
+  auto slot = c.dos.files().free_slot();
+  if (!handle || !slot) return std::nullopt;
+  return Reserved{*handle, *slot};
+}
+
+void bind(DosCall& c, const Reserved& r, OpenFile file) {
+  file.references = 1;
+  c.dos.files()[r.slot] = std::move(file);
+  set_handle(c.dos, c.dos.current_psp(), r.handle, static_cast<uint8_t>(r.slot));
+  c.cpu.ax = r.handle;
+  c.succeed();
+}
+
+void open_device(DosCall& c, const ResolvedPath& p, AccessMode access) {
+  auto r = reserve_handle(c);
+  if (!r) return c.fail(kErrorTooManyOpenFiles);
+  OpenFile f;
+  f.device = p.device;
+  f.name = p.name;
+  f.access = access;
+  bind(c, *r, std::move(f));
+}
+
+OpenFile file_entry(const ResolvedPath& p, int fd, AccessMode access, uint32_t size) {
+  OpenFile f;
+  f.descriptor = fd;
+  f.host = p.host;
+  f.name = p.name;
+  f.access = access;
+  f.size = size;
+  f.attributes = attributes_of(p.entry);
+  return f;
+}
+
+void create_file(DosCall& c) {  // 3Ch
+  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+  const uint16_t attributes = c.cpu.cx;
+  if (p.error || p.bad_name) return c.fail(kErrorPathNotFound);
+  if (p.device != DeviceKind::kNone) return open_device(c, p, AccessMode::kReadWrite);
+  if (p.root || (attributes & (kAttributeVolume | kAttributeDirectory))) {
+    return c.fail(kErrorAccessDenied);
+  }
+  if (p.exists && (p.entry.directory || p.entry.read_only)) return c.fail(kErrorAccessDenied);
+  // Every check that can fail comes before the host file is touched.
+  auto r = reserve_handle(c);
+  if (!r) return c.fail(kErrorTooManyOpenFiles);
+  int fd = ::open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return c.fail(kErrorAccessDenied);
+  if (attributes & kAttributeReadOnly) ::fchmod(fd, 0444);  // this handle may still write
+  p.entry = DriveEntry{p.name, p.host, false, false, false, 0, 0};
+  OpenFile f = file_entry(p, fd, AccessMode::kReadWrite, 0);
+  f.written = true;
+  bind(c, *r, std::move(f));
+}
+
+void open_file(DosCall& c) {  // 3Dh
+  uint8_t mode = c.cpu.al() & 0x07;
+  if (mode > 2) return c.fail(kErrorInvalidAccess);
+  auto access = static_cast<AccessMode>(mode);
+  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+  if (p.error) return c.fail(p.error);
+  if (p.bad_name) return c.fail(kErrorFileNotFound);
+  if (p.device != DeviceKind::kNone) return open_device(c, p, access);
+  if (p.root || (p.exists && p.entry.directory)) return c.fail(kErrorAccessDenied);
+  if (!p.exists) return c.fail(kErrorFileNotFound);
+  if (p.entry.read_only && access != AccessMode::kRead) return c.fail(kErrorAccessDenied);
+  auto r = reserve_handle(c);
+  if (!r) return c.fail(kErrorTooManyOpenFiles);
+  int fd = ::open(p.host.c_str(), (access == AccessMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return c.fail(kErrorAccessDenied);
+  OpenFile f = file_entry(p, fd, access, p.entry.size);
+  f.no_inherit = (c.cpu.al() & kNoInherit) != 0;
+  bind(c, *r, std::move(f));
+}
+
+void close_file(DosCall& c) {  // 3Eh
+  if (!close_handle(c.dos, c.dos.current_psp(), c.cpu.bx)) return c.fail(kErrorInvalidHandle);
+  c.succeed();
+}
+
+std::optional<int> slot_of(DosCall& c, uint16_t handle) {
+  return handle_slot(c.dos, c.dos.current_psp(), handle);
+}
+
+void read_file(DosCall& c) {  // 3Fh
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot) return c.fail(kErrorInvalidHandle);
+  TransferResult r = read_open_file(c.cpu, c.dos, *slot, {c.cpu.ds, c.cpu.dx}, c.cpu.cx);
+  if (r.error) return c.fail(r.error);
+  c.cpu.ax = r.count;
+  c.succeed();
+}
+
+void write_file(DosCall& c) {  // 40h
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot) return c.fail(kErrorInvalidHandle);
+  TransferResult r = write_open_file(c.cpu, c.dos, *slot, {c.cpu.ds, c.cpu.dx}, c.cpu.cx);
+  if (r.error) return c.fail(r.error);
+  c.cpu.ax = r.count;
+  c.succeed();
+}
+
+void delete_file(DosCall& c) {  // 41h
+  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+  if (p.error) return c.fail(p.error);
+  if (p.bad_name) return c.fail(kErrorFileNotFound);
+  if (p.device != DeviceKind::kNone || p.root) return c.fail(kErrorAccessDenied);
+  if (!p.exists) return c.fail(kErrorFileNotFound);
+  if (p.entry.directory || p.entry.read_only) return c.fail(kErrorAccessDenied);
+  if (::unlink(p.host.c_str()) != 0) return c.fail(kErrorAccessDenied);
+  c.succeed();
+}
+
+void seek_file(DosCall& c) {  // 42h
+  if (c.cpu.al() > 2) return c.fail(kErrorInvalidFunction);
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot) return c.fail(kErrorInvalidHandle);
+  OpenFile& f = c.dos.files()[*slot];
+  if (f.is_file()) {
+    uint32_t base = c.cpu.al() == 0 ? 0 : c.cpu.al() == 1 ? f.position : f.size;
+    // The offset is signed; DOS keeps whatever position the sum gives, modulo 2^32.
+    f.position = base + (static_cast<uint32_t>(c.cpu.cx) << 16 | c.cpu.dx);
+  }
+  c.cpu.dx = static_cast<uint16_t>(f.position >> 16);
+  c.cpu.ax = static_cast<uint16_t>(f.position);
+  c.succeed();
+}
+
+void file_attributes(DosCall& c) {  // 43h
+  if (c.cpu.al() > 1) return c.fail(kErrorInvalidFunction);
+  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+  if (p.error) return c.fail(p.error);
+  if (p.root) return c.fail(kErrorPathNotFound);
+  if (p.bad_name || p.device != DeviceKind::kNone || !p.exists) {
+    return c.fail(kErrorFileNotFound);
+  }
+  if (c.cpu.al() == 0) {
+    c.cpu.cx = attributes_of(p.entry);
+    return c.succeed();
+  }
+  if (p.entry.directory || (c.cpu.cx & (kAttributeVolume | kAttributeDirectory))) {
+    return c.fail(kErrorAccessDenied);
+  }
+  struct stat st {};
+  if (::stat(p.host.c_str(), &st) != 0) return c.fail(kErrorFileNotFound);
+  mode_t mode = st.st_mode & 07777;
+  mode = (c.cpu.cx & kAttributeReadOnly) ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
+                                         : (mode | S_IWUSR);
+  if (::chmod(p.host.c_str(), mode) != 0) return c.fail(kErrorAccessDenied);
+  c.succeed();
+}
+
+uint16_t device_information(const OpenFile& f) {
+  switch (f.device) {
+    case DeviceKind::kConsole:
+      return 0x80D3;  // device, not at end, special, standard output and input
+    case DeviceKind::kAux:
+      return 0x80C0;
+    case DeviceKind::kPrinter:
+      return 0xA0C0;
+    case DeviceKind::kNull:
+      return 0x80C4;
+    case DeviceKind::kNone:
+      break;
+  }
+  return static_cast<uint16_t>(2 | (f.written ? 0 : 0x40));  // drive C:, written or not
+}
+
+void device_control(DosCall& c) {  // 44h
+  uint8_t sub = c.cpu.al();
+  if (sub > 0x07 || sub == 0x02 || sub == 0x03 || sub == 0x04 || sub == 0x05) {
+    return c.fail(kErrorInvalidFunction);
+  }
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot) return c.fail(kErrorInvalidHandle);
+  const OpenFile& f = c.dos.files()[*slot];
+  switch (sub) {
+    case 0x00:
+      c.cpu.dx = device_information(f);
+      c.cpu.ax = c.cpu.dx;
+      break;
+    case 0x01:
+      if (f.is_file()) return c.fail(kErrorInvalidFunction);
+      break;
+    case 0x06:  // input status
+      c.cpu.set_al(f.device == DeviceKind::kNull || (f.is_file() && f.position >= f.size) ? 0x00
+                                                                                          : 0xFF);
+      break;
+    case 0x07:  // output status
+      c.cpu.set_al(0xFF);
+      break;
+  }
+  c.succeed();
+}
+
+void duplicate_handle(DosCall& c) {  // 45h
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot) return c.fail(kErrorInvalidHandle);
+  auto handle = free_handle(c.dos, c.dos.current_psp());
+  if (!handle) return c.fail(kErrorTooManyOpenFiles);
+  ++c.dos.files()[*slot].references;
+  set_handle(c.dos, c.dos.current_psp(), *handle, static_cast<uint8_t>(*slot));
+  c.cpu.ax = *handle;
+  c.succeed();
+}
+
+void force_duplicate(DosCall& c) {  // 46h
+  auto slot = slot_of(c, c.cpu.bx);
+  if (!slot || c.cpu.cx >= kJftSize) return c.fail(kErrorInvalidHandle);
+  if (c.cpu.cx == c.cpu.bx) return c.succeed();
+  close_handle(c.dos, c.dos.current_psp(), c.cpu.cx);
+  ++c.dos.files()[*slot].references;
+  set_handle(c.dos, c.dos.current_psp(), c.cpu.cx, static_cast<uint8_t>(*slot));
+  c.succeed();
+}
+
+void rename_file(DosCall& c) {  // 56h
+  ResolvedPath from = resolve_at(c, c.cpu.ds, c.cpu.dx);
+  if (from.error) return c.fail(from.error);
+  if (from.bad_name || (!from.exists && from.device == DeviceKind::kNone)) {
+    return c.fail(kErrorFileNotFound);
+  }
+  if (from.root || from.device != DeviceKind::kNone || from.entry.read_only) {
+    return c.fail(kErrorAccessDenied);
+  }
+  ResolvedPath to = resolve_at(c, c.cpu.es, c.cpu.di);
+  if (to.error || to.bad_name) return c.fail(kErrorPathNotFound);
+  if (to.root || to.exists || to.device != DeviceKind::kNone) return c.fail(kErrorAccessDenied);
+  std::error_code ec;
+  std::filesystem::rename(from.host, to.host, ec);
+  if (ec) return c.fail(kErrorAccessDenied);
+  c.succeed();
+}
+}  // namespace
+
+void add_file_functions(DosFunctionTable& t) {
+  t[0x3C] = create_file;
+  t[0x3D] = open_file;
+  t[0x3E] = close_file;
+  t[0x3F] = read_file;
+  t[0x40] = write_file;
+  t[0x41] = delete_file;
+  t[0x42] = seek_file;
+  t[0x43] = file_attributes;
+  t[0x44] = device_control;
+  t[0x45] = duplicate_handle;
+  t[0x46] = force_duplicate;
+  t[0x56] = rename_file;
+}
+
+}  // namespace machine

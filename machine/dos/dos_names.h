@@ -1,0 +1,33 @@
+// DOS file names: 8.3 names in their two forms, "NAME.EXT" text and the 11-character
+// blank-padded form of directory entries and FCBs, and the wildcard match between them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace machine {
+
+using FcbName = std::array<char, 11>;
+
+// A character DOS allows in a file name (besides letters and digits).
+bool is_dos_name_char(char c);
+
+// A host directory entry's name as DOS sees it ("tvk.exe" gives "TVK.EXE"); nullopt for
+// a name that is no valid 8.3 name, which DOS then does not see at all.
+std::optional<std::string> host_name_to_dos(std::string_view host_name);
+
+// A name component a program gave, as DOS reads it: upper case, the base cut to 8 and
+// the extension to 3 characters. With `wildcards`, '*' fills its part with '?'.
+// nullopt for an empty or invalid component.
+std::optional<FcbName> parse_dos_name(std::string_view component, bool wildcards);
+
+std::string fcb_to_text(const FcbName& name);  // "NAME.EXT", or "NAME" with no extension
+bool fcb_matches(const FcbName& pattern, const FcbName& name);  // '?' matches any character
+
+// The standard character devices, found by name in any directory and with any extension.
+enum class DeviceKind { kNone, kConsole, kAux, kPrinter, kNull };
+DeviceKind device_by_name(const FcbName& name);
+
+}  // namespace machine

@@ -1,0 +1,126 @@
+// Running and ending programs; INT 21h functions 00h, 31h, 4Ch, 4Dh, 51h, 62h.
+#include <algorithm>
+#include <string>
+
+#include "machine/dos/dos_call.h"
+#include "machine/dos/memory_arena.h"
+#include "machine/dos/process.h"
+#include "machine/dos/psp.h"
+#include "machine/fault.h"
+#include "machine/machine.h"
+#include "machine/machine_cpu.h"
+
+namespace machine {
+
+namespace {
+void set_vector(Memory& memory, uint8_t vector, platform::FarPtr target) {
+  memory.poke16(vector * 4u, target.offset);
+  memory.poke16(vector * 4u + 2, target.segment);
+}
+
+// Makes a program the current one for as long as it runs and cleans up after it however
+// it ends: normally, by a termination from any depth, or by a machine fault or stop.
+class ProgramScope {
+ public:
+  ProgramScope(Dos& dos, uint16_t psp) : dos_(dos), psp_(psp) {
+    RunningProgram p{psp, dos.current_psp(), dos.dta()};
+    dos_.running().push_back(p);
+    dos_.set_current_psp(psp);
+    dos_.set_dta({psp, 0x0080});
+  }
+  ProgramScope(const ProgramScope&) = delete;
+  ProgramScope& operator=(const ProgramScope&) = delete;
+
+  void ended(uint8_t code, uint8_t type) {
+    code_ = code;
+    type_ = type;
+  }
+
+  ~ProgramScope() {
+    Memory& memory = dos_.machine().memory();
+    ProgramSegmentPrefix psp = load_psp(memory, psp_);
+    set_vector(memory, 0x22, psp.terminate);
+    set_vector(memory, 0x23, psp.ctrl_break);
+    set_vector(memory, 0x24, psp.critical);
+    if (type_ != kExitResident) {
+      close_all_handles(dos_, psp_);
+      dos_.arena().release_owned_by(psp_);
+    }
+    RunningProgram p = dos_.running().back();
+    dos_.running().pop_back();
+    dos_.set_current_psp(p.parent);
+    dos_.set_dta(p.parent_dta);
+    dos_.set_exit_status(static_cast<uint16_t>(type_ << 8 | code_));
+  }
+
+ private:
+  Dos& dos_;
+  uint16_t psp_;
+  uint8_t code_ = 0;
+  uint8_t type_ = kExitNormal;
+};
+
+void terminate(DosCall& c) {
+  terminate_program(c.cpu, 0, kExitNormal);
+}  // 00h
+
+void keep_process(DosCall& c) {  // 31h
+  uint16_t paragraphs = std::max(c.cpu.dx, kMinResidentParagraphs);
+  MemoryArena arena = c.dos.arena();
+  if (arena.resize(c.dos.current_psp(), paragraphs).error != 0) {
+    // More than the block can grow to: it keeps all it can reach.
+    ArenaResult r = arena.resize(c.dos.current_psp(), 0xFFFF);
+    arena.resize(c.dos.current_psp(), r.largest);
+  }
+  terminate_program(c.cpu, c.cpu.al(), kExitResident);
+}
+
+void exit_program(DosCall& c) {
+  terminate_program(c.cpu, c.cpu.al(), kExitNormal);
+}  // 4Ch
+
+void exit_status(DosCall& c) {  // 4Dh: read once, then it is cleared
+  c.cpu.ax = c.dos.exit_status();
+  c.dos.set_exit_status(0);
+  c.succeed();
+}
+
+void current_psp(DosCall& c) {
+  c.cpu.bx = c.dos.current_psp();
+}  // 51h, 62h
+}  // namespace
+
+void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type) {
+  Dos& dos = machine_of(cpu).dos();
+  if (dos.running().empty() || dos.running().back().psp != dos.current_psp()) {
+    throw MachineFault("a program ended while no program was running (PSP " +
+                       hex4(dos.current_psp()) + ")");
+  }
+  throw ProcessTermination{dos.current_psp(), code, type};
+}
+
+void run_program(Dos& dos, uint16_t psp, const platform::Registers& start) {
+  Machine& machine = dos.machine();
+  MachineCpu cpu(machine);
+  static_cast<platform::Registers&>(cpu) = start;
+  ProgramScope scope(dos, psp);
+  try {
+    machine.execute(cpu);
+    scope.ended(0, kExitNormal);  // the entry routine returned
+  } catch (const ProcessTermination& t) {
+    if (t.psp != psp) throw;
+    scope.ended(t.code, t.type);
+  }
+}
+
+void add_process_functions(DosFunctionTable& t) {
+  t[0x00] = terminate;
+  t[0x31] = keep_process;
+  t[0x4C] = exit_program;
+  t[0x4D] = exit_status;
+  t[0x51] = current_psp;
+  t[0x62] = current_psp;
+  add_exec_function(t);
+}
+
+}  // namespace machine

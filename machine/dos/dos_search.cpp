@@ -1,0 +1,125 @@
+// INT 21h find first and find next (4Eh, 4Fh): wildcard search of a drive directory,
+// the search state kept in the reserved bytes of the caller's DTA.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
+#include "machine/dos/dos_call.h"
+#include "machine/dos/dos_clock.h"
+
+namespace machine {
+
+namespace {
+constexpr uint8_t kDriveC = 3;  // 1-based
+constexpr std::array<uint8_t, 4> kSignature = {'T', 'V', 'F', 'D'};
+constexpr uint8_t kAttributeReadOnly = 0x01;
+constexpr uint8_t kAttributeVolume = 0x08;
+constexpr uint8_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeArchive = 0x20;
+constexpr uint8_t kFilteredAttributes = 0x02 | 0x04 | kAttributeDirectory;  // hidden, system, dir
+
+struct Candidate {
+  FcbName name{};
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  std::time_t modified = 0;
+};
+
+FcbName dot_name(int dots) {
+  FcbName n;
+  n.fill(' ');
+  for (int i = 0; i < dots; ++i) n[i] = '.';
+  return n;
+}
+
+// The entries of a directory as a search walks them: "." and ".." first in a
+// subdirectory, as on a FAT disk.
+std::vector<Candidate> candidates(Dos& dos, const std::filesystem::path& dir) {
+  std::vector<Candidate> list;
+  if (dir != dos.drive().root()) {
+    struct stat st {};
+    std::time_t when = ::stat(dir.c_str(), &st) == 0 ? st.st_mtime : 0;
+    list.push_back({dot_name(1), kAttributeDirectory, 0, when});
+    list.push_back({dot_name(2), kAttributeDirectory, 0, when});
+  }
+  for (const DriveEntry& e : dos.drive().list(dir)) {
+    if (e.escapes) continue;
+    uint8_t attributes =
+        e.directory
+            ? kAttributeDirectory
+            : static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+    list.push_back({e.name, attributes, e.size, e.modified});
+  }
+  return list;
+}
+
+bool attributes_allowed(uint8_t entry, uint8_t search) {
+  if (search == kAttributeVolume) return false;  // the drive has no volume label
+  return (entry & ~search & kFilteredAttributes) == 0;
+}
+
+std::string entry_text(const FcbName& name) {
+  if (name[0] == '.') return name[1] == '.' ? ".." : ".";
+  return fcb_to_text(name);
+}
+
+void continue_search(DosCall& c, FindData& data) {
+  const std::filesystem::path* dir = c.dos.search_directory(data.directory);
+  if (!dir) return c.fail(kErrorNoMoreFiles);
+  std::vector<Candidate> list = candidates(c.dos, *dir);
+  FcbName pattern;
+  std::copy(std::begin(data.pattern), std::end(data.pattern), pattern.begin());
+  for (std::size_t i = data.next_entry; i < list.size(); ++i) {
+    const Candidate& e = list[i];
+    if (!fcb_matches(pattern, e.name) ||
+        !attributes_allowed(e.attributes, data.search_attributes)) {
+      continue;
+    }
+    uint32_t when = packed_host_time(e.modified);
+    data.next_entry = static_cast<uint16_t>(i + 1);
+    data.attributes = e.attributes;
+    data.time = static_cast<uint16_t>(when);
+    data.date = static_cast<uint16_t>(when >> 16);
+    data.size = e.size;
+    std::fill(std::begin(data.name), std::end(data.name), '\0');
+    std::string text = entry_text(e.name);
+    std::copy(text.begin(), text.end(), data.name);
+    write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
+    return c.succeed();
+  }
+  data.next_entry = static_cast<uint16_t>(std::min<std::size_t>(list.size(), 0xFFFF));
+  write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
+  c.fail(kErrorNoMoreFiles);
+}
+
+void find_first(DosCall& c) {  // 4Eh
+  ResolvedPath p = c.dos.drive().resolve(read_asciz(c.cpu, {c.cpu.ds, c.cpu.dx}),
+                                         c.dos.current_directory(), true);
+  if (p.error || p.root) return c.fail(kErrorPathNotFound);
+  if (p.bad_name) return c.fail(kErrorFileNotFound);
+  FindData data{};
+  data.drive = kDriveC;
+  std::copy(p.name.begin(), p.name.end(), data.pattern);
+  data.search_attributes = c.cpu.cl();
+  data.next_entry = 0;
+  data.directory = c.dos.search_directory_id(p.parent_host);
+  std::copy(kSignature.begin(), kSignature.end(), data.signature);
+  continue_search(c, data);
+}
+
+void find_next(DosCall& c) {  // 4Fh
+  auto data = read_struct<FindData>(c.cpu, c.dos.dta().segment, c.dos.dta().offset);
+  if (!std::equal(kSignature.begin(), kSignature.end(), data.signature)) {
+    return c.fail(kErrorNoMoreFiles);
+  }
+  continue_search(c, data);
+}
+}  // namespace
+
+void add_search_functions(DosFunctionTable& t) {
+  t[0x4E] = find_first;
+  t[0x4F] = find_next;
+}
+
+}  // namespace machine

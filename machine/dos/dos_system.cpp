@@ -1,0 +1,166 @@
+// INT 21h functions about the system: drives, the disk transfer address, vectors, the
+// DOS version, Ctrl-Break checking, free space, the list of lists, the current directory.
+#include <algorithm>
+
+#include "machine/bios/fixed_disk.h"
+#include "machine/dos/dos_call.h"
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+constexpr uint8_t kDriveC = 2;         // 0 = A:
+constexpr uint8_t kLogicalDrives = 3;  // A: to C:
+constexpr uint16_t kSectorsPerCluster = 16;
+constexpr int kSpaceScanLimit = 4096;  // entries looked at to estimate the used space
+
+// Drive numbers in DL where 0 is the default drive and 1 is A:.
+bool is_drive_c(uint8_t dl) {
+  return dl == 0 || dl == kDriveC + 1;
+}
+
+void select_disk(DosCall& c) {
+  c.cpu.set_al(kLogicalDrives);
+}  // 0Eh: C: stays current
+
+void current_disk(DosCall& c) {
+  c.cpu.set_al(kDriveC);
+}  // 19h
+
+void set_dta(DosCall& c) {
+  c.dos.set_dta({c.cpu.ds, c.cpu.dx});
+}  // 1Ah
+
+void get_dta(DosCall& c) {  // 2Fh
+  c.cpu.es = c.dos.dta().segment;
+  c.cpu.bx = c.dos.dta().offset;
+}
+
+void set_vector(DosCall& c) {  // 25h
+  uint16_t at = static_cast<uint16_t>(c.cpu.al() * 4u);
+  uint16_t saved = c.cpu.save_flags();
+  c.cpu.cli();  // no interrupt may see half a vector
+  c.cpu.write16(0, at, c.cpu.dx);
+  c.cpu.write16(0, static_cast<uint16_t>(at + 2), c.cpu.ds);
+  c.cpu.restore_interrupt_flag(saved);
+}
+
+void get_vector(DosCall& c) {  // 35h
+  uint16_t at = static_cast<uint16_t>(c.cpu.al() * 4u);
+  c.cpu.bx = c.cpu.read16(0, at);
+  c.cpu.es = c.cpu.read16(0, static_cast<uint16_t>(at + 2));
+}
+
+void dos_version(DosCall& c) {  // 30h
+  c.cpu.ax = kDosVersion;
+  c.cpu.bx = 0xFF00;  // OEM FFh, no serial number
+  c.cpu.cx = 0;
+}
+
+void break_flag(DosCall& c) {  // 33h
+  switch (c.cpu.al()) {
+    case 0x00:
+      c.cpu.set_dl(c.dos.break_checking() ? 1 : 0);
+      break;
+    case 0x01:
+      c.dos.set_break_checking(c.cpu.dl() != 0);
+      break;
+    case 0x02: {  // exchange
+      uint8_t old = c.dos.break_checking() ? 1 : 0;
+      c.dos.set_break_checking(c.cpu.dl() != 0);
+      c.cpu.set_dl(old);
+      break;
+    }
+    case 0x05:
+      c.cpu.set_dl(kDriveC + 1);  // boot drive
+      break;
+    case 0x06:
+      c.cpu.bx = kDosVersion;  // true version, DOS not in the HMA
+      c.cpu.dx = 0;
+      break;
+    default:
+      c.cpu.set_al(0xFF);
+  }
+}
+
+uint32_t clusters_used(const HostDrive& drive, const std::filesystem::path& dir, int& budget) {
+  constexpr uint32_t kClusterBytes = kSectorsPerCluster * kSectorSize;
+  uint32_t used = 0;
+  for (const DriveEntry& e : drive.list(dir)) {
+    if (--budget < 0) break;
+    if (e.escapes) continue;
+    if (e.directory) {
+      used += 1 + clusters_used(drive, e.host, budget);
+    } else {
+      used += (e.size + kClusterBytes - 1) / kClusterBytes;
+    }
+  }
+  return used;
+}
+
+void free_space(DosCall& c) {  // 36h
+  if (!is_drive_c(c.cpu.dl())) {
+    c.cpu.ax = 0xFFFF;
+    return;
+  }
+  const uint32_t total = c.machine.disk().geometry().total() / kSectorsPerCluster;
+  int budget = kSpaceScanLimit;
+  uint32_t used = clusters_used(c.dos.drive(), c.dos.drive().root(), budget);
+  c.cpu.ax = kSectorsPerCluster;
+  c.cpu.bx = static_cast<uint16_t>(total - std::min(used, total));
+  c.cpu.cx = static_cast<uint16_t>(kSectorSize);
+  c.cpu.dx = static_cast<uint16_t>(total);
+}
+
+void list_of_lists(DosCall& c) {  // 52h
+  c.cpu.es = kKernelDataSegment;
+  c.cpu.bx = kListOfListsOffset;
+}
+
+void change_directory(DosCall& c) {  // 3Bh
+  ResolvedPath p =
+      c.dos.drive().resolve(read_asciz(c.cpu, {c.cpu.ds, c.cpu.dx}), c.dos.current_directory());
+  if (p.error || p.bad_name || !p.exists || !p.entry.directory) {
+    c.fail(kErrorPathNotFound);
+    return;
+  }
+  std::vector<FcbName> dir = p.parent;
+  if (!p.root) dir.push_back(p.name);
+  c.dos.current_directory() = dir;
+  c.succeed();
+}
+
+void current_directory(DosCall& c) {  // 47h
+  if (!is_drive_c(c.cpu.dl())) {
+    c.fail(kErrorInvalidDrive);
+    return;
+  }
+  std::string text;
+  for (const FcbName& d : c.dos.current_directory()) {
+    if (!text.empty()) text += '\\';
+    text += fcb_to_text(d);
+  }
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  c.cpu.write_block(c.cpu.ds, c.cpu.si, bytes);
+  c.cpu.ax = 0x0100;
+  c.succeed();
+}
+}  // namespace
+
+void add_system_functions(DosFunctionTable& t) {
+  t[0x0E] = select_disk;
+  t[0x19] = current_disk;
+  t[0x1A] = set_dta;
+  t[0x25] = set_vector;
+  t[0x2F] = get_dta;
+  t[0x30] = dos_version;
+  t[0x33] = break_flag;
+  t[0x35] = get_vector;
+  t[0x36] = free_space;
+  t[0x3B] = change_directory;
+  t[0x47] = current_directory;
+  t[0x52] = list_of_lists;
+}
+
+}  // namespace machine

@@ -1,0 +1,162 @@
+#include "machine/dos/file_io.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "machine/bios/fixed_disk.h"
+#include "machine/dos/console_device.h"
+#include "machine/dos/dos.h"
+#include "machine/dos/dos_call.h"
+#include "machine/dos/dos_errors.h"
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+constexpr uint8_t kDiskRead = 0x02;
+constexpr uint8_t kDiskWrite = 0x03;
+constexpr uint8_t kFixedDisk = 0x80;
+
+// One sector between the disk and DOS's sector buffer, by INT 13h with its CHS address.
+bool transfer_sector(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lba) {
+  const DiskGeometry& g = dos.machine().disk().geometry();
+  uint32_t per_cylinder = uint32_t{g.heads} * g.sectors;
+  uint32_t cylinder = lba / per_cylinder;
+  uint32_t head = lba / g.sectors % g.heads;
+  uint32_t sector = lba % g.sectors + 1;
+  platform::Registers r;
+  r.ax = static_cast<uint16_t>(function << 8 | 1);
+  r.cx = static_cast<uint16_t>((cylinder & 0xFF) << 8 | ((cylinder >> 2) & 0xC0) | sector);
+  r.dx = static_cast<uint16_t>(head << 8 | kFixedDisk);
+  r.es = dos.sector_buffer_segment();
+  r.bx = 0;
+  return !call_interrupt(cpu, 0x13, r).carry();
+}
+
+uint32_t sector_of(int slot, uint32_t position) {
+  return FileTable::first_sector_of(slot) + position / kSectorSize;
+}
+
+platform::FarPtr advance(platform::FarPtr p, uint32_t by) {
+  return {p.segment, static_cast<uint16_t>(p.offset + by)};
+}
+
+// Bytes readable from `position` with `wanted` asked for.
+uint32_t readable(const OpenFile& f, uint32_t position, uint32_t wanted) {
+  uint32_t end = std::min(f.size, FileTable::kMaxFileBytes);
+  return position >= end ? 0 : std::min(wanted, end - position);
+}
+
+TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr to,
+                           uint16_t count) {
+  if (f.device != DeviceKind::kConsole) return {kDosOk, 0};  // AUX, PRN and NUL give nothing
+  std::vector<uint8_t> bytes(count);
+  std::size_t n = console_read_cooked(cpu, dos, bytes.data(), bytes.size());
+  bytes.resize(n);
+  cpu.write_block(to.segment, to.offset, bytes);
+  return {kDosOk, static_cast<uint16_t>(n)};
+}
+
+TransferResult write_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr from,
+                            uint16_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    platform::FarPtr at = advance(from, i);
+    uint8_t ch = cpu.read8(at.segment, at.offset);
+    if (f.device == DeviceKind::kConsole) {
+      console_write(cpu, dos, ch);
+    } else if (f.device == DeviceKind::kPrinter) {
+      platform::Registers r;
+      r.ax = ch;  // AH=00h print, LPT1
+      r.dx = 0;
+      call_interrupt(cpu, 0x17, r);
+    }
+  }
+  return {kDosOk, count};
+}
+}  // namespace
+
+TransferResult read_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::FarPtr to,
+                              uint16_t count) {
+  OpenFile& f = dos.files()[slot];
+  if (!f.can_read()) return {kErrorAccessDenied, 0};
+  if (!f.is_file()) return read_device(cpu, dos, f, to, count);
+  const uint16_t buffer = dos.sector_buffer_segment();
+  uint32_t total = readable(f, f.position, count);
+  uint32_t done = 0;
+  while (done < total) {
+    uint32_t position = f.position + done;
+    uint32_t within = position % kSectorSize;
+    uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
+    if (!transfer_sector(cpu, dos, kDiskRead, sector_of(slot, position))) {
+      f.position += done;
+      return {kErrorReadFault, static_cast<uint16_t>(done)};
+    }
+    cpu.move_block({buffer, static_cast<uint16_t>(within)}, advance(to, done),
+                   static_cast<uint16_t>(chunk));
+    done += chunk;
+  }
+  f.position += done;
+  return {kDosOk, static_cast<uint16_t>(done)};
+}
+
+TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::FarPtr from,
+                               uint16_t count) {
+  OpenFile& f = dos.files()[slot];
+  if (!f.can_write()) return {kErrorAccessDenied, 0};
+  if (!f.is_file()) return write_device(cpu, dos, f, from, count);
+  f.written = true;
+  if (count == 0) {  // the size becomes the position: truncate or extend
+    if (f.position > FileTable::kMaxFileBytes) return {kDosOk, 0};
+    if (::ftruncate(f.descriptor, f.position) != 0) return {kErrorWriteFault, 0};
+    f.size = f.position;
+    return {kDosOk, 0};
+  }
+  uint32_t room =
+      f.position >= FileTable::kMaxFileBytes ? 0 : FileTable::kMaxFileBytes - f.position;
+  uint32_t total = std::min<uint32_t>(count, room);  // past the reachable end the disk is full
+  f.size = std::max(f.size, f.position + total);     // recorded first: sector writes may fill it
+  const uint16_t buffer = dos.sector_buffer_segment();
+  uint32_t done = 0;
+  while (done < total) {
+    uint32_t position = f.position + done;
+    uint32_t within = position % kSectorSize;
+    uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
+    uint32_t lba = sector_of(slot, position);
+    bool whole = within == 0 && chunk == kSectorSize;
+    if (!whole && !transfer_sector(cpu, dos, kDiskRead, lba)) {
+      f.position += done;
+      return {kErrorWriteFault, static_cast<uint16_t>(done)};
+    }
+    cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
+                   static_cast<uint16_t>(chunk));
+    if (!transfer_sector(cpu, dos, kDiskWrite, lba)) {
+      f.position += done;
+      return {kErrorWriteFault, static_cast<uint16_t>(done)};
+    }
+    done += chunk;
+  }
+  f.position += done;
+  return {kDosOk, static_cast<uint16_t>(done)};
+}
+
+bool read_file_bytes(platform::Cpu& cpu, Dos& dos, int slot, uint32_t position,
+                     std::span<uint8_t> out) {
+  const OpenFile& f = dos.files()[slot];
+  if (readable(f, position, static_cast<uint32_t>(out.size())) != out.size()) return false;
+  const uint16_t buffer = dos.sector_buffer_segment();
+  std::size_t done = 0;
+  while (done < out.size()) {
+    uint32_t at = position + static_cast<uint32_t>(done);
+    uint32_t within = at % kSectorSize;
+    std::size_t chunk = std::min<std::size_t>(kSectorSize - within, out.size() - done);
+    if (!transfer_sector(cpu, dos, kDiskRead, sector_of(slot, at))) return false;
+    cpu.read_block(buffer, static_cast<uint16_t>(within), out.subspan(done, chunk));
+    done += chunk;
+  }
+  return true;
+}
+
+}  // namespace machine

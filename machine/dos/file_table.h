@@ -1,0 +1,70 @@
+// The system file table: every open file or device, shared by the handles of all
+// processes. It is also the fixed disk's sector store: each slot owns its own run of
+// logical sectors whose bytes are that file's bytes on the host, so DOS moves file data
+// with INT 13h and whoever hooks the disk sees it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "machine/bios/fixed_disk.h"
+#include "machine/dos/dos_names.h"
+
+namespace machine {
+
+enum class AccessMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+
+struct OpenFile {
+  int references = 0;  // handles pointing here, in all job file tables; 0 = free slot
+  DeviceKind device = DeviceKind::kNone;
+  int descriptor = -1;  // host file, for a file
+  std::filesystem::path host;
+  FcbName name{};
+  AccessMode access = AccessMode::kRead;
+  bool no_inherit = false;
+  bool written = false;
+  uint8_t attributes = 0;
+  uint32_t position = 0;
+  uint32_t size = 0;  // as DOS records it; the host file never grows beyond it
+  bool in_use() const { return references > 0; }
+  bool is_file() const { return device == DeviceKind::kNone; }
+  bool can_read() const { return access != AccessMode::kWrite; }
+  bool can_write() const { return access != AccessMode::kRead; }
+};
+
+class FileTable final : public SectorStore {
+ public:
+  static constexpr int kSlots = 40;
+  // Sector 0 and the rest of the first track stay unused, as on a partitioned disk.
+  static constexpr uint32_t kFirstFileSector = 63;
+  static constexpr uint32_t kSectorsPerFile = 16384;  // 8 MiB reachable per open file
+  static constexpr uint32_t kMaxFileBytes = kSectorsPerFile * kSectorSize;
+
+  FileTable() = default;
+  ~FileTable() override;
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  OpenFile& operator[](int slot) { return slots_[slot]; }
+  const OpenFile& operator[](int slot) const { return slots_[slot]; }
+  std::optional<int> free_slot() const;
+  // Drops one reference; the last one closes the host file and frees the slot.
+  void release(int slot);
+
+  static uint32_t first_sector_of(int slot) {
+    return kFirstFileSector + static_cast<uint32_t>(slot) * kSectorsPerFile;
+  }
+
+  bool read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) override;
+  bool write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) override;
+
+ private:
+  // The open file and byte offset behind a sector, if any.
+  OpenFile* file_at(uint32_t lba, uint64_t& offset);
+
+  std::array<OpenFile, kSlots> slots_{};
+};
+
+}  // namespace machine

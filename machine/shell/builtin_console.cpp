@@ -1,0 +1,44 @@
+// The small built-ins: echo, rem, cls, ver and exit.
+#include <cstdio>
+
+#include "machine/shell/builtins.h"
+#include "machine/shell/command_line.h"
+#include "machine/shell/shell_session.h"
+
+namespace machine::shell {
+
+void echo_command(ShellSession& shell, std::string_view tail) {
+  std::string_view word = trim_blanks(tail);
+  if (word.empty()) {
+    shell.print_line(shell.echo() ? "ECHO is on" : "ECHO is off");
+  } else if (equals_ignoring_case(word, "on")) {
+    shell.set_echo(true);
+  } else if (equals_ignoring_case(word, "off")) {
+    shell.set_echo(false);
+  } else {
+    // Like DOS: the one delimiter after ECHO goes, every other blank stays.
+    shell.print_line(tail.substr(1));
+  }
+}
+
+void remark_command(ShellSession&, std::string_view) {}
+
+void clear_screen_command(ShellSession& shell, std::string_view) {
+  shell.dos().clear_screen();
+  shell.start_at_top();
+}
+
+void version_command(ShellSession& shell, std::string_view) {
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  shell.dos().version(major, minor);
+  char line[64];
+  std::snprintf(line, sizeof line, "Tavrik DOS Version %u.%02u", major, minor);
+  shell.print_line(line);
+}
+
+void exit_command(ShellSession& shell, std::string_view) {
+  shell.dos().terminate(0);
+}
+
+}  // namespace machine::shell

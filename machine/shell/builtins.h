@@ -1,0 +1,36 @@
+// The shell's built-in commands, found by name through one table.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace machine::shell {
+
+class ShellSession;
+
+using BuiltinRoutine = void (*)(ShellSession& shell, std::string_view tail);
+
+struct Builtin {
+  std::string_view name;  // lower case; matched ignoring case
+  BuiltinRoutine run;
+  std::string_view usage;  // shown for "/?" or "--help", one line per entry
+};
+
+std::span<const Builtin> builtins();
+const Builtin* find_builtin(std::string_view word);
+// Runs the built-in, or shows its usage when the tail asks for help.
+void run_builtin(const Builtin& builtin, ShellSession& shell, std::string_view tail);
+
+// The built-ins, in files by subject.
+void echo_command(ShellSession& shell, std::string_view tail);
+void remark_command(ShellSession& shell, std::string_view tail);
+void clear_screen_command(ShellSession& shell, std::string_view tail);
+void version_command(ShellSession& shell, std::string_view tail);
+void exit_command(ShellSession& shell, std::string_view tail);
+void memory_command(ShellSession& shell, std::string_view tail);
+void directory_command(ShellSession& shell, std::string_view tail);
+void type_command(ShellSession& shell, std::string_view tail);
+void date_command(ShellSession& shell, std::string_view tail);
+void time_command(ShellSession& shell, std::string_view tail);
+
+}  // namespace machine::shell

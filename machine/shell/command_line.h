@@ -1,0 +1,47 @@
+// How the shell reads a command line: the command word, its tail, the program files a
+// word names, and the command tail DOS hands to a program. Pure text functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine::shell {
+
+// A line split at the end of its first word. The tail is everything after the word,
+// leading blanks kept, as DOS passes it to a program.
+struct CommandLine {
+  std::string word;
+  std::string tail;
+};
+CommandLine split_command_line(std::string_view line);
+
+std::string_view trim_blanks(std::string_view text);
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+std::string to_upper(std::string_view text);
+
+// True for a tail that asks a built-in for its help ("/?" or "--help").
+bool is_help_request(std::string_view tail);
+
+// True when the word could name a built-in: no drive, no path, no extension.
+bool is_plain_word(std::string_view word);
+
+// What a command word names outside the built-ins.
+struct ProgramLookup {
+  enum class Kind {
+    kPrograms,      // try `paths` in order
+    kNotAProgram,   // an extension other than COM or EXE, a wildcard, no name
+    kInvalidDrive,  // a drive other than C:
+    kDriveOnly,     // just "C:": nothing to run
+  };
+  Kind kind = Kind::kNotAProgram;
+  std::vector<std::string> paths;  // full names on C:, upper case
+};
+ProgramLookup look_up_program(std::string_view word);
+
+// DOS's command tail as it lies at PSP 80h: a count byte, at most 126 characters, CR.
+inline constexpr std::size_t kMaxCommandTail = 126;
+std::vector<uint8_t> make_command_tail(std::string_view tail);
+
+}  // namespace machine::shell

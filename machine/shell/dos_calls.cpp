@@ -1,0 +1,223 @@
+#include "machine/shell/dos_calls.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "machine/bios/bios_data_area.h"
+#include "machine/fault.h"
+#include "machine/shell/command_line.h"
+
+namespace machine::shell {
+
+namespace {
+constexpr uint16_t kStandardOutput = 1;
+constexpr uint8_t kClearAttribute = 0x07;
+
+std::span<const uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+}  // namespace
+
+void DosCalls::address_workspace() {
+  cpu_.ds = segment_;
+  cpu_.es = segment_;
+}
+
+DosStatus DosCalls::dos(uint16_t ax) {
+  cpu_.ax = ax;
+  cpu_.set_carry(false);
+  cpu_.interrupt(0x21);
+  DosStatus s{cpu_.carry(), cpu_.ax};
+  address_workspace();  // a call may hand back other segments in DS or ES
+  return s;
+}
+
+void DosCalls::put_path(std::string_view path) {
+  std::array<uint8_t, sizeof(ShellWorkspace::path)> zeroed{};
+  std::size_t n = std::min(path.size(), zeroed.size() - 1);
+  std::memcpy(zeroed.data(), path.data(), n);
+  cpu_.write_block(segment_, SHELL_OFFSET(path), std::span<const uint8_t>(zeroed.data(), n + 1));
+}
+
+void DosCalls::write(std::string_view text) {
+  constexpr std::size_t kChunk = sizeof(ShellWorkspace::transfer);
+  while (!text.empty()) {
+    std::string_view part = text.substr(0, kChunk);
+    text.remove_prefix(part.size());
+    cpu_.write_block(segment_, SHELL_OFFSET(transfer), bytes_of(part));
+    address_workspace();
+    cpu_.bx = kStandardOutput;
+    cpu_.cx = static_cast<uint16_t>(part.size());
+    cpu_.dx = SHELL_OFFSET(transfer);
+    dos(0x4000);
+  }
+}
+
+std::string DosCalls::read_line() {
+  const uint16_t buffer = SHELL_OFFSET(line_input);
+  cpu_.write8(segment_, buffer, kLineInputSize);
+  cpu_.write8(segment_, static_cast<uint16_t>(buffer + 1), 0);
+  address_workspace();
+  cpu_.dx = buffer;
+  dos(0x0A00);
+  uint8_t count = std::min<uint8_t>(cpu_.read8(segment_, static_cast<uint16_t>(buffer + 1)),
+                                    kLineInputSize - 1);
+  std::string text(count, '\0');
+  cpu_.read_block(segment_, static_cast<uint16_t>(buffer + 2),
+                  std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), count));
+  return text;
+}
+
+DosStatus DosCalls::open_for_reading(std::string_view path) {
+  put_path(path);
+  address_workspace();
+  cpu_.dx = SHELL_OFFSET(path);
+  return dos(0x3D00);
+}
+
+DosStatus DosCalls::read(uint16_t handle, std::string& appended_to) {
+  address_workspace();
+  cpu_.bx = handle;
+  cpu_.cx = sizeof(ShellWorkspace::transfer);
+  cpu_.dx = SHELL_OFFSET(transfer);
+  DosStatus s = dos(0x3F00);
+  if (s.failed) return s;
+  uint16_t n = std::min<uint16_t>(s.value, sizeof(ShellWorkspace::transfer));
+  std::size_t at = appended_to.size();
+  appended_to.resize(at + n);
+  cpu_.read_block(segment_, SHELL_OFFSET(transfer),
+                  std::span<uint8_t>(reinterpret_cast<uint8_t*>(appended_to.data() + at), n));
+  return {false, n};
+}
+
+void DosCalls::close(uint16_t handle) {
+  cpu_.bx = handle;
+  dos(0x3E00);
+}
+
+DosStatus DosCalls::find_first(std::string_view pattern, uint16_t attributes) {
+  address_workspace();
+  cpu_.dx = SHELL_OFFSET(dta);
+  dos(0x1A00);  // the DTA: our own, not the command tail at PSP 80h
+  put_path(pattern);
+  cpu_.cx = attributes;
+  cpu_.dx = SHELL_OFFSET(path);
+  return dos(0x4E00);
+}
+
+DosStatus DosCalls::find_next() {
+  return dos(0x4F00);
+}
+
+FindData DosCalls::found() {
+  FindData r = read_struct<FindData>(cpu_, segment_, SHELL_OFFSET(dta));
+  r.name[sizeof r.name - 1] = '\0';
+  return r;
+}
+
+DosStatus DosCalls::exec(std::string_view path, std::string_view tail, uint16_t environment) {
+  std::vector<uint8_t> command_tail = make_command_tail(tail);
+  cpu_.write_block(segment_, SHELL_OFFSET(command_tail), command_tail);
+  // Unopened FCBs: default drive, blank name. The shell fills in no file names.
+  std::array<uint8_t, sizeof(ShellWorkspace::fcb1)> blank_fcb{};
+  std::fill(blank_fcb.begin() + 1, blank_fcb.begin() + 12, ' ');
+  cpu_.write_block(segment_, SHELL_OFFSET(fcb1), blank_fcb);
+  cpu_.write_block(segment_, SHELL_OFFSET(fcb2), blank_fcb);
+  ExecParameterBlock block;
+  block.environment = environment;
+  block.command_tail = platform::FarPtr{segment_, SHELL_OFFSET(command_tail)};
+  block.fcb1 = platform::FarPtr{segment_, SHELL_OFFSET(fcb1)};
+  block.fcb2 = platform::FarPtr{segment_, SHELL_OFFSET(fcb2)};
+  write_struct(cpu_, segment_, SHELL_OFFSET(exec_block), block);
+  put_path(path);
+  address_workspace();
+  cpu_.dx = SHELL_OFFSET(path);
+  cpu_.bx = SHELL_OFFSET(exec_block);
+  return dos(0x4B00);
+}
+
+DosStatus DosCalls::resize_own_block(uint16_t paragraphs) {
+  address_workspace();
+  cpu_.bx = paragraphs;
+  return dos(0x4A00);
+}
+
+void DosCalls::terminate(uint8_t exit_code) {
+  dos(static_cast<uint16_t>(0x4C00 | exit_code));
+  // DOS never returns from 4Ch; if it did, the machine is broken.
+  throw MachineFault("INT 21h AH=4Ch returned to the shell");
+}
+
+platform::FarPtr DosCalls::list_of_lists() {
+  cpu_.ax = 0x5200;
+  cpu_.interrupt(0x21);
+  platform::FarPtr p{cpu_.es, cpu_.bx};
+  address_workspace();
+  return p;
+}
+
+MemoryControlBlock DosCalls::memory_control_block(uint16_t segment) {
+  return read_struct<MemoryControlBlock>(cpu_, segment, 0);
+}
+
+uint16_t DosCalls::environment_segment() {
+  return cpu_.read16(segment_, PSP_OFFSET(environment));
+}
+
+void DosCalls::version(uint8_t& major, uint8_t& minor) {
+  dos(0x3000);
+  major = cpu_.al();
+  minor = cpu_.ah();
+}
+
+DosDate DosCalls::date() {
+  dos(0x2A00);
+  return {cpu_.cx, cpu_.dh(), cpu_.dl(), cpu_.al()};
+}
+
+bool DosCalls::set_date(int year, int month, int day) {
+  cpu_.cx = static_cast<uint16_t>(year);
+  cpu_.set_dh(static_cast<uint8_t>(month));
+  cpu_.set_dl(static_cast<uint8_t>(day));
+  dos(0x2B00);
+  return cpu_.al() == 0x00;
+}
+
+DosTime DosCalls::time() {
+  dos(0x2C00);
+  return {cpu_.ch(), cpu_.cl(), cpu_.dh(), cpu_.dl()};
+}
+
+bool DosCalls::set_time(const DosTime& t) {
+  cpu_.set_ch(static_cast<uint8_t>(t.hour));
+  cpu_.set_cl(static_cast<uint8_t>(t.minute));
+  cpu_.set_dh(static_cast<uint8_t>(t.second));
+  cpu_.set_dl(static_cast<uint8_t>(t.hundredths));
+  dos(0x2D00);
+  return cpu_.al() == 0x00;
+}
+
+void DosCalls::clear_screen() {
+  cpu_.ax = 0x0F00;  // current mode: AH columns, BH page
+  cpu_.interrupt(0x10);
+  const uint8_t columns = cpu_.ah();
+  const uint8_t page = cpu_.bh();
+  // Rows - 1 from the BIOS data area; an adapter without an EGA BIOS leaves it 0.
+  uint8_t last_row = cpu_.read8(kBdaSegment, BDA_OFFSET(video_rows));
+  if (last_row == 0) last_row = 24;
+  cpu_.ax = 0x0600;  // scroll up, AL=0: blank the window
+  cpu_.set_bh(kClearAttribute);
+  cpu_.cx = 0x0000;
+  cpu_.set_dh(last_row);
+  cpu_.set_dl(static_cast<uint8_t>(columns - 1));
+  cpu_.interrupt(0x10);
+  cpu_.ax = 0x0200;
+  cpu_.set_bh(page);
+  cpu_.dx = 0x0000;
+  cpu_.interrupt(0x10);
+  address_workspace();
+}
+
+}  // namespace machine::shell

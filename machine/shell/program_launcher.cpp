@@ -1,0 +1,64 @@
+#include "machine/shell/program_launcher.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "machine/shell/command_line.h"
+#include "machine/shell/shell_session.h"
+
+namespace machine::shell {
+
+namespace {
+constexpr std::array<std::pair<uint16_t, std::string_view>, 7> kReasons = {{
+    {0x02, "file not found"},
+    {0x03, "path not found"},
+    {0x04, "too many open files"},
+    {0x05, "access denied"},
+    {0x08, "not enough memory"},
+    {0x0A, "bad environment"},
+    {0x0B, "not a program for this machine"},
+}};
+}  // namespace
+
+std::string dos_error_reason(uint16_t code) {
+  for (const auto& [known, reason] : kReasons) {
+    if (known == code) return std::string(reason);
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "DOS error %02Xh", code);
+  return buf;
+}
+
+std::string dos_error_text(uint16_t code) {
+  std::string text = dos_error_reason(code);
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+void run_program(ShellSession& shell, std::string_view word, std::string_view tail) {
+  ProgramLookup lookup = look_up_program(word);
+  switch (lookup.kind) {
+    case ProgramLookup::Kind::kDriveOnly:
+      return;  // C: is the only drive and always current
+    case ProgramLookup::Kind::kInvalidDrive:
+      shell.print_line("Invalid drive");
+      return;
+    case ProgramLookup::Kind::kNotAProgram:
+      shell.print_line("Bad command or file name");
+      return;
+    case ProgramLookup::Kind::kPrograms:
+      break;
+  }
+  DosCalls& dos = shell.dos();
+  for (const std::string& path : lookup.paths) {
+    DosStatus s = dos.exec(path, tail, dos.environment_segment());
+    if (!s.failed) return;
+    if (s.value == kErrorFileNotFound || s.value == kErrorPathNotFound) continue;
+    shell.print_line("Cannot run " + path + ": " + dos_error_reason(s.value));
+    return;
+  }
+  shell.print_line("Bad command or file name");
+}
+
+}  // namespace machine::shell

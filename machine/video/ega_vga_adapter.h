@@ -1,0 +1,67 @@
+// The EGA (with a colour or a monochrome monitor) and the VGA: CRTC, sequencer, graphics
+// controller, attribute controller, (VGA) DAC, four planes of display memory, and the
+// monitor's view of them.
+#pragma once
+
+#include <functional>
+
+#include "machine/video/attribute_controller.h"
+#include "machine/video/crtc.h"
+#include "machine/video/dac.h"
+#include "machine/video/indexed_registers.h"
+#include "machine/video/plane_memory.h"
+#include "machine/video/video_adapter.h"
+
+namespace machine {
+
+class EgaVgaAdapter final : public VideoAdapter {
+ public:
+  EgaVgaAdapter(AdapterKind kind, std::function<uint64_t()> clock);
+
+  void attach(Memory& memory, IoBus& io) override;
+
+  uint8_t memory_read(uint32_t address) override;
+  void memory_write(uint32_t address, uint8_t value) override;
+  uint8_t memory_peek(uint32_t address) const override;
+
+  uint8_t port_in(uint16_t port) override;
+  void port_out(uint16_t port, uint8_t value) override;
+  uint8_t port_peek(uint16_t port) const override;
+
+  std::vector<TextRow> displayed_text() const override;
+  Glyph glyph(uint8_t character, uint8_t attribute) const override;
+  CursorView cursor() const override;
+  bool video_enabled() const override;
+  bool shows_graphics() const override { return attributes_.graphics_mode(); }
+
+  uint8_t crtc_register(uint8_t index) const override { return crtc_.value(index); }
+  uint8_t sequencer_register(uint8_t index) const { return sequencer_[index]; }
+  uint8_t graphics_register(uint8_t index) const { return graphics_[index]; }
+  uint8_t attribute_register(uint8_t index) const { return attributes_.value(index); }
+  uint8_t misc_output() const { return misc_output_; }
+  const PlaneMemory& planes() const { return planes_; }
+  const Dac& dac() const { return dac_; }
+  // Offset in plane 2 of a character generator block (0-7 on VGA, 0-3 on EGA).
+  uint32_t font_block_offset(int block) const;
+
+ private:
+  PlaneAccess plane_access() const;
+  bool memory_enabled() const { return (misc_output_ & 0x02) != 0; }
+  bool colour_addresses() const { return (misc_output_ & 0x01) != 0; }
+  // Whether a port of the 3Bxh or 3Dxh group answers under the current misc output.
+  bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
+  uint8_t input_status() const;
+  int frames_per_second() const;
+
+  std::function<uint64_t()> clock_;
+  Crtc crtc_;
+  IndexedRegisters<5> sequencer_;
+  IndexedRegisters<9> graphics_;
+  AttributeController attributes_;
+  Dac dac_;
+  PlaneMemory planes_;
+  uint8_t misc_output_ = 0;
+  uint8_t feature_control_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,141 @@
+#include "machine/video/plane_memory.h"
+
+namespace machine {
+
+namespace {
+
+constexpr uint8_t kChain4 = 0x08;           // SR04: plane from address bits 0-1 (VGA)
+constexpr uint8_t kSequential = 0x04;       // SR04: odd/even addressing off
+constexpr uint8_t kOddEvenRead = 0x10;      // GR05
+constexpr uint8_t kReadModeCompare = 0x08;  // GR05
+constexpr uint8_t kChainOddEven = 0x02;     // GR06: a high address bit replaces bit 0
+
+// The offset into the window that the memory map select (GR06 bits 2-3) decodes.
+std::optional<uint32_t> window_offset(uint32_t address, const PlaneAccess& a) {
+  static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+  static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+  const int map = (a.miscellaneous >> 2) & 3;
+  if (address < kBase[map] || address >= kBase[map] + kSize[map]) return std::nullopt;
+  return address - kBase[map];
+}
+
+// In odd/even mode bit 0 picks the plane pair; chained, the offset's bit 0 comes from
+// above the 64 KiB plane (always 0 except in the 128 KiB map's upper half).
+uint32_t odd_even_offset(uint32_t off, const PlaneAccess& a) {
+  if ((a.miscellaneous & kChainOddEven) == 0) return off % PlaneMemory::kPlaneSize;
+  return ((off & 0xFFFE) | ((off >> 16) & 1)) % PlaneMemory::kPlaneSize;
+}
+
+uint8_t rotate_right(uint8_t v, int n) {
+  n &= 7;
+  return n == 0 ? v : static_cast<uint8_t>((v >> n) | (v << (8 - n)));
+}
+
+uint8_t logical(uint8_t data, uint8_t latch, int function) {
+  switch (function) {
+    case 1:
+      return static_cast<uint8_t>(data & latch);
+    case 2:
+      return static_cast<uint8_t>(data | latch);
+    case 3:
+      return static_cast<uint8_t>(data ^ latch);
+    default:
+      return data;
+  }
+}
+
+uint8_t expand(uint8_t bits, int plane) {
+  return ((bits >> plane) & 1) != 0 ? 0xFF : 0x00;
+}
+
+}  // namespace
+
+PlaneMemory::PlaneMemory() {
+  for (auto& p : planes_) p.assign(kPlaneSize, 0);
+}
+
+std::optional<PlaneMemory::Target> PlaneMemory::write_target(uint32_t address,
+                                                             const PlaneAccess& a) const {
+  std::optional<uint32_t> off = window_offset(address, a);
+  if (!off) return std::nullopt;
+  if (a.vga && (a.memory_mode & kChain4) != 0) {
+    return Target{(*off & ~3u) % kPlaneSize, static_cast<uint8_t>((1u << (*off & 3)) & a.map_mask)};
+  }
+  if ((a.memory_mode & kSequential) == 0) {
+    uint8_t pair = (*off & 1) != 0 ? 0x0A : 0x05;
+    return Target{odd_even_offset(*off, a), static_cast<uint8_t>(a.map_mask & pair)};
+  }
+  return Target{*off % kPlaneSize, static_cast<uint8_t>(a.map_mask & 0x0F)};
+}
+
+std::optional<PlaneMemory::Target> PlaneMemory::read_target(uint32_t address,
+                                                            const PlaneAccess& a) const {
+  std::optional<uint32_t> off = window_offset(address, a);
+  if (!off) return std::nullopt;
+  if (a.vga && (a.memory_mode & kChain4) != 0) {
+    return Target{(*off & ~3u) % kPlaneSize, static_cast<uint8_t>(*off & 3)};
+  }
+  if ((a.mode & kOddEvenRead) != 0) {
+    return Target{odd_even_offset(*off, a), static_cast<uint8_t>((a.read_map & 2) | (*off & 1))};
+  }
+  return Target{*off % kPlaneSize, static_cast<uint8_t>(a.read_map & 3)};
+}
+
+uint8_t PlaneMemory::read_at(const Target& t, const PlaneAccess& a) const {
+  if ((a.mode & kReadModeCompare) == 0) return planes_[t.planes][t.offset];
+  // Colour compare: a 1 for each pixel whose cared-for planes match the compare colour.
+  uint8_t match = 0xFF;
+  for (int p = 0; p < kPlanes; ++p) {
+    if (((a.color_dont_care >> p) & 1) == 0) continue;
+    match &= static_cast<uint8_t>(~(planes_[p][t.offset] ^ expand(a.color_compare, p)));
+  }
+  return match;
+}
+
+uint8_t PlaneMemory::read(uint32_t address, const PlaneAccess& a) {
+  std::optional<Target> t = read_target(address, a);
+  if (!t) return 0xFF;
+  for (int p = 0; p < kPlanes; ++p) latches_[p] = planes_[p][t->offset];
+  return read_at(*t, a);
+}
+
+uint8_t PlaneMemory::peek(uint32_t address, const PlaneAccess& a) const {
+  std::optional<Target> t = read_target(address, a);
+  return t ? read_at(*t, a) : 0xFF;
+}
+
+void PlaneMemory::write(uint32_t address, uint8_t value, const PlaneAccess& a) {
+  std::optional<Target> t = write_target(address, a);
+  if (!t || t->planes == 0) return;
+  const int write_mode = a.mode & 3;
+  const int function = (a.data_rotate >> 3) & 3;
+  const uint8_t rotated = rotate_right(value, a.data_rotate & 7);
+  for (int p = 0; p < kPlanes; ++p) {
+    if (((t->planes >> p) & 1) == 0) continue;
+    const uint8_t latch = latches_[p];
+    uint8_t data = 0;
+    uint8_t mask = a.bit_mask;
+    switch (write_mode) {
+      case 1:  // the latches as they are
+        planes_[p][t->offset] = latch;
+        continue;
+      case 2:  // the CPU byte's low bits are a colour
+        data = expand(value, p);
+        break;
+      case 3:
+        if (a.vga) {  // the rotated CPU byte masks set/reset
+          data = expand(a.set_reset, p);
+          mask = static_cast<uint8_t>(mask & rotated);
+          break;
+        }
+        [[fallthrough]];
+      default:
+        data = ((a.enable_set_reset >> p) & 1) != 0 ? expand(a.set_reset, p) : rotated;
+        break;
+    }
+    data = logical(data, latch, function);
+    planes_[p][t->offset] = static_cast<uint8_t>((data & mask) | (latch & ~mask));
+  }
+}
+
+}  // namespace machine

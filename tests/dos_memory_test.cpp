@@ -1,0 +1,96 @@
+// The memory control block chain: its layout after boot and INT 21h 48h, 49h, 4Ah.
+#include <gtest/gtest.h>
+
+#include "machine/dos/dos_layout.h"
+#include "support/dos_fixture.h"
+
+namespace {
+
+using testing_support::DosFixture;
+
+class DosMemoryTest : public DosFixture {
+ protected:
+  uint16_t largest() {
+    platform::Registers r = int21(0x4800, 0xFFFF);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.ax, 0x0008);
+    return r.bx;
+  }
+};
+
+TEST_F(DosMemoryTest, BootLeavesDosBlocksThenOneFreeBlockTo640K) {
+  platform::Registers r = int21(0x5200);
+  uint16_t first = memory().peek16(machine::linear(r.es, static_cast<uint16_t>(r.bx - 2)));
+  EXPECT_EQ(first, dos().first_mcb());
+  EXPECT_GE(machine::linear(first, 0), 0x0E00u);  // nothing of DOS's below 0E00h
+  auto blocks = chain();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0][1], machine::kMcbOwnerDos);
+  EXPECT_EQ(blocks[1][1], machine::kMcbOwnerFree);
+  EXPECT_EQ(memory().peek(machine::linear(blocks[1][0], 0)), 'Z');
+  EXPECT_EQ(blocks[1][0] + 1u + blocks[1][2], 0xA000u);
+  EXPECT_EQ(largest(), blocks[1][2]);
+}
+
+TEST_F(DosMemoryTest, AllocateResizeAndFreeKeepTheChainConsistent) {
+  const auto before = chain();
+  const uint16_t free_before = largest();
+  platform::Registers a = int21(0x4800, 0x0100);
+  ASSERT_FALSE(a.carry());
+  auto mcb =
+      machine::load_struct<machine::MemoryControlBlock>(memory(), machine::linear(a.ax - 1, 0));
+  EXPECT_EQ(testing_support::value(mcb.type), 'M');
+  EXPECT_EQ(testing_support::value(mcb.owner), dos().current_psp());
+  EXPECT_EQ(testing_support::value(mcb.size), 0x0100);
+  EXPECT_EQ(largest(), free_before - 0x0101);
+
+  platform::Registers r;
+  r.ax = 0x4A00;
+  r.es = a.ax;
+  r.bx = 0x0200;  // grows into the free block behind it
+  EXPECT_FALSE(int21(r).carry());
+  platform::Registers b = int21(0x4800, 0x0010);
+  ASSERT_FALSE(b.carry());
+  EXPECT_EQ(b.ax, a.ax + 0x0201);
+
+  r.bx = 0x0300;  // B is in the way now: the most A can have is what it has
+  platform::Registers grown = int21(r);
+  EXPECT_TRUE(grown.carry());
+  EXPECT_EQ(grown.ax, 0x0008);
+  EXPECT_EQ(grown.bx, 0x0200);
+
+  r.bx = 0x0080;  // shrinking leaves a free block between A and B
+  EXPECT_FALSE(int21(r).carry());
+  EXPECT_EQ(chain().size(), before.size() + 3);
+
+  for (uint16_t seg : {a.ax, b.ax}) {
+    platform::Registers f;
+    f.ax = 0x4900;
+    f.es = seg;
+    EXPECT_FALSE(int21(f).carry());
+  }
+  EXPECT_EQ(chain(), before);  // free neighbours merge back into one block
+}
+
+TEST_F(DosMemoryTest, FreeingSomethingThatIsNoBlockIsError9) {
+  platform::Registers a = int21(0x4800, 0x0020);
+  for (uint16_t seg : {static_cast<uint16_t>(a.ax + 1), uint16_t{0x5000}}) {
+    platform::Registers f;
+    f.ax = 0x4900;
+    f.es = seg;
+    platform::Registers out = int21(f);
+    EXPECT_TRUE(out.carry());
+    EXPECT_EQ(out.ax, 0x0009);
+  }
+}
+
+TEST_F(DosMemoryTest, AllocatingTooMuchGivesError8AndTheLargestBlock) {
+  uint16_t most = largest();
+  platform::Registers r = int21(0x4800, static_cast<uint16_t>(most + 1));
+  EXPECT_TRUE(r.carry());
+  EXPECT_EQ(r.bx, most);
+  EXPECT_FALSE(int21(0x4800, most).carry());
+  EXPECT_EQ(largest(), 0);
+}
+
+}  // namespace

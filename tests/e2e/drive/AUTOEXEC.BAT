@@ -1,0 +1,4 @@
+ver
+@echo off
+rem the rest runs without echo
+echo AUTOEXEC.BAT done

@@ -1,0 +1,135 @@
+// Script lines become commands through the table; bad lines name what is wrong.
+#include <gtest/gtest.h>
+
+#include "frontends/headless/script_commands.h"
+
+namespace {
+
+using namespace frontends::headless;
+
+const machine::Key* key(const char* name) {
+  return machine::find_key(name);
+}
+
+// The command a line parses to, which must be of type T.
+template <typename T>
+T parsed_as(const char* line) {
+  LineParse p = parse_script_line(line);
+  EXPECT_TRUE(p.is_command) << line << ": " << p.error;
+  const T* c = std::get_if<T>(&p.command);
+  EXPECT_NE(c, nullptr) << line;
+  return c ? *c : T{};
+}
+
+TEST(ScriptCommands, TypeHoldsShiftAroundCharactersThatNeedIt) {
+  const auto c = parsed_as<KeysCommand>("type aB\\r");
+  std::vector<KeyEvent> expected = {
+      {key("a"), true},  {key("a"), false},      {key("lshift"), true}, {key("b"), true},
+      {key("b"), false}, {key("lshift"), false}, {key("enter"), true},  {key("enter"), false},
+  };
+  EXPECT_EQ(c.events, expected);
+  EXPECT_FALSE(c.within_one_tick);
+}
+
+TEST(ScriptCommands, TypeTextIsVerbatimAfterOneBlank) {
+  const auto c = parsed_as<KeysCommand>("type  # x");
+  // blank, '#' (Shift+3), blank, 'x': the comment sign is text here
+  ASSERT_EQ(c.events.size(), 2u + 4u + 2u + 2u);
+  EXPECT_EQ(c.events[0].key, key("space"));
+  EXPECT_EQ(c.events[3].key, key("3"));
+}
+
+TEST(ScriptCommands, KeyCommandsPressAndReleaseInTheirOrder) {
+  using V = std::vector<KeyEvent>;
+  EXPECT_EQ(parsed_as<KeysCommand>("key f1 esc").events,
+            (V{{key("f1"), true}, {key("f1"), false}, {key("esc"), true}, {key("esc"), false}}));
+  EXPECT_EQ(parsed_as<KeysCommand>("press lctrl lalt").events,
+            (V{{key("lctrl"), true}, {key("lalt"), true}}));
+  EXPECT_EQ(parsed_as<KeysCommand>("release lalt   # comment").events, (V{{key("lalt"), false}}));
+  const auto tap = parsed_as<KeysCommand>("tap lctrl lalt f1");
+  EXPECT_EQ(tap.events, (V{{key("lctrl"), true},
+                           {key("lalt"), true},
+                           {key("f1"), true},
+                           {key("f1"), false},
+                           {key("lalt"), false},
+                           {key("lctrl"), false}}));
+  EXPECT_TRUE(tap.within_one_tick);
+}
+
+TEST(ScriptCommands, RunTypesTheLineVerbatimAndEnter) {
+  const auto c = parsed_as<RunCommand>("run c:\\tvk #1");
+  ASSERT_GE(c.events.size(), 2u);
+  EXPECT_EQ(c.events[c.events.size() - 2].key, key("enter"));
+  int backslashes = 0;
+  for (const KeyEvent& e : c.events) backslashes += e.key == key("backslash") && e.down;
+  EXPECT_EQ(backslashes, 1);
+  EXPECT_EQ(parsed_as<RunCommand>("run").events.size(), 2u);  // just Enter
+}
+
+TEST(ScriptCommands, ArgumentsOfMemoryPortAndInterruptCommands) {
+  const auto peek = parsed_as<PeekCommand>("peek 0040:006C 4");
+  EXPECT_EQ(peek.at, (platform::FarPtr{0x0040, 0x006C}));
+  EXPECT_EQ(peek.count, 4u);
+  const auto poke = parsed_as<PokeCommand>("poke B800:0000 41 1F");
+  EXPECT_EQ(poke.bytes, (std::vector<uint8_t>{0x41, 0x1F}));
+  const auto call = parsed_as<InterruptCommand>("int 10 AX=1130 BH=02");
+  EXPECT_EQ(call.vector, 0x10);
+  EXPECT_EQ(call.registers.ax, 0x1130);
+  EXPECT_EQ(call.registers.bx, 0x0200);
+  EXPECT_EQ(parsed_as<WaitCommand>("wait 18").clocks, 18 * 65536u);
+  parsed_as<IdleCommand>("idle");
+  parsed_as<ScreenCommand>("  screen   # dump it");
+  parsed_as<PortsCommand>("ports");
+}
+
+TEST(ScriptCommands, BlankAndCommentLinesAreNoCommands) {
+  for (const char* line : {"", "   ", "# args: --adapter cga", "  # note", "\r"}) {
+    LineParse p = parse_script_line(line);
+    EXPECT_FALSE(p.is_command) << line;
+    EXPECT_TRUE(p.error.empty()) << line;
+  }
+}
+
+TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"jump 3", "unknown command 'jump'"},
+      {"Screen", "unknown command 'Screen'"},
+      {"key f13", "unknown key name 'f13'"},
+      {"key", "at least one key name"},
+      {"type", "needs the text"},
+      {"type \\q", "unknown escape \\q"},
+      {"type \xD0\x90", "no key types byte D0h"},
+      {"wait", "one duration"},
+      {"wait 5 6", "one duration"},
+      {"wait soon", "expected a duration"},
+      {"screen now", "takes no arguments"},
+      {"peek B800:0000", "needs SEG:OFF and a byte count"},
+      {"peek B800:0000 0", "not between 1 and 65536"},
+      {"poke B800:0000 100", "more than FF"},
+      {"int", "interrupt number"},
+      {"int 10 SP=0", "unknown register 'SP'"},
+  };
+  for (const Case& c : cases) {
+    LineParse p = parse_script_line(c.line);
+    EXPECT_FALSE(p.is_command) << c.line;
+    EXPECT_NE(p.error.find(c.message_part), std::string::npos) << c.line << " -> " << p.error;
+  }
+}
+
+TEST(ScriptCommands, ScriptErrorsNameTheLine) {
+  ParsedScript ok = parse_script("# args: --adapter mda\nscreen\r\n\nwait 1s\n");
+  EXPECT_FALSE(ok.error);
+  ASSERT_EQ(ok.lines.size(), 2u);
+  EXPECT_EQ(ok.lines[0].number, 2);
+  EXPECT_EQ(ok.lines[1].number, 4);
+  ParsedScript bad = parse_script("screen\nidle\nkey nokey\nscreen\n");
+  ASSERT_TRUE(bad.error);
+  EXPECT_EQ(bad.error->line, 3);
+  EXPECT_NE(bad.error->message.find("nokey"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The same script on the same drive prints the same, run after run: virtual time only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "frontends/headless/headless.h"
+
+namespace {
+
+std::string run_once(const std::filesystem::path& drive, const std::string& script) {
+  frontends::LaunchOptions options;
+  options.headless = true;
+  options.drive = drive;
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  int rc = frontends::headless::run_headless(options, {}, in, out, err);
+  EXPECT_EQ(rc, frontends::headless::kExitScriptRan) << err.str();
+  return out.str();
+}
+
+TEST(ScriptDeterminism, TheSameScriptPrintsTheSameTwice) {
+  namespace fs = std::filesystem;
+  const fs::path drive = fs::temp_directory_path() / "tavrik_determinism_drive";
+  fs::remove_all(drive);
+  fs::copy(fs::path(TAVRIK_SOURCE_DIR) / "tests/e2e/drive", drive);
+  const std::string script =
+      "run ver\n"
+      "type abc\n"
+      "wait 3\n"
+      "key backspace backspace backspace\n"
+      "run mem\n"
+      "run type readme.txt\n"
+      "wait 250ms\n"
+      "peek 0040:006C 4\n"
+      "int 1A AH=00\n"
+      "ports\n"
+      "screen\n";
+  const std::string first = run_once(drive, script);
+  const std::string second = run_once(drive, script);
+  fs::remove_all(drive);
+  EXPECT_NE(first.find("C:\\>"), std::string::npos) << first;
+  EXPECT_NE(first.find("OUT "), std::string::npos) << first;
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The command line of tavrik: options, their values and errors, and --help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontends/options.h"
+#include "machine/keys.h"
+
+namespace {
+
+class ScriptOptionsTest : public ::testing::Test {
+ protected:
+  frontends::ParsedOptions parse(std::vector<std::string_view> args) {
+    return frontends::parse_options(args);
+  }
+  std::string folder = std::filesystem::temp_directory_path().string();
+};
+
+TEST_F(ScriptOptionsTest, ValuesFollowTheirOptionOrAnEqualsSign) {
+  auto p = parse({"--headless", "--adapter", "ega-mono", "--drive=" + folder, "--date",
+                  "2027-02-28", "--time=23:59:58", "--script", "x.tvs"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_TRUE(p.options->headless);
+  EXPECT_EQ(p.options->adapter, machine::AdapterKind::kEgaMono);
+  machine::MachineConfig c = frontends::machine_config(*p.options, machine::DateTime{});
+  EXPECT_EQ(c.drive, std::filesystem::path(folder));
+  EXPECT_EQ(c.start.year, 2027);
+  EXPECT_EQ(c.start.month, 2);
+  EXPECT_EQ(c.start.day, 28);
+  EXPECT_EQ(c.start.hour, 23);
+  EXPECT_EQ(c.start.second, 58);
+  EXPECT_EQ(p.options->script, std::filesystem::path("x.tvs"));
+}
+
+TEST_F(ScriptOptionsTest, DateAndTimeNotGivenKeepTheDefaults) {
+  auto p = parse({"--headless", "--drive", folder});
+  ASSERT_TRUE(p.options) << p.error;
+  machine::MachineConfig c = frontends::machine_config(*p.options, machine::DateTime{});
+  EXPECT_EQ(c.start.year, 2026);
+  EXPECT_EQ(c.start.month, 12);
+  EXPECT_EQ(c.start.day, 22);
+  EXPECT_EQ(c.adapter, machine::AdapterKind::kVga);
+}
+
+TEST_F(ScriptOptionsTest, BadOptionsAreRefusedWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message_part;
+  };
+  const std::string d = "--drive=" + folder;
+  const std::vector<Case> cases = {
+      {{"--adapter", "hercules", d}, "unknown adapter 'hercules'"},
+      {{"--date", "2026-13-01", d}, "bad date"},
+      {{"--date", "2026-2-1", d}, "bad date"},
+      {{"--date", "2026-02-29", d}, "bad date"},
+      {{"--time", "24:00:00", d}, "bad time"},
+      {{"--time", "12:00", d}, "bad time"},
+      {{"--drive", folder + "/no-such-folder-here"}, "does not exist"},
+      {{d, "--script"}, "--script needs a value"},
+      {{d, "--fast"}, "unknown option '--fast'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> args(c.args.begin(), c.args.end());
+    auto p = frontends::parse_options(args);
+    EXPECT_FALSE(p.options) << c.message_part;
+    EXPECT_NE(p.error.find(c.message_part), std::string::npos) << p.error;
+  }
+}
+
+TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
+  auto p = parse({"--help"});
+  ASSERT_TRUE(p.options);
+  EXPECT_TRUE(p.options->help);
+  std::string help = frontends::help_text();
+  for (const char* part : {"--adapter", "--drive", "--date", "--time", "--script", "peek SEG:OFF N",
+                           "int NN REG=VAL...", "ports"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  for (const machine::Key& k : machine::all_keys()) {
+    EXPECT_NE(help.find(" " + std::string(k.name)), std::string::npos) << k.name;
+  }
+}
+
+}  // namespace

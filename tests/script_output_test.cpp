@@ -1,0 +1,37 @@
+// What script commands print.
+#include <gtest/gtest.h>
+
+#include "frontends/headless/script_output.h"
+
+namespace {
+
+using namespace frontends::headless;
+
+TEST(ScriptOutput, ScreenRowsGoThroughTheDriverCodePageWithoutTrailingBlanks) {
+  machine::TextRow row = {{'C', 7}, {':', 7}, {0x80, 7}, {0xD5, 7}, {' ', 7}, {0x00, 7}};
+  machine::TextRow blank = {{' ', 7}, {0x00, 0x70}};
+  EXPECT_EQ(screen_lines({row, blank}), (std::vector<std::string>{"C:А№", ""}));
+}
+
+TEST(ScriptOutput, PeekLinesHoldSixteenBytesLedByTheirAddress) {
+  std::vector<uint8_t> bytes(18);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 17);
+  auto lines = peek_lines({0xB800, 0xFFF8}, bytes);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "B800:FFF8  00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
+  EXPECT_EQ(lines[1], "B800:0008  10 21");  // the offset wraps within the segment
+}
+
+TEST(ScriptOutput, RegistersAndPortWritesInFixedFormat) {
+  platform::Registers r;
+  r.ax = 0x1130;
+  r.bx = 0x0200;
+  r.es = 0xC000;
+  r.bp = 0x0900;
+  r.flags = 0x0246;
+  EXPECT_EQ(register_line(r),
+            "AX=1130 BX=0200 CX=0000 DX=0000 SI=0000 DI=0000 BP=0900 DS=0000 ES=C000 FLAGS=0246");
+  EXPECT_EQ(port_write_line({0x3D4, 0x0E}), "OUT 03D4 0E");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "support/headless_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frontends/headless/script_runner.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+HeadlessRig::HeadlessRig() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  drive = fs::temp_directory_path() /
+          (std::string("tavrik_rig_") + test->test_suite_name() + "_" + test->name());
+  fs::remove_all(drive);
+  fs::create_directories(drive);
+}
+
+HeadlessRig::~HeadlessRig() {
+  fs::remove_all(drive);
+}
+
+void HeadlessRig::write_file(const fs::path& name, std::string_view bytes) {
+  std::ofstream(drive / name, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void HeadlessRig::write_child(const fs::path& name) {
+  std::string bytes(platform::kEntryMarkerSize, '\0');
+  platform::write_entry_marker(
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()), kTestProgramId);
+  write_file(name, bytes);
+}
+
+HeadlessOutcome HeadlessRig::run(std::string_view script) {
+  HeadlessOutcome outcome;
+  frontends::headless::ParsedScript parsed = frontends::headless::parse_script(script);
+  if (parsed.error) {
+    outcome.error = parsed.error;
+    return outcome;
+  }
+  machine::MachineConfig config;
+  config.drive = drive;
+  machine::Machine machine(config, program.programs());
+  std::ostringstream out;
+  frontends::headless::ScriptRunner runner(std::move(parsed.lines), out);
+  outcome.result = machine.run(runner);
+  if (!outcome.result.faulted && !outcome.result.stopped_by_host) {
+    runner.finish_after_power_off(machine);
+  }
+  outcome.error = runner.error();
+  outcome.output = out.str();
+  return outcome;
+}
+
+}  // namespace testing_support
