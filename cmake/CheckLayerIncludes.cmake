@@ -1,14 +1,20 @@
 # Fails when a program source reaches outside its layer by a relative include, the one
 # way around the layer views.
-file(GLOB_RECURSE sources ${SOURCE_DIR}/driver/* ${SOURCE_DIR}/config/* ${SOURCE_DIR}/common/*
-     ${SOURCE_DIR}/platform/*)
+# Each layer and the folders it must not name.
+set(forbidden_driver "machine|frontends|tools|config")
+set(forbidden_config "machine|frontends|tools|driver")
+set(forbidden_common "machine|frontends|tools|driver|config")
+set(forbidden_platform "machine|frontends|tools|driver|config|common")
 set(bad "")
-foreach(f IN LISTS sources)
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "\\.\\./" OR line MATCHES "[\"<](machine|frontends|tools)/")
-      list(APPEND bad "${f}: ${line}")
-    endif()
+foreach(layer driver config common platform)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*)
+  foreach(f IN LISTS sources)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "\\.\\./" OR line MATCHES "[\"<](${forbidden_${layer}})/")
+        list(APPEND bad "${f}: ${line}")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 if(bad)

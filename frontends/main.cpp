@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
+#include "frontends/native_programs.h"
 #include "frontends/options.h"
 #include "frontends/terminal/terminal.h"
 
@@ -20,9 +21,7 @@ int main(int argc, char** argv) {
     std::cout << frontends::help_text();
     return 0;
   }
-  // The native programs on C: besides the shell; the driver and the configurator join
-  // here once they exist.
-  const std::span<const platform::NativeProgram> programs;
+  const std::span<const platform::NativeProgram> programs = frontends::native_programs();
   if (!options.headless) return frontends::terminal::run_terminal(options, programs);
   return frontends::headless::run_headless(options, programs, std::cin, std::cout, std::cerr);
 }

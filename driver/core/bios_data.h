@@ -14,6 +14,10 @@ inline constexpr uint16_t kCrtcBase = 0x0463;   // word: 3B4h monochrome, 3D4h c
 inline constexpr uint16_t kBdaSegment = 0x0040;
 inline constexpr uint16_t kShiftFlags = 0x0017;   // byte
 inline constexpr uint16_t kShiftFlags2 = 0x0018;  // byte; high nibble: lock keys held
+inline constexpr uint16_t kPageOffset = 0x004E;   // word: offset of the displayed page
+inline constexpr uint16_t kTickCount = 0x006C;    // dword: ticks since midnight
+inline constexpr uint16_t kTickCountHigh = 0x006E;
+inline constexpr uint16_t kMidnightFlag = 0x0070;  // byte: non-zero after the daily reset
 
 inline constexpr uint8_t kModeNumberMask = 0x7F;
 
