@@ -1,23 +1,32 @@
 # Runs one end-to-end script through the headless front-end and compares what it
-# prints with the script's .expected file. A script's first line may name extra
-# arguments: "# args: --adapter cga". The drive is a fresh copy of tests/e2e/drive.
+# prints with the script's .expected file. A script's first lines may name extra
+# arguments ("# args: --adapter cga") and the drive ("# drive: driver" for the ready
+# drive folder of the build, whose AUTOEXEC.BAT installs the configured TVK.EXE;
+# "# drive: clean" for the same with the clean TVK.EXE). Otherwise the drive is a fresh
+# copy of tests/e2e/drive.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-if(EXISTS ${dir}/drive)
+file(STRINGS ${SCRIPT} head LIMIT_COUNT 3)
+set(args "")
+set(drive_kind "")
+foreach(line IN LISTS head)
+  if(line MATCHES "^# args: (.*)$")
+    separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# drive: (driver|clean)$")
+    set(drive_kind ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(drive_kind)
+  file(COPY ${BUILT_DRIVE}/ DESTINATION ${WORK}/drive)
+  if(drive_kind STREQUAL "clean")
+    file(COPY ${CLEAN_TVK} DESTINATION ${WORK}/drive)
+  endif()
+elseif(EXISTS ${dir}/drive)
   file(COPY ${dir}/drive DESTINATION ${WORK})
 else()
   file(MAKE_DIRECTORY ${WORK}/drive)
-endif()
-if(DEFINED DRIVE_EXTRA AND EXISTS ${DRIVE_EXTRA})
-  file(GLOB extra ${DRIVE_EXTRA}/*)
-  file(COPY ${extra} DESTINATION ${WORK}/drive)
-endif()
-file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
-set(args "")
-if(first MATCHES "^# args: (.*)$")
-  separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
 execute_process(COMMAND ${TAVRIK} --headless --drive ${WORK}/drive ${args} --script ${SCRIPT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
