@@ -88,8 +88,8 @@ TEST_F(BiosServicesTest, TimeOfDayInBcd) {
   Registers in;
   in.ax = 0x0200;
   Registers out = machine_.run_interrupt(0x1A, in);
-  EXPECT_EQ(out.cx, 0x1329);  // 13:29:59 after truncating the tick count
-  EXPECT_EQ(out.dh(), 0x59);
+  EXPECT_EQ(out.cx, 0x1330);
+  EXPECT_EQ(out.dh(), 0x00);
 }
 
 TEST_F(BiosServicesTest, EquipmentAndMemorySize) {
@@ -131,6 +131,31 @@ TEST_F(BiosServicesTest, SpeakerTimelineRecordsToneDivisorAndLength) {
   EXPECT_NEAR(tones[0].frequency_hz(), 1553.6, 0.05);
   EXPECT_NEAR(static_cast<double>(tones[0].end_clock - tones[0].start_clock), 65536.0, 64.0);
   EXPECT_FALSE(machine_.pit().sounding_tone().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BiosServicesTest, TimeSetThroughDosOrTheClockReadsBackAsSet) {
+  Registers in;
+  in.ax = 0x2D00;  // DOS set time 07:30:00.00
+  in.cx = 0x071E;
+  in.dx = 0x0000;
+  EXPECT_EQ(machine_.run_interrupt(0x21, in).al(), 0x00);
+  in.ax = 0x2C00;
+  Registers out = machine_.run_interrupt(0x21, in);
+  EXPECT_EQ(out.cx, 0x071E);
+  EXPECT_EQ(out.dh(), 0);
+
+  in.ax = 0x0300;  // real-time clock set 23:59:58 (BCD)
+  in.cx = 0x2359;
+  in.dx = 0x5800;
+  machine_.run_interrupt(0x1A, in);
+  in.ax = 0x0200;
+  out = machine_.run_interrupt(0x1A, in);
+  EXPECT_EQ(out.cx, 0x2359);
+  EXPECT_EQ(out.dh(), 0x58);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"Vga8LineCells", AdapterKind::kVga, {{0x09, 0x47}}, 50, 80},
         RowsCase{"VgaProtectedOverflowKept", AdapterKind::kVga, {{0x07, 0x1D}}, 25, 80},
         RowsCase{"VgaUnprotectedOverflow", AdapterKind::kVga, {{0x11, 0x0E}, {0x07, 0x1D}}, 9, 80},
+        RowsCase{"VgaDisplayEndBit9",
+                 AdapterKind::kVga,
+                 {{0x11, 0x0E}, {0x07, 0x5D}, {0x12, 0x0F}},
+                 33,
+                 80},
         RowsCase{"VgaProtectedColumnsKept", AdapterKind::kVga, {{0x01, 0x27}}, 25, 80},
         RowsCase{"Vga40Columns", AdapterKind::kVga, {{0x11, 0x0E}, {0x01, 0x27}}, 25, 40},
         RowsCase{"Ega26Rows", AdapterKind::kEga, {{0x12, 0x6B}}, 26, 80},
@@ -221,10 +226,10 @@ TEST(VideoPlanes, WriteModeZeroAppliesSetResetAndBitMaskOverTheLatches) {
   EXPECT_EQ(rig.memory().read(0xA0000), 0xF0);
 }
 
-// Samples the status port for `frames` frames and counts what changed.
+// Samples the status port for `frames` frames and records what changed.
 struct StatusSamples {
-  int vertical_retraces = 0;  // starts of vertical retrace seen
-  int display_changes = 0;    // changes of bit 0
+  std::vector<uint64_t> retrace_starts;  // clocks at which vertical retrace began
+  int display_changes = 0;               // changes of bit 0
   bool both_bit0_values = false;
 };
 
@@ -239,9 +244,10 @@ StatusSamples sample_status(VideoRig& rig, uint16_t port, bool retrace_active_lo
     int last_bit0 = -1;
     bool seen[2] = {false, false};
     while (m.clock() < until) {
+      const uint64_t at = m.clock();
       const uint8_t v = cpu.in8(port);
       const bool retrace = retrace_active_low_bit7 ? (v & 0x80) == 0 : (v & 0x08) != 0;
-      if (retrace && !in_retrace) ++s.vertical_retraces;
+      if (retrace && !in_retrace) s.retrace_starts.push_back(at);
       in_retrace = retrace;
       const int bit0 = v & 1;
       if (last_bit0 >= 0 && bit0 != last_bit0) ++s.display_changes;
@@ -251,6 +257,16 @@ StatusSamples sample_status(VideoRig& rig, uint16_t port, bool retrace_active_lo
     s.both_bit0_values = seen[0] && seen[1];
   });
   return s;
+}
+
+// Retraces start once a frame: 5 or 6 starts in 6 frames, a frame apart.
+void expect_frame_rate(const StatusSamples& s, int frames_per_second) {
+  ASSERT_GE(s.retrace_starts.size(), 5u);
+  ASSERT_LE(s.retrace_starts.size(), 6u);
+  const double frame = static_cast<double>(machine::kPitHz) / frames_per_second;
+  for (std::size_t i = 1; i < s.retrace_starts.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(s.retrace_starts[i] - s.retrace_starts[i - 1]), frame, 4.0);
+  }
 }
 
 struct BeamCase {
@@ -266,8 +282,7 @@ TEST_P(VideoStatusPortTest, RetraceBitsFollowTheBeamInVirtualTime) {
   const BeamCase& c = GetParam();
   VideoRig rig(c.adapter);
   const StatusSamples s = sample_status(rig, c.port, c.active_low_bit7, c.frames_per_second, 6);
-  EXPECT_GE(s.vertical_retraces, 5);
-  EXPECT_LE(s.vertical_retraces, 6);
+  expect_frame_rate(s, c.frames_per_second);
   EXPECT_TRUE(s.both_bit0_values);
   EXPECT_GT(s.display_changes, 6 * 100);  // a change each line at least
 }
@@ -282,9 +297,7 @@ INSTANTIATE_TEST_SUITE_P(PerAdapter, VideoStatusPortTest,
 TEST(VideoStatusPort, VgaRunsAt60HzIn480LineModes) {
   VideoRig rig(AdapterKind::kVga);
   rig.int10(0x0012);
-  const StatusSamples s = sample_status(rig, 0x3DA, false, 60, 6);
-  EXPECT_GE(s.vertical_retraces, 5);
-  EXPECT_LE(s.vertical_retraces, 6);
+  expect_frame_rate(sample_status(rig, 0x3DA, false, 60, 6), 60);
 }
 
 TEST(VideoSnow, CgaCountsWritesWhileTheBeamDrawsAndNotInRetrace) {

@@ -187,7 +187,9 @@ TEST(VideoTeletype, CgaWritesWaitForRetraceAndMakeNoSnow) {
   rig.int10(0x0600, 0x0700, 0, 0x184F);
   rig.int10(0x0200, 0, 0, 0);
   teletype(rig, "done");
-  EXPECT_EQ(rig.row_text(0).substr(0, 4), "done");
+  rig.int10(0x0978, 0x0007, 200);  // cells with attributes, from row 0 column 4 on
+  EXPECT_EQ(rig.row_text(0).substr(0, 5), "donex");
+  EXPECT_EQ(rig.row_text(2).substr(0, 4), "xxxx");
   EXPECT_EQ(rig.video().snow_count(), before);
 }
 

@@ -11,6 +11,8 @@
 #include "common/install_signature.h"
 #include "driver/core/resident_layout.h"
 #include "driver/core/startup_layout.h"
+#include "driver/keyboard/hot_key_handlers.h"
+#include "driver/status/status_tables.h"
 #include "platform/native.h"
 #include "tools/image_builder_data_block.h"
 #include "tools/image_builder_layout_tables.h"
@@ -33,7 +35,15 @@ void write_resident_part(std::vector<uint8_t>& image) {
                                  platform::kDriverProgramId, h.routine, h.stub_return);
   }
   put(image, driver::kTextModeTable, driver::kTextModes);
+  for (int i = 0; i < common::kHotKeys; ++i) {
+    const uint16_t number = driver::kHotKeyHandlerEntries[i];
+    const std::size_t at = driver::kHotKeyHandlers + 2 * i;
+    image[at] = static_cast<uint8_t>(number);
+    image[at + 1] = static_cast<uint8_t>(number >> 8);
+  }
   put(image, driver::kFontPatchSpace, driver::kFontPatchText);
+  put(image, driver::kDiskLightCells, driver::kDiskLightCellBytes);
+  put(image, driver::kPrinterShades, driver::kPrinterShadeBytes);
   put(image, driver::kInstallSignatureOffset, common::kInstallSignature);
 }
 

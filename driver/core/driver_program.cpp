@@ -2,10 +2,14 @@
 
 #include <array>
 
-#include "driver/core/chained_hooks.h"
 #include "driver/core/driver_routines.h"
 #include "driver/core/startup.h"
 #include "driver/core/video_hook.h"
+#include "driver/keyboard/int21_handler.h"
+#include "driver/keyboard/keyboard_handler.h"
+#include "driver/keyboard/printer_handler.h"
+#include "driver/status/clock.h"
+#include "driver/status/disk_light.h"
 
 namespace driver {
 

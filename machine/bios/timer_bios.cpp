@@ -47,7 +47,8 @@ void time_of_day_service(platform::Cpu& cpu) {
     case 0x02: {
       uint32_t ticks = cpu.read16(kBdaSegment, kTicks) |
                        (static_cast<uint32_t>(cpu.read16(kBdaSegment, kTicks + 2)) << 16);
-      uint64_t seconds = static_cast<uint64_t>(ticks) * kClocksPerTick / kPitHz;
+      // Nearest second: a clock set to a time reads back as that time.
+      uint64_t seconds = (static_cast<uint64_t>(ticks) * kClocksPerTick + kPitHz / 2) / kPitHz;
       cpu.set_ch(to_bcd(static_cast<int>(seconds / 3600 % 24)));
       cpu.set_cl(to_bcd(static_cast<int>(seconds / 60 % 60)));
       cpu.set_dh(to_bcd(static_cast<int>(seconds % 60)));
@@ -57,7 +58,8 @@ void time_of_day_service(platform::Cpu& cpu) {
     case 0x03: {
       uint64_t seconds = static_cast<uint64_t>(from_bcd(cpu.ch())) * 3600 +
                          static_cast<uint64_t>(from_bcd(cpu.cl())) * 60 + from_bcd(cpu.dh());
-      uint32_t ticks = static_cast<uint32_t>(seconds * kPitHz / kClocksPerTick);
+      uint32_t ticks =
+          static_cast<uint32_t>((seconds * kPitHz + kClocksPerTick / 2) / kClocksPerTick);
       cpu.write16(kBdaSegment, kTicks + 2, static_cast<uint16_t>(ticks >> 16));
       cpu.write16(kBdaSegment, kTicks, static_cast<uint16_t>(ticks));
       break;

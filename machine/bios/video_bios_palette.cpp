@@ -40,7 +40,7 @@ uint8_t read_attribute(platform::Cpu& cpu, uint8_t index) {
 uint8_t mode_control_of_mode(platform::Cpu& cpu) {
   if (is_vga(cpu)) return read_attribute(cpu, kModeControl);
   const std::optional<int> index = ega_vga_mode_index(adapter_of(cpu), current_mode(cpu).mode);
-  return index ? read_mode_parameters(cpu, *index).attribute[0x10] : 0x08;
+  return index ? read_mode_parameters(cpu, *index).attribute[kModeControl] : 0x08;
 }
 
 void set_palette_register(platform::Cpu& cpu) {  // 00h

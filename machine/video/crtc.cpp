@@ -15,17 +15,17 @@ enum class ReadBack : uint8_t {
   kLightPen,  // the light pen latch, which nobody strikes here
 };
 
-struct RegisterSpec {
+struct RegisterTraits {
   uint8_t mask;  // bits the register keeps; 0 = writes are ignored
   ReadBack read;
 };
 
-using SpecTable = std::array<RegisterSpec, Crtc::kRegisterCount>;
+using TraitsTable = std::array<RegisterTraits, Crtc::kRegisterCount>;
 
-constexpr RegisterSpec kWriteOnly6845{0xFF, ReadBack::kZero};
-constexpr RegisterSpec kAbsent{0x00, ReadBack::kFloat};
+constexpr RegisterTraits kWriteOnly6845{0xFF, ReadBack::kZero};
+constexpr RegisterTraits kAbsent{0x00, ReadBack::kFloat};
 
-constexpr SpecTable kMc6845Specs = {{
+constexpr TraitsTable kMc6845Traits = {{
     kWriteOnly6845,               // 00 horizontal total
     kWriteOnly6845,               // 01 horizontal displayed
     kWriteOnly6845,               // 02 horizontal sync position
@@ -55,8 +55,8 @@ constexpr SpecTable kMc6845Specs = {{
 
 // The EGA lets a program read back only the addresses and the light pen; writes to
 // 10h/11h program the vertical retrace while reads give the light pen latch.
-constexpr RegisterSpec kEgaHidden{0xFF, ReadBack::kFloat};
-constexpr SpecTable kEgaSpecs = {{
+constexpr RegisterTraits kEgaHidden{0xFF, ReadBack::kFloat};
+constexpr TraitsTable kEgaTraits = {{
     kEgaHidden,
     kEgaHidden,
     kEgaHidden,
@@ -84,22 +84,22 @@ constexpr SpecTable kEgaSpecs = {{
     kEgaHidden,
 }};
 
-constexpr SpecTable kVgaSpecs = [] {
-  SpecTable t{};
-  for (RegisterSpec& s : t) s = {0xFF, ReadBack::kValue};
+constexpr TraitsTable kVgaTraits = [] {
+  TraitsTable t{};
+  for (RegisterTraits& s : t) s = {0xFF, ReadBack::kValue};
   return t;
 }();
 
-const SpecTable& specs(CrtcChip chip) {
+const TraitsTable& traits_of(CrtcChip chip) {
   switch (chip) {
     case CrtcChip::kMc6845:
-      return kMc6845Specs;
+      return kMc6845Traits;
     case CrtcChip::kEga:
-      return kEgaSpecs;
+      return kEgaTraits;
     case CrtcChip::kVga:
       break;
   }
-  return kVgaSpecs;
+  return kVgaTraits;
 }
 
 // Lines (or character clocks) from a start value until the counter's low bits match an
@@ -113,18 +113,18 @@ int span_to_match(int start, int end_bits, int width_mask) {
 
 void Crtc::write(uint8_t value) {
   if (index_ >= kRegisterCount) return;
-  const RegisterSpec& spec = specs(chip_)[index_];
-  uint8_t keep = static_cast<uint8_t>(~spec.mask);
+  const RegisterTraits& traits = traits_of(chip_)[index_];
+  uint8_t keep = static_cast<uint8_t>(~traits.mask);
   if (write_protected(index_)) {
     if (index_ != 0x07) return;
     keep = static_cast<uint8_t>(~0x10);  // line compare bit 8 stays writable
   }
-  regs_[index_] = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & spec.mask));
+  regs_[index_] = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & traits.mask));
 }
 
 uint8_t Crtc::read() const {
   if (index_ >= kRegisterCount) return 0xFF;
-  switch (specs(chip_)[index_].read) {
+  switch (traits_of(chip_)[index_].read) {
     case ReadBack::kValue:
       return regs_[index_];
     case ReadBack::kZero:

@@ -1,5 +1,5 @@
 // What the video ROMs hold and where: the EGA/VGA BIOS at C000h (fonts, parameter table,
-// save pointer table, functionality table) and the system BIOS's video part at F000h.
+// save pointer table, functionality table) and the system BIOS's video tables at F000h.
 #pragma once
 
 #include <cstdint>

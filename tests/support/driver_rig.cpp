@@ -136,7 +136,9 @@ std::vector<std::pair<uint16_t, uint16_t>> DriverRig::blocks_owned_by(uint16_t p
   EXPECT_TRUE(blocks.has_value()) << "memory control block chain damaged";
   if (!blocks) return out;
   for (const machine::ArenaBlock& b : *blocks) {
-    if (b.header.owner == psp) out.emplace_back(b.segment(), b.header.size);
+    const uint16_t owner = b.header.owner;  // copies: the header is a packed layout
+    const uint16_t size = b.header.size;
+    if (owner == psp) out.emplace_back(b.segment(), size);
   }
   return out;
 }

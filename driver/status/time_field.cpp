@@ -1,0 +1,78 @@
+// The time of day, derived at each drawing from the BIOS tick count without a 32-bit
+// division: the high word is the hour, and one 16 x 16 multiplication turns the low
+// word into the seconds of that 65536-tick hour.
+#include "common/data_block_fields.h"
+#include "driver/core/bios_data.h"
+#include "driver/core/driver_block.h"
+#include "driver/status/busy_bits.h"
+#include "driver/status/field_entries.h"
+#include "driver/status/status_cell_map.h"
+#include "driver/status/status_cells.h"
+#include "driver/status/status_fields.h"
+#include "driver/status/two_digits.h"
+
+namespace driver {
+
+namespace f = common::field;
+
+namespace {
+constexpr uint32_t kSecondsPerCountHour = 3600;
+constexpr uint8_t kNoon = 12;
+constexpr uint8_t kDayEnd = 24;  // the count's high word in the last 176 ticks of a day
+
+struct TickCount {
+  uint16_t low = 0;
+  uint8_t hour = 0;  // low byte of the high word
+};
+
+// Both halves from the same tick: a tick between the two loads would pair the new hour
+// with the old minutes.
+TickCount read_tick_count(platform::Cpu& cpu) {
+  const uint16_t flags = cpu.save_flags();
+  cpu.cli();
+  TickCount t{cpu.read16(bios_data::kBdaSegment, bios_data::kTickCount),
+              cpu.read8(bios_data::kBdaSegment, bios_data::kTickCountHigh)};
+  cpu.restore_interrupt_flag(flags);
+  return t;
+}
+
+void put_digits(platform::Cpu& cpu, StatusCell at, uint8_t value, Padding padding,
+                uint8_t attribute) {
+  uint16_t offset = status_cell_offset(cpu, at);
+  for (uint8_t digit : two_digits(value, padding)) {
+    offset = put_cell(cpu, offset, Cell{digit, attribute});
+  }
+}
+}  // namespace
+
+void draw_time(platform::Cpu& cpu) {
+  if (!status_visible(cpu)) return;
+  draw_time_guarded(cpu);
+}
+
+void draw_time_guarded(platform::Cpu& cpu) {
+  if (!take_busy_bit(cpu, common::kDrawingTime)) return;
+  draw_time_cells(cpu);
+  release_busy_bit(cpu, common::kDrawingTime);
+}
+
+void draw_time_cells(platform::Cpu& cpu) {
+  common::ResidentBlock block = driver_block(cpu);
+  const TickCount t = read_tick_count(cpu);
+  const auto s = static_cast<uint16_t>((t.low * kSecondsPerCountHour) >> 16);  // 0-3599
+  const auto minutes = static_cast<uint8_t>(s / 60);
+  const auto seconds = static_cast<uint8_t>(s % 60);
+  block.set(f::clock_minutes, minutes);
+  block.set(f::clock_seconds, seconds);
+
+  // 12:00-12:59 is still "a"; the day's last ticks show 24 "p".
+  const uint8_t hour = t.hour > kNoon && t.hour < kDayEnd ? t.hour - kNoon : t.hour;
+  const uint8_t letter = t.hour <= kNoon ? 'a' : 'p';
+  const uint8_t attribute = status_colour(cpu, kTimeColour);
+  put_digits(cpu, cells::kHour, hour, Padding::kBlank, attribute);
+  put_digits(cpu, cells::kMinutes, minutes, Padding::kZero, attribute);
+  put_digits(cpu, cells::kSeconds, seconds, Padding::kZero, attribute);
+  put_cell(cpu, cells::kDayHalf, Cell{letter, attribute});
+}
+
+}  // namespace driver
