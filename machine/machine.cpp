@@ -100,9 +100,9 @@ void Machine::power_on() {
   schedule_next_event();
 }
 
-RunResult Machine::run(Host& host) {
+RunResult Machine::run(Host& host, Directive first) {
   host_ = &host;
-  directive_ = Directive{};
+  directive_ = first;
   RunResult result;
   try {
     power_on();

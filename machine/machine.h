@@ -66,8 +66,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Powers on, then runs the shell (AUTOEXEC.BAT first) until it exits, the host stops
-  // the machine, or a fault stops it.
-  RunResult run(Host& host);
+  // the machine, or a fault stops it. `first` says when the host is consulted first.
+  RunResult run(Host& host, Directive first = {});
   // Power-on only: vector table, BIOS data area, devices, DOS. run() calls it; tests may
   // call it and then drive the machine through run_interrupt().
   void power_on();

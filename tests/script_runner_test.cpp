@@ -25,6 +25,20 @@ TEST_F(ScriptRunnerTest, RunGivesUpWhenTheProgramNeverWaitsForAKey) {
   EXPECT_NE(outcome.error->message.find("60 seconds"), std::string::npos);
 }
 
+TEST_F(ScriptRunnerTest, ABootThatNeverReachesThePromptIsAScriptError) {
+  rig_.program.set(0, [](platform::Cpu& cpu) {
+    cpu.sti();
+    for (uint16_t i = 0;; ++i) cpu.read8(0x9000, i);
+  });
+  rig_.write_child("BUSY.COM");
+  rig_.write_file("AUTOEXEC.BAT", "busy\r\n");
+  auto outcome = rig_.run("screen\n");
+  EXPECT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
+  ASSERT_TRUE(outcome.error);
+  EXPECT_NE(outcome.error->message.find("power-on"), std::string::npos) << outcome.error->message;
+  EXPECT_EQ(outcome.output, "");
+}
+
 TEST_F(ScriptRunnerTest, WaitLetsTheTicksPass) {
   auto outcome =
       rig_.run("peek 0040:006C 1\nwait 18\npeek 0040:006C 1\nwait 1s\npeek 0040:006C 1\n");

@@ -15,7 +15,7 @@ std::optional<FontMatch> find_font(common::ResidentBlock& block, int slot, uint8
     if (entry_height != height) continue;
     return FontMatch{
         block.get(f::font_first_char(slot)),
-        static_cast<uint16_t>(block.get(f::font_char_count(slot))),
+        static_cast<uint16_t>(common::font_characters(block.get(f::font_char_count(slot)))),
         block.get(f::font_data_ptr(slot)), slot + 1};
   }
   return std::nullopt;

@@ -11,6 +11,8 @@
 namespace frontends::headless {
 
 namespace {
+constexpr uint64_t kBootLimitSeconds = 60;
+
 std::optional<std::string> read_all(std::istream& in) {
   std::ostringstream text;
   text << in.rdbuf();
@@ -18,6 +20,14 @@ std::optional<std::string> read_all(std::istream& in) {
   return text.str();
 }
 }  // namespace
+
+machine::Directive boot_directive() {
+  // The script starts when the shell first waits for a key; a boot that never gets
+  // there (a program in AUTOEXEC.BAT that never waits) is stopped after a minute.
+  machine::Directive boot;
+  boot.until_clock = kBootLimitSeconds * machine::kPitHz;
+  return boot;
+}
 
 int run_headless(const LaunchOptions& options, std::span<const platform::NativeProgram> programs,
                  std::istream& script_in, std::ostream& out, std::ostream& err) {
@@ -41,7 +51,7 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
 
   machine::Machine machine(machine_config(options, machine::DateTime{}), programs);
   ScriptRunner runner(std::move(script.lines), out);
-  machine::RunResult result = machine.run(runner);
+  machine::RunResult result = machine.run(runner, boot_directive());
   if (!result.faulted && !result.stopped_by_host) runner.finish_after_power_off(machine);
   out.flush();
   if (result.faulted) {

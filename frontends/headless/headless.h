@@ -6,6 +6,7 @@
 #include <span>
 
 #include "frontends/options.h"
+#include "machine/machine.h"
 #include "platform/native.h"
 
 namespace frontends::headless {
@@ -16,6 +17,10 @@ inline constexpr int kExitScriptError = 2;
 
 // Returns the exit code. Script output goes to `out`, errors to `err`; the script comes
 // from options.script, or from `script_in` when it names none.
+// How the machine runs until the script's first command: up to the shell's first wait
+// for a key, at most a minute of virtual time.
+machine::Directive boot_directive();
+
 int run_headless(const LaunchOptions& options, std::span<const platform::NativeProgram> programs,
                  std::istream& script_in, std::ostream& out, std::ostream& err);
 

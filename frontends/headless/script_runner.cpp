@@ -40,7 +40,13 @@ bool ScriptRunner::wait_is_over(const machine::Machine& machine, machine::PauseR
 }
 
 machine::Directive ScriptRunner::on_pause(machine::Machine& machine, machine::PauseReason reason) {
-  if (!started_) start(machine);
+  if (!started_) {
+    start(machine);
+    if (reason == machine::PauseReason::kTimeReached) {
+      fail(0, "the shell did not wait for input within a minute of power-on");
+      return stop_machine();
+    }
+  }
   if (waiting_) {
     if (!wait_is_over(machine, reason)) return directive_for(*waiting_);
     waiting_.reset();

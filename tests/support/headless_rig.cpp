@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontends/headless/headless.h"
 #include "frontends/headless/script_runner.h"
 
 namespace testing_support {
@@ -47,7 +48,7 @@ HeadlessOutcome HeadlessRig::run(std::string_view script) {
   machine::Machine machine(config, program.programs());
   std::ostringstream out;
   frontends::headless::ScriptRunner runner(std::move(parsed.lines), out);
-  outcome.result = machine.run(runner);
+  outcome.result = machine.run(runner, frontends::headless::boot_directive());
   if (!outcome.result.faulted && !outcome.result.stopped_by_host) {
     runner.finish_after_power_off(machine);
   }
