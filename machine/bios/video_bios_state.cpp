@@ -37,10 +37,11 @@ struct SavedHardware {
 };
 
 struct SavedBda {
-  std::array<uint8_t, 0x1E> video_fields;        // 49h-66h
-  std::array<uint8_t, 7> ega_fields;             // 84h-8Ah
-  uint32_t save_pointer;                         // A8h
-  std::array<platform::FarPtr, 2> font_vectors;  // INT 1Fh, INT 43h
+  std::array<uint8_t, 0x1E> video_fields;  // 49h-66h
+  std::array<uint8_t, 7> ega_fields;       // 84h-8Ah
+  uint32_t save_pointer;                   // A8h
+  uint32_t int1f_vector;                   // offset in the low word
+  uint32_t int43_vector;
 };
 
 struct SavedDac {
@@ -153,13 +154,22 @@ void restore_hardware(platform::Cpu& cpu, const SavedHardware& h) {
   cpu.out8(kGraphicsPort, h.graphics_index);
 }
 
+uint32_t pack_far(platform::FarPtr p) {
+  return p.offset | (static_cast<uint32_t>(p.segment) << 16);
+}
+platform::FarPtr unpack_far(uint32_t v) {
+  return {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)};
+}
+
 SavedBda save_bda(platform::Cpu& cpu) {
   SavedBda b{};
   cpu.read_block(kBdaSegment, BDA_OFFSET(video_mode), b.video_fields);
   cpu.read_block(kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
   b.save_pointer = static_cast<uint32_t>(bda16(cpu, BDA_OFFSET(video_save_pointer)) |
                                          bda16(cpu, BDA_OFFSET(video_save_pointer) + 2) << 16);
-  b.font_vectors = {cpu.read_far(0, 0x1F * 4), cpu.read_far(0, 0x43 * 4)};
+  // Plain words: members of a packed layout are copied, never referenced.
+  b.int1f_vector = pack_far(cpu.read_far(0, 0x1F * 4));
+  b.int43_vector = pack_far(cpu.read_far(0, 0x43 * 4));
   return b;
 }
 
@@ -168,8 +178,8 @@ void restore_bda(platform::Cpu& cpu, const SavedBda& b) {
   cpu.write_block(kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
   set_bda16(cpu, BDA_OFFSET(video_save_pointer), static_cast<uint16_t>(b.save_pointer));
   set_bda16(cpu, BDA_OFFSET(video_save_pointer) + 2, static_cast<uint16_t>(b.save_pointer >> 16));
-  cpu.write_far(0, 0x1F * 4, b.font_vectors[0]);
-  cpu.write_far(0, 0x43 * 4, b.font_vectors[1]);
+  cpu.write_far(0, 0x1F * 4, unpack_far(b.int1f_vector));
+  cpu.write_far(0, 0x43 * 4, unpack_far(b.int43_vector));
 }
 
 SavedDac save_dac(platform::Cpu& cpu) {
