@@ -7,8 +7,8 @@
 namespace frontends {
 
 std::span<const platform::NativeProgram> native_programs() {
-  static const std::array<platform::NativeProgram, 1> programs = {driver::driver_program()};
-  return programs;
+  static const std::array<platform::NativeProgram, 1> kPrograms = {driver::driver_program()};
+  return kPrograms;
 }
 
 }  // namespace frontends

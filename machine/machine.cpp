@@ -53,12 +53,12 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
       video_(make_video_adapter(config_.adapter, [this] { return clock_; })),
       disk_(std::make_unique<FixedDisk>()),
       dos_(std::make_unique<Dos>(*this)) {
-  static const auto machine_program = [] {
+  static const auto kMachineProgramWithRoutines = [] {
     platform::NativeProgram p = kMachineProgram;
     p.routines = machine_routines();
     return p;
   }();
-  programs_[platform::kMachineProgramId] = &machine_program;
+  programs_[platform::kMachineProgramId] = &kMachineProgramWithRoutines;
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
   programs_[platform::kShellProgramId] = &shell_program();
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
@@ -75,13 +75,17 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
 
 Machine::~Machine() = default;
 
-const platform::NativeProgram* Machine::program(uint8_t id) const { return programs_[id]; }
+const platform::NativeProgram* Machine::program(uint8_t id) const {
+  return programs_[id];
+}
 
 platform::FarPtr Machine::machine_stub(uint8_t routine) const {
   return {kBiosSegment, static_cast<uint16_t>(kStubTableOffset + kStubStride * routine)};
 }
 
-void Machine::fault(const std::string& message) const { throw MachineFault(message); }
+void Machine::fault(const std::string& message) const {
+  throw MachineFault(message);
+}
 
 void Machine::power_on() {
   if (powered_) return;
@@ -91,8 +95,9 @@ void Machine::power_on() {
     std::array<uint8_t, platform::kMaxStubSize> stub{};
     platform::write_routine_stub(stub, platform::kMachineProgramId, r, machine_routine_return(r));
     platform::FarPtr at = machine_stub(r);
-    memory_.load(linear(at.segment, at.offset),
-                 std::span<const uint8_t>(stub.data(), platform::stub_size(machine_routine_return(r))));
+    memory_.load(
+        linear(at.segment, at.offset),
+        std::span<const uint8_t>(stub.data(), platform::stub_size(machine_routine_return(r))));
   }
   bios_power_on(*this);
   dos_->boot();
@@ -123,12 +128,14 @@ void Machine::push_frame_word(MachineCpu& cpu, uint16_t value) {
   cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
   uint32_t a = linear(cpu.ss, cpu.sp);
   memory_.write(a, static_cast<uint8_t>(value));
-  memory_.write(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1)), static_cast<uint8_t>(value >> 8));
+  memory_.write(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1)),
+                static_cast<uint8_t>(value >> 8));
 }
 
 uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
-  uint16_t v = static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
-                                     (memory_.read(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1))) << 8));
+  uint16_t v =
+      static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
+                            (memory_.read(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1))) << 8));
   cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
   return v;
 }

@@ -119,10 +119,10 @@ void program_ega_vga(platform::Cpu& cpu, const VideoParameters& p, uint16_t crtc
   cpu.out16(kSequencerPort, 0x0300);
 
   write_crtc(cpu, crtc_base, 0x11, static_cast<uint8_t>(p.crtc[0x11] & 0x7F));  // unprotect
-  for (uint8_t i = 0; i < p.crtc.size(); ++i) write_crtc(cpu, crtc_base, i, p.crtc[i]);
+  for (std::size_t i = 0; i < p.crtc.size(); ++i) write_crtc(cpu, crtc_base, i, p.crtc[i]);
 
   cpu.in8(static_cast<uint16_t>(crtc_base + 6));  // attribute flip-flop to index
-  for (uint8_t i = 0; i < p.attribute.size(); ++i) {
+  for (std::size_t i = 0; i < p.attribute.size(); ++i) {
     cpu.out8(kAttributePort, i);
     cpu.out8(kAttributePort, p.attribute[i]);
   }
@@ -130,7 +130,7 @@ void program_ega_vga(platform::Cpu& cpu, const VideoParameters& p, uint16_t crtc
     cpu.out8(kAttributePort, 0x14);
     cpu.out8(kAttributePort, 0x00);
   }
-  for (uint8_t i = 0; i < p.graphics.size(); ++i) {
+  for (std::size_t i = 0; i < p.graphics.size(); ++i) {
     cpu.out16(kGraphicsPort, static_cast<uint16_t>(i | (p.graphics[i] << 8)));
   }
 }

@@ -109,12 +109,12 @@ SavedHardware save_hardware(platform::Cpu& cpu) {
   h.graphics_index = cpu.in8(kGraphicsPort);
   h.attribute_index = cpu.in8(kAttributePort);
   h.feature_control = cpu.in8(0x3CA);
-  for (uint8_t i = 0; i < h.sequencer.size(); ++i)
+  for (std::size_t i = 0; i < h.sequencer.size(); ++i)
     h.sequencer[i] = read_indexed(cpu, kSequencerPort, i);
-  for (uint8_t i = 0; i < h.crtc.size(); ++i) h.crtc[i] = read_indexed(cpu, h.crtc_base, i);
-  for (uint8_t i = 0; i < h.graphics.size(); ++i)
+  for (std::size_t i = 0; i < h.crtc.size(); ++i) h.crtc[i] = read_indexed(cpu, h.crtc_base, i);
+  for (std::size_t i = 0; i < h.graphics.size(); ++i)
     h.graphics[i] = read_indexed(cpu, kGraphicsPort, i);
-  for (uint8_t i = 0; i < h.attribute.size(); ++i) {
+  for (std::size_t i = 0; i < h.attribute.size(); ++i) {
     cpu.in8(status);
     cpu.out8(kAttributePort, i);
     h.attribute[i] = cpu.in8(0x3C1);
@@ -130,19 +130,19 @@ SavedHardware save_hardware(platform::Cpu& cpu) {
 void restore_hardware(platform::Cpu& cpu, const SavedHardware& h) {
   const uint16_t base = (h.misc_output & 0x01) != 0 ? 0x3D4 : 0x3B4;
   cpu.out16(kSequencerPort, 0x0100);
-  for (uint8_t i = 1; i < h.sequencer.size(); ++i) {
+  for (std::size_t i = 1; i < h.sequencer.size(); ++i) {
     cpu.out16(kSequencerPort, static_cast<uint16_t>(i | (h.sequencer[i] << 8)));
   }
   cpu.out8(0x3C2, h.misc_output);
   cpu.out16(kSequencerPort, static_cast<uint16_t>(h.sequencer[0] << 8));
   write_crtc(cpu, base, 0x11, static_cast<uint8_t>(h.crtc[0x11] & 0x7F));
-  for (uint8_t i = 0; i < h.crtc.size(); ++i) write_crtc(cpu, base, i, h.crtc[i]);
-  for (uint8_t i = 0; i < h.graphics.size(); ++i) {
+  for (std::size_t i = 0; i < h.crtc.size(); ++i) write_crtc(cpu, base, i, h.crtc[i]);
+  for (std::size_t i = 0; i < h.graphics.size(); ++i) {
     cpu.out16(kGraphicsPort, static_cast<uint16_t>(i | (h.graphics[i] << 8)));
   }
   const uint16_t status = static_cast<uint16_t>(base + 6);
   cpu.in8(status);
-  for (uint8_t i = 0; i < h.attribute.size(); ++i) {
+  for (std::size_t i = 0; i < h.attribute.size(); ++i) {
     cpu.out8(kAttributePort, i);
     cpu.out8(kAttributePort, h.attribute[i]);
   }

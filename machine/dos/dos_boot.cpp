@@ -102,7 +102,7 @@ void Dos::boot() {
   open_device(files_, kPrinterSlot, DeviceKind::kPrinter, "PRN", 1);
   const std::array<uint8_t, 5> standard = {kConsoleSlot, kConsoleSlot, kConsoleSlot, kAuxSlot,
                                            kPrinterSlot};
-  for (uint16_t h = 0; h < standard.size(); ++h) set_handle(*this, kernel_psp_, h, standard[h]);
+  for (std::size_t h = 0; h < standard.size(); ++h) set_handle(*this, kernel_psp_, h, standard[h]);
 
   current_psp_ = kernel_psp_;
   dta_ = {kernel_psp_, 0x0080};

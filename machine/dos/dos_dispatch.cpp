@@ -11,7 +11,7 @@ namespace machine {
 
 namespace {
 const DosFunctionTable& function_table() {
-  static const DosFunctionTable table = [] {
+  static const DosFunctionTable kTable = [] {
     DosFunctionTable t{};
     add_console_functions(t);
     add_system_functions(t);
@@ -22,7 +22,7 @@ const DosFunctionTable& function_table() {
     add_search_functions(t);
     return t;
   }();
-  return table;
+  return kTable;
 }
 }  // namespace
 

@@ -15,8 +15,8 @@ constexpr std::array<platform::NativeRoutine, 1> kRoutines = {shell_entry};
 }  // namespace
 
 const platform::NativeProgram& shell_program() {
-  static const platform::NativeProgram p{platform::kShellProgramId, "COMMAND", kRoutines};
-  return p;
+  static const platform::NativeProgram kProgram{platform::kShellProgramId, "COMMAND", kRoutines};
+  return kProgram;
 }
 
 }  // namespace machine

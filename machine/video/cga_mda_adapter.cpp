@@ -109,7 +109,9 @@ Glyph CgaMdaAdapter::glyph(uint8_t character, uint8_t /*attribute*/) const {
   g.height = std::min(crtc_.character_height(), static_cast<int>(g.rows.size()));
   const bool repeat_ninth = character >= 0xC0 && character <= 0xDF;
   for (int y = 0; y < g.height && y < rom_height && !rom.empty(); ++y) {
-    const uint8_t bits = rom[static_cast<std::size_t>(character * rom_height + y)];
+    const uint8_t bits =
+        rom[static_cast<std::size_t>(character) * static_cast<std::size_t>(rom_height) +
+            static_cast<std::size_t>(y)];
     g.rows[static_cast<std::size_t>(y)] =
         is_mda() ? static_cast<uint16_t>((bits << 1) | (repeat_ninth ? (bits & 1) : 0)) : bits;
   }

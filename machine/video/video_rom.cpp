@@ -74,7 +74,7 @@ void place_ega_vga(Memory& memory, AdapterKind kind) {
 
 std::span<const uint8_t> font(int height) {
   std::span<const uint8_t> data = embedded_data("rom8x" + std::to_string(height) + ".bin");
-  if (data.size() != static_cast<std::size_t>(256 * height)) return {};
+  if (data.size() != 256 * static_cast<std::size_t>(height)) return {};
   return data;
 }
 
