@@ -13,8 +13,7 @@ constexpr std::array<HotKeyHandler, kHotKeyHandlerCount> kHandlers = {
 }  // namespace
 
 void call_hot_key_handler(platform::Cpu& cpu, int hot_key, HotKeyEvent event) {
-  const uint16_t number =
-      cpu.read16(cpu.cs, static_cast<uint16_t>(kHotKeyHandlers + 2 * hot_key));
+  const uint16_t number = cpu.read16(cpu.cs, static_cast<uint16_t>(kHotKeyHandlers + 2 * hot_key));
   if (number < kHandlers.size()) kHandlers[number](cpu, event);
 }
 

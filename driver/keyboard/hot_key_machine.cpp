@@ -43,14 +43,13 @@ bool scan_wanted(common::ResidentBlock& block, uint16_t cur, uint16_t prev) {
   return false;
 }
 
-// Ticks between a press and now, as the absolute 16-bit difference, so that the
-// midnight reset of the count does not turn a tap into a long hold.
+// Ticks between a press and now, as the absolute 16-bit difference: a tap across the
+// wrap of the count's low word stays a tap.
 int ticks_since(uint16_t pressed, uint16_t tick) {
   return std::abs(static_cast<int16_t>(static_cast<uint16_t>(tick - pressed)));
 }
 
-void scan_hot_keys(platform::Cpu& cpu, common::ResidentBlock& block, uint16_t cur,
-                   uint16_t prev) {
+void scan_hot_keys(platform::Cpu& cpu, common::ResidentBlock& block, uint16_t cur, uint16_t prev) {
   const uint16_t tick = cpu.read16(bios_data::kBdaSegment, bios_data::kTickCount);
   for (int i = 0; i < common::kHotKeys; ++i) {
     const uint16_t code = block.get(f::hot_key(i));

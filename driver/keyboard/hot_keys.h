@@ -10,6 +10,7 @@ namespace driver {
 
 inline constexpr uint16_t kHotKeyMask = 0xF00F;
 inline constexpr uint16_t kHotKeyOff = 0xFFFF;
+static_assert((kHotKeyOff & kHotKeyMask) != kHotKeyOff);
 
 // A release this many ticks or fewer after the press is a tap.
 inline constexpr int kTapTicks = 5;

@@ -11,7 +11,10 @@ namespace {
 constexpr uint8_t kShiftHeld = 0x03;  // right or left Shift, in 0040:0017
 constexpr uint8_t kCtrlOrAlt = 0x0C;
 constexpr uint8_t kCapsLockOn = 0x40;
-constexpr uint8_t kGreyKeyCharacter = 0xE0;
+// Characters by which the BIOS marks a grey key (E0h) and an Alt combination only the
+// enhanced keyboard has (F0h), as long as the scan code is not 00h.
+constexpr uint8_t kGreyKeyMark = 0xE0;
+constexpr uint8_t kEnhancedOnlyMark = 0xF0;
 }  // namespace
 
 bool translation_on(platform::Cpu& cpu) {
@@ -42,7 +45,9 @@ void translate_key(platform::Cpu& cpu, uint16_t entry) {
   const uint8_t result = shift ? with_shift : plain;
   if (result == common::kKeepBiosCharacter) return;
   cpu.write8(kBdaSegment, entry, result);
-  if (result == kGreyKeyCharacter) cpu.write8(kBdaSegment, scan_byte, 0x00);
+  if (result == kGreyKeyMark || result == kEnhancedOnlyMark) {
+    cpu.write8(kBdaSegment, scan_byte, 0x00);
+  }
 }
 
 }  // namespace driver

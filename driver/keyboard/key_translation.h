@@ -21,8 +21,9 @@ bool translation_on(platform::Cpu& cpu);
 
 // Rewrites the buffer entry at 0040:`entry` (character, then scan code) when
 // translation is on, its scan code is a main-block key 02h-35h, neither Ctrl nor Alt is
-// held and the table has an entry for it. A result of E0h also clears the scan code,
-// so that the entry cannot pass for a grey key.
+// held and the table has an entry for it. A result of E0h or F0h also clears the scan
+// code, so that the BIOS cannot take the entry for a grey key or an enhanced-only Alt
+// combination and drop or change its character.
 void translate_key(platform::Cpu& cpu, uint16_t entry);
 
 }  // namespace driver

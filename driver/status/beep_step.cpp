@@ -38,7 +38,9 @@ void pattern_end(platform::Cpu& cpu) {
 }
 
 // By n (the new bit 7), z (the pattern is now 0) and o (the bit shifted out of bit 7).
-constexpr std::size_t action_index(bool n, bool z, bool o) { return n << 2 | z << 1 | o; }
+constexpr std::size_t action_index(bool n, bool z, bool o) {
+  return n << 2 | z << 1 | o;
+}
 constexpr std::array<BeepAction, 8> kBeepActions = [] {
   std::array<BeepAction, 8> a{};
   a.fill(nothing);  // n set with z set cannot happen

@@ -37,7 +37,9 @@ void wait_until_set(platform::Cpu& cpu, uint16_t port, uint8_t bits) {
   }
 }
 
-uint16_t cell_word(Cell c) { return static_cast<uint16_t>(c.character | (c.attribute << 8)); }
+uint16_t cell_word(Cell c) {
+  return static_cast<uint16_t>(c.character | (c.attribute << 8));
+}
 }  // namespace
 
 uint8_t status_colour(platform::Cpu& cpu, StatusColour colour) {
@@ -104,8 +106,7 @@ CellRead get_cell(platform::Cpu& cpu, StatusCell n) {
 }
 
 // An absent label is always the ten blanks, whatever the length of its own text.
-void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour,
-               bool shown) {
+void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour, bool shown) {
   if (!shown) {
     label = f::blank_lock_label;
     colour = kSpaceColour;
@@ -114,8 +115,8 @@ void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour c
   const uint8_t length = cpu.read8(cpu.cs, label);
   uint16_t offset = status_cell_offset(cpu, at);
   for (uint8_t i = 1; i <= length; ++i) {
-    offset = put_cell(cpu, offset, Cell{cpu.read8(cpu.cs, static_cast<uint16_t>(label + i)),
-                                        attribute});
+    offset =
+        put_cell(cpu, offset, Cell{cpu.read8(cpu.cs, static_cast<uint16_t>(label + i)), attribute});
   }
 }
 

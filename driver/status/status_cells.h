@@ -65,8 +65,7 @@ CellRead get_cell(platform::Cpu& cpu, StatusCell n);
 // Writes the length-prefixed text at `label` (an offset in the driver segment) from
 // status cell `at` in `colour` through put_cell; when `shown` is false, the blank label
 // of lock_labels in the Space colour instead.
-void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour,
-               bool shown);
+void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour, bool shown);
 
 // In 26th-line mode: when status cell 76 no longer holds the "m" of the time, a program
 // has written over the line, so mode_flags bit 01h is cleared and drawing stops there.

@@ -1,9 +1,9 @@
 // The redraw of every status field at once, when the 26th line is shown or the window
 // opens. The disk light is left alone: it belongs to the disk call of the moment.
+#include "driver/status/status_fields.h"
 #include "driver/status/field_entries.h"
 #include "driver/status/status_cell_map.h"
 #include "driver/status/status_cells.h"
-#include "driver/status/status_fields.h"
 
 namespace driver {
 

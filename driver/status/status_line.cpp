@@ -1,5 +1,6 @@
 #include "driver/status/status_line.h"
 
+#include "driver/core/driver_block.h"
 #include "driver/core/saved_registers.h"
 #include "driver/status/status_cell_map.h"
 #include "driver/status/status_cells.h"
@@ -7,15 +8,25 @@
 
 namespace driver {
 
+// The "m" of the time goes first, then the rest of the line is cleared: a timer tick, a
+// disk call or a key that comes during the show checks the line by that cell, and would
+// otherwise take the half-drawn line for one a program has overwritten and stop all
+// drawing there. For the same reason the line counts as shown again once it is complete,
+// as long as it is still wanted.
 void show_status_line(platform::Cpu& cpu) {
   SavedRegisters keep(cpu);
   if (!status_visible(cpu)) return;
-  // The whole line is cleared first: every cell no field draws stays blank.
+  put_cell(cpu, cells::kTimeM, Cell{'m', status_colour(cpu, kTimeColour)});
   const Cell blank{' ', status_colour(cpu, kSpaceColour)};
   uint16_t offset = status_cell_offset(cpu, StatusCell{0});
-  for (uint8_t n = 0; n < cells::kStatusCells; ++n) offset = put_cell(cpu, offset, blank);
+  for (uint8_t n = 0; n < cells::kStatusCells; ++n) {
+    offset = n == cells::kTimeM.number ? static_cast<uint16_t>(offset + 2)
+                                       : put_cell(cpu, offset, blank);
+  }
   draw_status_fields(cpu);
   set_status_rows(cpu, true);
+  common::ResidentBlock block = driver_block(cpu);
+  if (block.has_mode(common::kLine26Wanted)) block.set_mode_bits(common::kStatusOnScreen);
 }
 
 // The contents stay in video memory; only the CRT controller stops showing them.

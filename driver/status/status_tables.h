@@ -18,12 +18,12 @@ inline constexpr uint8_t kLastLitDiskFunction = 0x18;
 inline constexpr int kDiskLightEntries = kLastLitDiskFunction + 2;
 inline constexpr uint16_t kDiskLightCells = kResidentTablesBegin;
 inline constexpr std::array<uint8_t, 2 * kDiskLightEntries> kDiskLightCellBytes = {
-    'I',  0x0B, '1',  0x0F, 'R',  0x0A, 'W',  0x8C, 'V',  0x09,  // 00h-04h
-    'F',  0x8D, 'F',  0x8D, 'F',  0x8D, '8',  0x0F, '9',  0x0F,  // 05h-09h
-    'R',  0x0A, 'W',  0x8C, 'S',  0x0E, 'I',  0x0B, 'R',  0x0A,  // 0Ah-0Eh
-    'W',  0x8C, '0',  0x0F, 'S',  0x0E, 'T',  0x0F, 'T',  0x0F,  // 0Fh-13h
-    'T',  0x0F, '?',  0x0F, 0xFA, 0x07, 0xF7, 0x01, 0xF9, 0x0D,  // 14h-18h
-    0x0F, 0x0C,                                                  // any other
+    'I',  0x0B, '1', 0x0F, 'R',  0x0A, 'W',  0x8C, 'V',  0x09,  // 00h-04h
+    'F',  0x8D, 'F', 0x8D, 'F',  0x8D, '8',  0x0F, '9',  0x0F,  // 05h-09h
+    'R',  0x0A, 'W', 0x8C, 'S',  0x0E, 'I',  0x0B, 'R',  0x0A,  // 0Ah-0Eh
+    'W',  0x8C, '0', 0x0F, 'S',  0x0E, 'T',  0x0F, 'T',  0x0F,  // 0Fh-13h
+    'T',  0x0F, '?', 0x0F, 0xFA, 0x07, 0xF7, 0x01, 0xF9, 0x0D,  // 14h-18h
+    0x0F, 0x0C,                                                 // any other
 };
 constexpr common::Field<uint16_t> disk_light_cell(uint8_t function) {
   const uint8_t entry = function <= kLastLitDiskFunction ? function : kLastLitDiskFunction + 1;

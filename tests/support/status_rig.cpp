@@ -83,6 +83,27 @@ void StatusRig::show_line() {
   call(driver::show_status_line);
 }
 
+TickAtStore::TickAtStore(machine::Machine& m, int nth) : machine_(m), nth_(nth) {
+  machine_.memory().attach_video(this);
+}
+
+TickAtStore::~TickAtStore() {
+  machine_.memory().attach_video(&machine_.video());
+}
+
+uint8_t TickAtStore::memory_read(uint32_t address) {
+  return machine_.video().memory_read(address);
+}
+
+void TickAtStore::memory_write(uint32_t address, uint8_t value) {
+  if (address >= 0xB8000 && ++stores == nth_) machine_.pic().raise(0);
+  machine_.video().memory_write(address, value);
+}
+
+uint8_t TickAtStore::memory_peek(uint32_t address) const {
+  return machine_.video().memory_peek(address);
+}
+
 std::vector<std::pair<uint16_t, uint8_t>> writes_of(const std::vector<machine::PortWrite>& log) {
   std::vector<std::pair<uint16_t, uint8_t>> out;
   for (const machine::PortWrite& w : log) out.emplace_back(w.port, w.value);

@@ -32,8 +32,8 @@ class StatusRig {
 
   // Runs `body` as a routine of the driver segment, entered by an INT with the given
   // registers; interrupts on inside when `interrupts` is set. Returns its registers.
-  platform::Registers call(const std::function<void(platform::Cpu&)>& body,
-                           bool interrupts = true, platform::Registers in = {});
+  platform::Registers call(const std::function<void(platform::Cpu&)>& body, bool interrupts = true,
+                           platform::Registers in = {});
   // Lets `ticks` timer interrupts reach the chain (the driver's timer_tick first) while
   // a program waits with interrupts on.
   void let_ticks_pass(int ticks);
@@ -55,6 +55,27 @@ class StatusRig {
  private:
   DriverRig rig_;
   uint16_t segment_ = 0;
+};
+
+// Raises IRQ0 at the n-th byte stored into the colour text screen (B800h) while it is
+// attached: a timer tick that comes in the middle of whatever drawing makes that store.
+class TickAtStore : public machine::MemoryMappedDevice {
+ public:
+  TickAtStore(machine::Machine& m, int nth);
+  ~TickAtStore() override;
+  TickAtStore(const TickAtStore&) = delete;
+  TickAtStore& operator=(const TickAtStore&) = delete;
+
+  uint8_t memory_read(uint32_t address) override;
+  void memory_write(uint32_t address, uint8_t value) override;
+  uint8_t memory_peek(uint32_t address) const override;
+
+  bool fired() const { return stores >= nth_; }
+  int stores = 0;  // bytes stored since attached
+
+ private:
+  machine::Machine& machine_;
+  int nth_;
 };
 
 // The port writes of a log, as (port, value) pairs.
