@@ -30,6 +30,7 @@ else()
   file(MAKE_DIRECTORY ${WORK}/drive)
 endif()
 execute_process(COMMAND ${TAVRIK} --headless --drive ${WORK}/drive ${args} --script ${SCRIPT}
+                WORKING_DIRECTORY ${WORK}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(WRITE ${WORK}/actual.txt "${out}")
 set(expected_rc 0)

@@ -82,6 +82,13 @@ TEST(ScriptCommands, ArgumentsOfMemoryPortAndInterruptCommands) {
   parsed_as<PortsCommand>("ports");
 }
 
+TEST(ScriptCommands, DeviceCommandsTakeAFileOrNothing) {
+  EXPECT_EQ(parsed_as<PngCommand>("png shots/boot.png  # the boot screen").file,
+            std::filesystem::path("shots/boot.png"));
+  parsed_as<SpeakerCommand>("speaker");
+  parsed_as<PrinterCommand>("printer # what was printed");
+}
+
 TEST(ScriptCommands, BlankAndCommentLinesAreNoCommands) {
   for (const char* line : {"", "   ", "# args: --adapter cga", "  # note", "\r"}) {
     LineParse p = parse_script_line(line);
@@ -112,6 +119,10 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"poke B800:0000 100", "more than FF"},
       {"int", "interrupt number"},
       {"int 10 SP=0", "unknown register 'SP'"},
+      {"png", "png: needs one file name"},
+      {"png a b", "png: needs one file name"},
+      {"speaker 1", "speaker: takes no arguments"},
+      {"printer lpt1", "printer: takes no arguments"},
   };
   for (const Case& c : cases) {
     LineParse p = parse_script_line(c.line);

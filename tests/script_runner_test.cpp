@@ -1,6 +1,11 @@
 // The headless runner against the whole machine: waits, time-outs, the power-off.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "support/headless_rig.h"
 
 namespace {
@@ -77,6 +82,82 @@ TEST_F(ScriptRunnerTest, AMachineFaultStopsTheScript) {
   ASSERT_TRUE(outcome.result.faulted);
   EXPECT_NE(outcome.result.fault_message.find("1234:0010"), std::string::npos);
   EXPECT_EQ(outcome.output, "");
+}
+
+// A program that sounds 1000.2 Hz (divisor 1193) until a key comes, then exits.
+void set_tone_until_key(HeadlessRig& rig) {
+  rig.program.set(0, [](platform::Cpu& cpu) {
+    cpu.out8(0x43, 0xB6);
+    cpu.out8(0x42, 0xA9);
+    cpu.out8(0x42, 0x04);
+    cpu.out8(0x61, static_cast<uint8_t>(cpu.in8(0x61) | 0x03));
+    cpu.ax = 0x0000;
+    cpu.interrupt(0x16);
+    cpu.out8(0x61, static_cast<uint8_t>(cpu.in8(0x61) & 0xFC));
+    cpu.ax = 0x4C00;
+    cpu.interrupt(0x21);
+  });
+  rig.write_child("TONE.COM");
+}
+
+// The blank-separated fields of each line.
+std::vector<std::vector<std::string>> fields_of_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    lines.emplace_back();
+    for (std::string w; words >> w;) lines.back().push_back(w);
+  }
+  return lines;
+}
+
+TEST_F(ScriptRunnerTest, SpeakerShowsEveryToneOnceWhetherEndedOrSounding) {
+  set_tone_until_key(rig_);
+  auto outcome = rig_.run(
+      "speaker\nrun tone\nspeaker\nspeaker\nkey a\nidle\nspeaker\n"
+      "run tone\nwait 10\nkey a\nidle\nspeaker\nspeaker\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  // "TICK LENGTH 1000.2 Hz", the first while it sounds, shown once; the second after it
+  // sounded for the 10 ticks of the wait.
+  const auto lines = fields_of_lines(outcome.output);
+  ASSERT_EQ(lines.size(), 2u) << outcome.output;
+  ASSERT_EQ(lines[0].size(), 5u) << outcome.output;
+  ASSERT_EQ(lines[1].size(), 4u) << outcome.output;
+  EXPECT_EQ(lines[0][1].substr(0, 2), "0.");
+  EXPECT_EQ(lines[0][2], "1000.2");
+  EXPECT_EQ(lines[0][3], "Hz");
+  EXPECT_EQ(lines[0][4], "(sounding)");
+  EXPECT_EQ(lines[1][1].substr(0, 3), "10.");
+  EXPECT_EQ(lines[1][2], "1000.2");
+  EXPECT_EQ(lines[1][3], "Hz");
+  EXPECT_LT(std::stoul(lines[0][0]), std::stoul(lines[1][0]));
+}
+
+TEST_F(ScriptRunnerTest, PrinterShowsWhatWasPrintedSinceItsLastCall) {
+  rig_.write_file("A.TXT", "one\r\ntwo");
+  auto outcome = rig_.run("printer\nrun print a.txt\nprinter\nprinter\nrun print a.txt\nprinter\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  EXPECT_EQ(outcome.output, "one\ntwo\none\ntwo\n");
+}
+
+TEST_F(ScriptRunnerTest, PngWritesThePictureOrStopsTheScriptWithTheReason) {
+  const std::filesystem::path shot = rig_.drive / "shot.png";
+  auto outcome = rig_.run("png " + shot.string() + "\nscreen\n");
+#if TAVRIK_HAVE_PNG
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  EXPECT_GT(std::filesystem::file_size(shot), 0u);
+  EXPECT_EQ(outcome.output.substr(0, 4), "C:\\>");
+#else
+  ASSERT_TRUE(outcome.error);
+  EXPECT_NE(outcome.error->message.find("libpng"), std::string::npos);
+#endif
+  const std::filesystem::path nowhere = rig_.drive / "missing" / "shot.png";
+  outcome = rig_.run("screen\npng " + nowhere.string() + "\nscreen\n");
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->line, 2);
+  EXPECT_EQ(outcome.error->message.rfind("png: ", 0), 0u) << outcome.error->message;
+  EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ Result parse_int(const Arguments& a, ScriptCommand& out) {
   return ok(out, std::move(call));
 }
 
+Result parse_png(const Arguments& a, ScriptCommand& out) {
+  if (a.words.size() != 1) return fail("needs one file name (no blanks in it)");
+  return ok(out, PngCommand{std::filesystem::path(std::string(a.words[0]))});
+}
+
 struct CommandEntry {
   std::string_view name;
   Parser parse;
@@ -169,6 +174,19 @@ constexpr std::array kCommands = {
                  parse_no_arguments<PortsCommand>,
                  false,
                  {"ports", "prints the port writes since the last ports or the script's start"}},
+    CommandEntry{"png",
+                 parse_png,
+                 false,
+                 {"png FILE", "writes the displayed picture to FILE as a PNG image"}},
+    CommandEntry{
+        "speaker",
+        parse_no_arguments<SpeakerCommand>,
+        false,
+        {"speaker", "prints the speaker's tones since the last speaker: tick, length, Hz"}},
+    CommandEntry{"printer",
+                 parse_no_arguments<PrinterCommand>,
+                 false,
+                 {"printer", "prints the text that reached the printer since the last printer"}},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,9 +48,18 @@ struct InterruptCommand {
   platform::Registers registers;
 };
 struct PortsCommand {};
+// Writes the displayed frame as a PNG file (relative to the working directory).
+struct PngCommand {
+  std::filesystem::path file;
+};
+// Prints the speaker's tones since the last `speaker`.
+struct SpeakerCommand {};
+// Prints what reached the printer since the last `printer`.
+struct PrinterCommand {};
 
 using ScriptCommand = std::variant<KeysCommand, WaitCommand, RunCommand, IdleCommand, ScreenCommand,
-                                   PeekCommand, PokeCommand, InterruptCommand, PortsCommand>;
+                                   PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
+                                   PngCommand, SpeakerCommand, PrinterCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

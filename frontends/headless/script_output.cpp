@@ -54,4 +54,32 @@ std::string port_write_line(const machine::PortWrite& w) {
   return buf;
 }
 
+std::string tone_line(const machine::Tone& tone, bool sounding) {
+  const double length = static_cast<double>(tone.end_clock - tone.start_clock) /
+                        static_cast<double>(machine::kClocksPerTick);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%llu %.1f %.1f Hz%s",
+                static_cast<unsigned long long>(tone.start_clock / machine::kClocksPerTick), length,
+                tone.frequency_hz(), sounding ? " (sounding)" : "");
+  return buf;
+}
+
+std::string printed_text(std::span<const uint8_t> bytes) {
+  std::string text;
+  bool line_open = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = bytes[i];
+    if (b == '\r' || b == '\n') {
+      if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      text += '\n';
+      line_open = false;
+      continue;
+    }
+    machine::append_utf8(text, machine::driver_codepage_to_unicode(b));
+    line_open = true;
+  }
+  if (line_open) text += '\n';
+  return text;
+}
+
 }  // namespace frontends::headless

@@ -1,4 +1,5 @@
-// What script commands print: screen rows, memory dumps, registers, port writes.
+// What script commands print: screen rows, memory dumps, registers, port writes, speaker
+// tones and printed text.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "machine/io_bus.h"
+#include "machine/pit.h"
 #include "machine/video/video_adapter.h"
 #include "platform/cpu.h"
 
@@ -23,5 +25,13 @@ std::string register_line(const platform::Registers& r);
 
 // "OUT 03D4 0E"
 std::string port_write_line(const machine::PortWrite& w);
+
+// "1042 1.1 896.5 Hz": the tick the tone began in (its start clock / 65536), its length in
+// ticks and its frequency; a tone still sounding ends "(sounding)", its length so far.
+std::string tone_line(const machine::Tone& tone, bool sounding);
+
+// Printed bytes as UTF-8 lines through the driver's code page: CR LF, LF or a CR alone
+// ends a line, and a last line without an ending gets one. Nothing for no bytes.
+std::string printed_text(std::span<const uint8_t> bytes);
 
 }  // namespace frontends::headless

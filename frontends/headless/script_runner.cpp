@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frontends/headless/script_output.h"
+#include "machine/video/pixel_renderer.h"
+#include "machine/video/png_writer.h"
 
 namespace frontends::headless {
 
@@ -160,6 +162,33 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PortsCo
     dropped_port_writes_ = dropped;
   }
   for (const machine::PortWrite& w : writes) out_ << port_write_line(w) << '\n';
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const PngCommand& c) {
+  if (auto error = machine::write_png(machine::render_frame(m.video()), c.file)) {
+    fail(line, "png: " + *error);
+  }
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const SpeakerCommand&) {
+  // Every tone is shown once: when it has ended, or while it sounds and then never again.
+  for (const machine::Tone& tone : m.pit().take_finished_tones()) {
+    if (shown_sounding_tone_ == tone.start_clock) continue;
+    out_ << tone_line(tone, false) << '\n';
+  }
+  std::optional<machine::Tone> sounding = m.pit().sounding_tone();
+  if (sounding && shown_sounding_tone_ != sounding->start_clock) {
+    sounding->end_clock = m.clock();
+    out_ << tone_line(*sounding, true) << '\n';
+    shown_sounding_tone_ = sounding->start_clock;
+  }
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PrinterCommand&) {
+  out_ << printed_text(m.printer().take_output());
   return std::nullopt;
 }
 

@@ -55,6 +55,9 @@ class ScriptRunner final : public machine::Host {
   Step execute(machine::Machine& m, int line, const PokeCommand& c);
   Step execute(machine::Machine& m, int line, const InterruptCommand& c);
   Step execute(machine::Machine& m, int line, const PortsCommand& c);
+  Step execute(machine::Machine& m, int line, const PngCommand& c);
+  Step execute(machine::Machine& m, int line, const SpeakerCommand& c);
+  Step execute(machine::Machine& m, int line, const PrinterCommand& c);
 
   bool needs_power(int line);  // false, with the error set, once the machine is off
   void send(machine::Machine& m, const std::vector<KeyEvent>& events, bool within_one_tick);
@@ -66,6 +69,8 @@ class ScriptRunner final : public machine::Host {
   std::optional<ScriptError> error_;
   uint64_t next_key_clock_ = 0;
   uint64_t dropped_port_writes_ = 0;
+  // The start of the tone `speaker` last showed as sounding: shown once, not again.
+  std::optional<uint64_t> shown_sounding_tone_;
   bool started_ = false;
   bool powered_off_ = false;
 };

@@ -19,6 +19,13 @@ constexpr std::array kBuiltins = {
     Builtin{"exit", exit_command, "EXIT\r\n  Ends the shell; the machine powers off."},
     Builtin{"mem", memory_command,
             "MEM\r\n  Lists the memory control blocks: segment, paragraphs, owner."},
+    Builtin{"mode", mode_command,
+            "MODE CO80 | CO40 | BW80 | BW40 | MONO [,rows]\r\nMODE rows\r\n"
+            "  Sets the display mode or the text rows: 25, 43 (EGA) or 50 (VGA).\r\n"
+            "  Without parameters shows the mode, columns and rows."},
+    Builtin{"print", print_command,
+            "PRINT file...\r\n  Sends text files to the printer (LPT1), each up to its end "
+            "or a Ctrl-Z."},
     Builtin{"rem", remark_command, "REM [text]\r\n  A remark: does nothing."},
     Builtin{"time", time_command,
             "TIME [hh:mm:ss]\r\n  Shows the time and asks for a new one (Enter keeps it)."},

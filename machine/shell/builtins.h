@@ -32,5 +32,7 @@ void directory_command(ShellSession& shell, std::string_view tail);
 void type_command(ShellSession& shell, std::string_view tail);
 void date_command(ShellSession& shell, std::string_view tail);
 void time_command(ShellSession& shell, std::string_view tail);
+void mode_command(ShellSession& shell, std::string_view tail);
+void print_command(ShellSession& shell, std::string_view tail);
 
 }  // namespace machine::shell

@@ -13,6 +13,9 @@ bool is_blank(char c) {
 bool ends_word(char c) {
   return is_blank(c) || c == '/';
 }
+bool is_parameter_delimiter(char c) {
+  return is_blank(c) || c == ',' || c == ';' || c == '=';
+}
 char upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -22,6 +25,24 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::vector<std::string_view> parameters_of(std::string_view tail) {
+  std::vector<std::string_view> parameters;
+  std::size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && is_parameter_delimiter(tail[i])) ++i;
+    const std::size_t start = i;
+    while (i < tail.size() && !is_parameter_delimiter(tail[i])) ++i;
+    if (i > start) parameters.push_back(tail.substr(start, i - start));
+  }
+  return parameters;
+}
+
+std::string full_name_on_c(std::string_view name) {
+  std::string upper_name = to_upper(name);
+  if (upper_name.size() >= 2 && upper_name[1] == ':') return upper_name;
+  return (upper_name.starts_with('\\') ? "C:" : "C:\\") + upper_name;
 }
 
 CommandLine split_command_line(std::string_view line) {

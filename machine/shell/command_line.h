@@ -18,6 +18,11 @@ struct CommandLine {
 CommandLine split_command_line(std::string_view line);
 
 std::string_view trim_blanks(std::string_view text);
+// The parameters of a tail as DOS delimits them: blanks, commas, semicolons, equals signs.
+std::vector<std::string_view> parameters_of(std::string_view tail);
+// A file name as the full upper-case name on C: ("x.txt" -> "C:\X.TXT"); the current
+// directory is always the root. A name with a drive keeps it.
+std::string full_name_on_c(std::string_view name);
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 std::string to_upper(std::string_view text);
 

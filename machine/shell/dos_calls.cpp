@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "machine/bios/bios_data_area.h"
 #include "machine/fault.h"
 #include "machine/shell/command_line.h"
 
@@ -13,7 +12,6 @@ namespace machine::shell {
 
 namespace {
 constexpr uint16_t kStandardOutput = 1;
-constexpr uint8_t kClearAttribute = 0x07;
 
 std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -197,27 +195,6 @@ bool DosCalls::set_time(const DosTime& t) {
   cpu_.set_dl(static_cast<uint8_t>(t.hundredths));
   dos(0x2D00);
   return cpu_.al() == 0x00;
-}
-
-void DosCalls::clear_screen() {
-  cpu_.ax = 0x0F00;  // current mode: AH columns, BH page
-  cpu_.interrupt(0x10);
-  const uint8_t columns = cpu_.ah();
-  const uint8_t page = cpu_.bh();
-  // Rows - 1 from the BIOS data area; an adapter without an EGA BIOS leaves it 0.
-  uint8_t last_row = cpu_.read8(kBdaSegment, BDA_OFFSET(video_rows));
-  if (last_row == 0) last_row = 24;
-  cpu_.ax = 0x0600;  // scroll up, AL=0: blank the window
-  cpu_.set_bh(kClearAttribute);
-  cpu_.cx = 0x0000;
-  cpu_.set_dh(last_row);
-  cpu_.set_dl(static_cast<uint8_t>(columns - 1));
-  cpu_.interrupt(0x10);
-  cpu_.ax = 0x0200;
-  cpu_.set_bh(page);
-  cpu_.dx = 0x0000;
-  cpu_.interrupt(0x10);
-  address_workspace();
 }
 
 }  // namespace machine::shell

@@ -26,6 +26,15 @@ struct DosTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// The display adapters the shell tells apart, as the video BIOS reports them.
+enum class DisplayClass { kMda, kCga, kEgaColour, kEgaMono, kVga };
+
+// Printer status bits (INT 17h AH) that mean the byte was not printed.
+inline constexpr uint8_t kPrinterTimeOut = 0x01;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+inline constexpr uint8_t kPrinterFailed = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
+
 // DOS error codes the shell tells apart.
 inline constexpr uint16_t kErrorFileNotFound = 0x02;
 inline constexpr uint16_t kErrorPathNotFound = 0x03;
@@ -67,6 +76,15 @@ class DosCalls {
 
   // --- video BIOS ---
   void clear_screen();
+  uint8_t video_mode();               // INT 10h AH=0Fh, the keep-memory bit cleared
+  uint8_t video_columns();            // INT 10h AH=0Fh: AH
+  int text_rows();                    // the BIOS data area's rows (25 without an EGA BIOS)
+  void set_video_mode(uint8_t mode);  // INT 10h AH=00h
+  void load_8x8_font();               // INT 10h AX=1112h BL=00h: rows fitted to the font
+  DisplayClass display_class();       // INT 10h AH=1Ah, then AH=12h BL=10h, then AH=0Fh
+
+  // --- printer BIOS ---
+  uint8_t print_character(uint8_t character);  // INT 17h AH=00h DX=0000h: the status (AH)
 
  private:
   // Points DS and ES at the workspace, the state every DOS call here starts from.

@@ -45,6 +45,7 @@ HeadlessOutcome HeadlessRig::run(std::string_view script) {
   }
   machine::MachineConfig config;
   config.drive = drive;
+  config.adapter = adapter;
   machine::Machine machine(config, program.programs());
   std::ostringstream out;
   frontends::headless::ScriptRunner runner(std::move(parsed.lines), out);

@@ -34,6 +34,7 @@ class HeadlessRig {
 
   TestProgram program;
   std::filesystem::path drive;
+  machine::AdapterKind adapter = machine::AdapterKind::kVga;
 };
 
 }  // namespace testing_support

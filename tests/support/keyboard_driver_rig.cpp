@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "driver/core/resident_layout.h"
 #include "keyboard_test_rig.h"
 #include "machine/keys.h"
 #include "machine/machine_cpu.h"
@@ -130,10 +131,6 @@ void KeyboardDriverRig::freeze_ticks(bool frozen) {
 
 void KeyboardDriverRig::set_ticks(uint16_t low_word) {
   machine().memory().poke16(machine::kBdaLinear + kTickCount, low_word);
-}
-
-uint16_t KeyboardDriverRig::ticks() {
-  return machine().memory().peek16(machine::kBdaLinear + kTickCount);
 }
 
 platform::Registers KeyboardDriverRig::int16(uint16_t ax) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/data_block_fields.h"
-#include "driver/core/resident_layout.h"
 #include "support/driver_rig.h"
 
 namespace keyboard_driver_testing {
@@ -52,7 +51,6 @@ class KeyboardDriverRig {
   // it run again.
   void freeze_ticks(bool frozen);
   void set_ticks(uint16_t low_word);
-  uint16_t ticks();
 
   // From inside a running program: types the script while that program runs.
   void type_in_program(platform::Cpu& cpu, const std::string& script);
@@ -68,7 +66,7 @@ class KeyboardDriverRig {
   // The character bytes of read_keys(), for text typed in one go.
   std::string read_text();
 
-  // The resident hot-key tables.
+  // The tick count of the hot key's last press, from the resident hot_key_times.
   uint16_t hot_key_time(int hot_key);
 
   // Status cell n of the resident copy, and the text of cells [first, first + count).
