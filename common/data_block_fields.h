@@ -16,6 +16,8 @@ struct Field {
   uint16_t offset;
 };
 
+// The constants carry the names of the fields they locate, as both programs call them.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace field {
 
 constexpr uint16_t at(std::size_t offset) {
@@ -143,4 +145,5 @@ static_assert(font_height(3).offset == 0x71 && font_data_ptr(1).offset == 0x55);
 static_assert(vector_previous(5).offset == 0x1F6 + 2 + 5 * 8 + 4);
 
 }  // namespace field
+// NOLINTEND(readability-identifier-naming)
 }  // namespace common

@@ -24,8 +24,10 @@ inline constexpr uint16_t kEntryAreaSize = 0x60;
 // Start-up's own variables.
 namespace startup_field {
 // 1 when a resident copy answered the install check.
+// NOLINTNEXTLINE(readability-identifier-naming): named as the field it locates
 inline constexpr common::Field<uint8_t> already_resident{kEntryOffset + kEntryAreaSize};
 // Bytes of the font space that the loaded fonts use (EGA class only).
+// NOLINTNEXTLINE(readability-identifier-naming): named as the field it locates
 inline constexpr common::Field<uint16_t> font_bytes{already_resident.offset + 2};
 }  // namespace startup_field
 

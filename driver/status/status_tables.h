@@ -39,11 +39,13 @@ constexpr common::Field<uint8_t> printer_shade(uint8_t index) {
 }
 
 // clock_refresh_tick: low word of the tick count at the last time refresh; 0 at load.
+// NOLINTNEXTLINE(readability-identifier-naming): named as the field it locates
 inline constexpr common::Field<uint16_t> clock_refresh_tick{
     static_cast<uint16_t>(kPrinterShades + kPrinterShadeBytes.size())};
 
 // window_saved: 1 while window_save holds the screen under an open window, so that a
 // close without an open never writes stale cells over the screen; 0 at load.
+// NOLINTNEXTLINE(readability-identifier-naming): named as the field it locates
 inline constexpr common::Field<uint8_t> window_saved{
     static_cast<uint16_t>(clock_refresh_tick.offset + 2)};
 

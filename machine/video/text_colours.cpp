@@ -92,7 +92,7 @@ Rgb ega_vga_colour(const EgaVgaAdapter& a, uint8_t palette_value) {
 TextColours::TextColours(const VideoAdapter& adapter, int character_height) {
   if (const auto* ega = dynamic_cast<const EgaVgaAdapter*>(&adapter)) {
     const uint8_t plane_enable = ega->attribute_register(kColourPlaneEnable) & 0x0F;
-    for (uint8_t n = 0; n < colours_.size(); ++n) {
+    for (std::size_t n = 0; n < colours_.size(); ++n) {
       colours_[n] =
           ega_vga_colour(*ega, ega->attribute_register(static_cast<uint8_t>(n & plane_enable)));
     }
