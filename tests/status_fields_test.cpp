@@ -53,7 +53,8 @@ struct TimeCase {
 TEST_F(StatusFieldsTest, TimeCellsFromTheTickCount) {
   const TimeCase cases[] = {
       {"Midnight", 0x000000, " 0#00#00#am", 0, 0},
-      {"NoonHourIsStillA", 0x0C0000, "12#00#00#am", 0, 0},
+      {"NoonHourIsAfternoon", 0x0C0000, "12#00#00#pm", 0, 0},
+      {"LastTickBeforeNoon", 0x0BFFFF, "11#59#59#am", 59, 59},
       {"OneInTheAfternoon", 0x0D0000, " 1#00#00#pm", 0, 0},
       {"LastTicksOfTheDay", 0x180000, "24#00#00#pm", 0, 0},
       {"LowWordFFFF", 0x00FFFF, " 0#59#59#am", 59, 59},

@@ -125,7 +125,7 @@ TEST_F(StatusWindowTest, FieldsDrawIntoTheMiddleRowWhileItIsOpen) {
   EXPECT_EQ(row_text(1, 1, 10), " <German> ");
   EXPECT_EQ(row_text(1, 26, 16), "Tue  22 Dec 2026");
   EXPECT_EQ(row_text(1, 44, 3), "12:");
-  EXPECT_EQ(row_text(1, 53, 2), "am");
+  EXPECT_EQ(row_text(1, 53, 2), "pm");  // the machine starts at 12:00, the noon hour
   EXPECT_EQ(row_text(1, 55, 4), std::string(3, ' ') + "\xDB");
   const std::string shown = row_text(1, 44, 11);
   rig_.let_ticks_pass(40);

@@ -65,9 +65,10 @@ void draw_time_cells(platform::Cpu& cpu) {
   block.set(f::clock_minutes, minutes);
   block.set(f::clock_seconds, seconds);
 
-  // 12:00-12:59 is still "a"; the day's last ticks show 24 "p".
+  // The noon hour is afternoon: 12:00-12:59 shows "p" (as 12 pm, never 12 am); the
+  // day's last ticks show 24 "p".
   const uint8_t hour = t.hour > kNoon && t.hour < kDayEnd ? t.hour - kNoon : t.hour;
-  const uint8_t letter = t.hour <= kNoon ? 'a' : 'p';
+  const uint8_t letter = t.hour < kNoon ? 'a' : 'p';
   const uint8_t attribute = status_colour(cpu, kTimeColour);
   put_digits(cpu, cells::kHour, hour, Padding::kBlank, attribute);
   put_digits(cpu, cells::kMinutes, minutes, Padding::kZero, attribute);
