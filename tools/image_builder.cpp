@@ -103,20 +103,20 @@ std::vector<uint8_t> build_driver_image(DriverBuild build, const DriverFonts& fo
   return image;
 }
 
-MzSpec driver_mz_spec(DriverBuild build, const DriverFonts& fonts) {
-  MzSpec spec;
-  spec.image = build_driver_image(build, fonts);
-  spec.header_paragraphs = kDriverHeaderParagraphs;
-  spec.entry = {0, driver::kEntryOffset};  // one segment: code and data block share it
-  spec.stack = {0, static_cast<uint16_t>(driver::kImageSize + driver::kStackSize)};
-  spec.min_extra_paragraphs = (driver::kStackSize + 15) / 16;
-  spec.max_extra_paragraphs = spec.min_extra_paragraphs;
-  spec.program_id = platform::kDriverProgramId;
-  return spec;
+MzLayout driver_mz_layout(DriverBuild build, const DriverFonts& fonts) {
+  MzLayout layout;
+  layout.image = build_driver_image(build, fonts);
+  layout.header_paragraphs = kDriverHeaderParagraphs;
+  layout.entry = {0, driver::kEntryOffset};  // one segment: code and data block share it
+  layout.stack = {0, static_cast<uint16_t>(driver::kImageSize + driver::kStackSize)};
+  layout.min_extra_paragraphs = (driver::kStackSize + 15) / 16;
+  layout.max_extra_paragraphs = layout.min_extra_paragraphs;
+  layout.program_id = platform::kDriverProgramId;
+  return layout;
 }
 
 std::vector<uint8_t> build_driver_exe(DriverBuild build, const DriverFonts& fonts) {
-  std::vector<uint8_t> file = build_mz(driver_mz_spec(build, fonts));
+  std::vector<uint8_t> file = build_mz(driver_mz_layout(build, fonts));
   if (file.size() >= common::kMaxDriverFileSize) {
     throw std::logic_error("TVK.EXE grew past 16384 bytes");
   }

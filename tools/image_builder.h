@@ -29,7 +29,7 @@ inline constexpr uint16_t kDriverHeaderParagraphs = 0x20;
 // part. The configured build needs both fonts at their sizes (std::invalid_argument).
 std::vector<uint8_t> build_driver_image(DriverBuild build, const DriverFonts& fonts);
 // The MZ description of TVK.EXE around that image.
-MzSpec driver_mz_spec(DriverBuild build, const DriverFonts& fonts);
+MzLayout driver_mz_layout(DriverBuild build, const DriverFonts& fonts);
 // The whole file.
 std::vector<uint8_t> build_driver_exe(DriverBuild build, const DriverFonts& fonts);
 

@@ -40,7 +40,4 @@ struct MzLayout {
 // relocation table, and std::out_of_range when the entry does not fit in the image.
 std::vector<uint8_t> build_mz(const MzLayout& layout);
 
-// The former name of MzLayout, until the image builder uses the new one.
-using MzSpec = MzLayout;
-
 }  // namespace tools
