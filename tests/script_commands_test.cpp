@@ -56,6 +56,24 @@ TEST(ScriptCommands, KeyCommandsPressAndReleaseInTheirOrder) {
   EXPECT_TRUE(tap.within_one_tick);
 }
 
+TEST(ScriptCommands, RepeatNamesAHeldKeyAndACount) {
+  struct Case {
+    const char* line;
+    const char* key;
+    uint32_t count;
+  };
+  const Case cases[] = {
+      {"repeat a 3", "a", 3},
+      {"repeat kp7 1", "kp7", 1},
+      {"  repeat   up 1000  # the longest", "up", 1000},
+  };
+  for (const Case& c : cases) {
+    const auto r = parsed_as<RepeatCommand>(c.line);
+    EXPECT_EQ(r.key, key(c.key)) << c.line;
+    EXPECT_EQ(r.count, c.count) << c.line;
+  }
+}
+
 TEST(ScriptCommands, RunTypesTheLineVerbatimAndEnter) {
   const auto c = parsed_as<RunCommand>("run c:\\tvk #1");
   ASSERT_GE(c.events.size(), 2u);
@@ -110,6 +128,15 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"type", "needs the text"},
       {"type \\q", "unknown escape \\q"},
       {"type \xD0\x90", "no key types byte D0h"},
+      {"repeat", "repeat: needs one key name and a count"},
+      {"repeat a", "needs one key name and a count"},
+      {"repeat a 2 3", "needs one key name and a count"},
+      {"repeat 3 a", "expected a decimal number, got 'a'"},
+      {"repeat f13 2", "unknown key name 'f13'"},
+      {"repeat a 0", "not between 1 and 1000"},
+      {"repeat a 1001", "not between 1 and 1000"},
+      {"repeat a -1", "expected a decimal number"},
+      {"repeat pause 2", "pause does not repeat"},
       {"wait", "one duration"},
       {"wait 5 6", "one duration"},
       {"wait soon", "expected a duration"},

@@ -73,7 +73,7 @@ TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
   EXPECT_TRUE(p.options->help);
   std::string help = frontends::help_text();
   for (const char* part : {"--adapter", "--drive", "--date", "--time", "--script", "peek SEG:OFF N",
-                           "int NN REG=VAL...", "ports"}) {
+                           "int NN REG=VAL...", "ports", "repeat NAME N"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   for (const machine::Key& k : machine::all_keys()) {

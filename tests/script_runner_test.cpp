@@ -67,6 +67,53 @@ TEST_F(ScriptRunnerTest, KeysReachTheProgramInOrder) {
   EXPECT_EQ(outcome.output.substr(0, outcome.output.find('\n')), "C:\\>Ab  y");
 }
 
+// The shell's input line each `screen` showed: the rows that hold the prompt.
+std::vector<std::string> prompt_rows(const std::string& output) {
+  std::vector<std::string> rows;
+  std::istringstream in(output);
+  for (std::string row; std::getline(in, row);) {
+    if (row.rfind("C:\\>", 0) == 0) rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(ScriptRunnerTest, RepeatSendsTheHeldKeyAfterTheDelayThenAtTheRate) {
+  // Pressed at the script's start: repeats due at 500, 591.7 and 683.5 ms, each looked
+  // for 10 ms before and after; the shell echoes every 'a' its line input gets.
+  auto outcome = rig_.run(
+      "press a\nrepeat a 3\n"
+      "wait 490ms\nscreen\nwait 20ms\nscreen\n"
+      "wait 72ms\nscreen\nwait 20ms\nscreen\n"
+      "wait 72ms\nscreen\nwait 20ms\nscreen\n"
+      "release a\nidle\nscreen\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  EXPECT_EQ(prompt_rows(outcome.output),
+            (std::vector<std::string>{"C:\\>a", "C:\\>aa", "C:\\>aa", "C:\\>aaa", "C:\\>aaa",
+                                      "C:\\>aaaa", "C:\\>aaaa"}))
+      << outcome.output;
+}
+
+TEST_F(ScriptRunnerTest, RepeatOfAKeyNotHeldStopsTheScriptAtItsLine) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"repeat a 3\n", 1, "repeat: a is not held"},
+      {"press a\nrelease a\nrepeat a 1\n", 3, "repeat: a is not held"},
+      {"key a\ntype a\ntap lshift a\nrepeat a 1\n", 4, "repeat: a is not held"},
+      {"press lshift\nscreen\nrepeat a 2\n", 3, "repeat: a is not held"},
+      {"press lshift\nrun exit\nrepeat lshift 1\n", 3, "the machine has powered off"},
+  };
+  for (const Case& c : cases) {
+    auto outcome = rig_.run(c.script);
+    ASSERT_TRUE(outcome.error) << c.script;
+    EXPECT_EQ(outcome.error->line, c.line) << c.script;
+    EXPECT_EQ(outcome.error->message, c.message) << c.script;
+  }
+}
+
 TEST_F(ScriptRunnerTest, AfterThePowerOffOnlyInspectionWorks) {
   auto outcome = rig_.run("run exit\npeek 0040:0049 1\nkey a\n");
   EXPECT_FALSE(outcome.result.faulted);

@@ -67,6 +67,19 @@ Result parse_keys(const Arguments& a, ScriptCommand& out) {
   return ok(out, KeysCommand{Expand(*keys.value), kTogether});
 }
 
+constexpr uint32_t kMaxRepeats = 1000;
+
+Result parse_repeat(const Arguments& a, ScriptCommand& out) {
+  if (a.words.size() != 2) return fail("needs one key name and a count");
+  auto keys = keys_named(std::span(a.words).first(1));
+  if (!keys) return fail(keys.error);
+  const machine::Key* key = keys.value->front();
+  if (key->framing == machine::KeyFraming::kPause) return fail("pause does not repeat");
+  auto count = parse_count(a.words[1], 1, kMaxRepeats);
+  if (!count) return fail(count.error);
+  return ok(out, RepeatCommand{key, *count.value});
+}
+
 Result parse_wait(const Arguments& a, ScriptCommand& out) {
   if (a.words.size() != 1) return fail("needs one duration: N ticks, Nms or Ns");
   auto clocks = parse_duration(a.words[0]);
@@ -147,6 +160,11 @@ constexpr std::array kCommands = {
         parse_keys<chord, true>,
         false,
         {"tap NAME...", "presses the keys in order, releases them in reverse, in one tick"}},
+    CommandEntry{
+        "repeat",
+        parse_repeat,
+        false,
+        {"repeat NAME N", "repeats the held key N times: first after 500 ms, then 10.9 a second"}},
     CommandEntry{"wait",
                  parse_wait,
                  false,

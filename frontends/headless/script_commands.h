@@ -26,6 +26,11 @@ struct KeysCommand {
   std::vector<KeyEvent> events;
   bool within_one_tick = false;
 };
+// More make codes of a held key, as its typematic repeat sends them.
+struct RepeatCommand {
+  const machine::Key* key = nullptr;
+  uint32_t count = 0;
+};
 struct WaitCommand {
   uint64_t clocks = 0;
 };
@@ -57,9 +62,9 @@ struct SpeakerCommand {};
 // Prints what reached the printer since the last `printer`.
 struct PrinterCommand {};
 
-using ScriptCommand = std::variant<KeysCommand, WaitCommand, RunCommand, IdleCommand, ScreenCommand,
-                                   PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
-                                   PngCommand, SpeakerCommand, PrinterCommand>;
+using ScriptCommand = std::variant<KeysCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
+                                   ScreenCommand, PeekCommand, PokeCommand, InterruptCommand,
+                                   PortsCommand, PngCommand, SpeakerCommand, PrinterCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

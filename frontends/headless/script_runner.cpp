@@ -95,18 +95,39 @@ void ScriptRunner::send(machine::Machine& m, const std::vector<KeyEvent>& events
                         bool within_one_tick) {
   uint64_t at = std::max(m.clock(), next_key_clock_);
   for (const KeyEvent& e : events) {
-    // The controller presents one byte at a time, about a millisecond after the last
-    // was read; events of one tick share a time and go out back to back.
-    for (uint8_t byte : e.down ? machine::make_bytes(*e.key) : machine::break_bytes(*e.key)) {
-      m.keyboard().enqueue(byte, at);
-    }
+    enqueue(m, e, at);
     if (!within_one_tick) at += kKeyGapClocks;
   }
   next_key_clock_ = at + kKeyGapClocks;
 }
 
+void ScriptRunner::enqueue(machine::Machine& m, const KeyEvent& event, uint64_t at) {
+  // The controller presents one byte at a time, about a millisecond after the last was
+  // read; the bytes of one time go out back to back.
+  for (uint8_t byte :
+       event.down ? machine::make_bytes(*event.key) : machine::break_bytes(*event.key)) {
+    m.keyboard().enqueue(byte, at);
+  }
+  held_keys_.note(event, at);
+}
+
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const KeysCommand& c) {
   if (needs_power(line)) send(m, c.events, c.within_one_tick);
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const RepeatCommand& c) {
+  if (!needs_power(line)) return std::nullopt;
+  if (!held_keys_.held(c.key)) {
+    fail(line, "repeat: " + std::string(c.key->name) + " is not held");
+    return std::nullopt;
+  }
+  // The controller's queue is in order: no repeat goes before what is already in it.
+  const uint64_t not_before = std::max(m.clock(), next_key_clock_);
+  for (uint64_t at : held_keys_.take_repeats(c.key, c.count, not_before)) {
+    enqueue(m, {c.key, true}, at);
+    next_key_clock_ = at + kKeyGapClocks;
+  }
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "frontends/headless/held_keys.h"
 #include "frontends/headless/script_commands.h"
 #include "machine/machine.h"
 
@@ -47,6 +48,7 @@ class ScriptRunner final : public machine::Host {
   void fail(int line, std::string message);
 
   Step execute(machine::Machine& m, int line, const KeysCommand& c);
+  Step execute(machine::Machine& m, int line, const RepeatCommand& c);
   Step execute(machine::Machine& m, int line, const WaitCommand& c);
   Step execute(machine::Machine& m, int line, const RunCommand& c);
   Step execute(machine::Machine& m, int line, const IdleCommand& c);
@@ -61,6 +63,7 @@ class ScriptRunner final : public machine::Host {
 
   bool needs_power(int line);  // false, with the error set, once the machine is off
   void send(machine::Machine& m, const std::vector<KeyEvent>& events, bool within_one_tick);
+  void enqueue(machine::Machine& m, const KeyEvent& event, uint64_t at);
 
   std::vector<ScriptLine> lines_;
   std::size_t next_ = 0;
@@ -68,6 +71,7 @@ class ScriptRunner final : public machine::Host {
   std::optional<Wait> waiting_;
   std::optional<ScriptError> error_;
   uint64_t next_key_clock_ = 0;
+  HeldKeys held_keys_;
   uint64_t dropped_port_writes_ = 0;
   // The start of the tone `speaker` last showed as sounding: shown once, not again.
   std::optional<uint64_t> shown_sounding_tone_;
