@@ -170,7 +170,7 @@ std::string help_text() {
       "Usage: tavrik [--headless] [options]\n"
       "Boots the Tavrik virtual PC with drive C: on a host folder and runs its shell.\n"
       "Without --headless it runs on this terminal, in real time from the host's date and\n"
-      "time (Ctrl+] quits).\n"
+      "time (Ctrl+] then q quits; Ctrl+] starts the modifier-key chords, see the README).\n"
       "\n"
       "Options:\n"
       "  --headless                         run a script instead of a terminal\n";

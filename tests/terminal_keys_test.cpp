@@ -26,24 +26,15 @@ TEST(TerminalKeys, BytesAndSequencesBecomeStrokes) {
        {{key("insert")}, {key("delete")}, {key("pgup")}, {key("pgdn")}}},
       {"\x1bOP\x1bOS\x1b[15~\x1b[24~", {{key("f1")}, {key("f4")}, {key("f5")}, {key("f12")}}},
       {"\x1b[1;5C\x1b[1;2A", {{key("right"), false, true}, {key("up"), true}}},
-      {"\x1bx", {{key("x"), false, false, true}}},  // Alt+X
-      {"\x1b[99~q", {{key("q")}}},                  // an unknown sequence is skipped
+      {"\x1bx", {{key("x"), false, false, true}}},              // Alt+X
+      {"\x1b[99~q", {{key("q")}}},                              // an unknown sequence is skipped
+      {"a\x1d", {{key("a")}, {key("rbracket"), false, true}}},  // Ctrl+], the prefix
   };
   for (const Case& c : cases) {
     auto in = translate_host_input(c.bytes, false);
     EXPECT_EQ(in.keys, c.keys) << c.bytes + 1;
-    EXPECT_FALSE(in.quit);
     EXPECT_TRUE(in.incomplete.empty());
   }
-}
-
-TEST(TerminalKeys, ControlRightBracketQuits) {
-  auto in = translate_host_input(
-      "ab\x1d"
-      "cd",
-      false);
-  EXPECT_TRUE(in.quit);
-  EXPECT_EQ(in.keys.size(), 2u);
 }
 
 TEST(TerminalKeys, AnEscapeAtTheEndWaitsForTheRestOfItsSequence) {

@@ -39,4 +39,29 @@ TEST(TerminalScreen, OnlyChangedRowsAreDrawnThenTheCursor) {
   EXPECT_TRUE(changed.ends_with("\x1b[?25l"));
 }
 
+TEST(TerminalScreen, TheHintGoesOnItsRowAndLeavesItAsItWas) {
+  TerminalFrame plain;
+  plain.rows = {{{'A', 0x07}}, {{'B', 0x07}}};
+  struct Case {
+    const char* name;
+    std::size_t hint_row;
+    const char* drawn;    // with the hint, after the plain frame
+    const char* removed;  // back to the plain frame
+  };
+  const std::vector<Case> cases = {
+      {"below the screen", 3, "\x1b[4;1H\x1b[0;7mCtrl+]\x1b[0m\x1b[K", "\x1b[4;1H\x1b[0m\x1b[K"},
+      {"over a screen row", 1, "\x1b[2;1H\x1b[0;7mCtrl+]\x1b[0m\x1b[K",
+       "\x1b[2;1H\x1b[0;37;40mB\x1b[0m\x1b[K"},
+  };
+  for (const Case& c : cases) {
+    TerminalFrame hinted = plain;
+    hinted.hint = "Ctrl+]: cut to the width";
+    hinted.hint_row = c.hint_row;
+    hinted.hint_columns = 6;
+    EXPECT_EQ(draw_frame(hinted, &plain), std::string(c.drawn) + "\x1b[?25l") << c.name;
+    EXPECT_EQ(draw_frame(plain, &hinted), std::string(c.removed) + "\x1b[?25l") << c.name;
+    EXPECT_EQ(draw_frame(hinted, &hinted), "\x1b[?25l") << c.name;
+  }
+}
+
 }  // namespace

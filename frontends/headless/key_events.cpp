@@ -52,22 +52,4 @@ std::vector<KeyEvent> press_and_release_each(std::span<const machine::Key* const
   return events;
 }
 
-std::vector<KeyEvent> press_all(std::span<const machine::Key* const> keys) {
-  std::vector<KeyEvent> events;
-  for (const machine::Key* k : keys) events.push_back({k, true});
-  return events;
-}
-
-std::vector<KeyEvent> release_all(std::span<const machine::Key* const> keys) {
-  std::vector<KeyEvent> events;
-  for (const machine::Key* k : keys) events.push_back({k, false});
-  return events;
-}
-
-std::vector<KeyEvent> chord(std::span<const machine::Key* const> keys) {
-  std::vector<KeyEvent> events = press_all(keys);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) events.push_back({*it, false});
-  return events;
-}
-
 }  // namespace frontends::headless

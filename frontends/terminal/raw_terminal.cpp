@@ -1,6 +1,7 @@
 #include "frontends/terminal/raw_terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,12 @@ std::string RawTerminal::read_input(int timeout_ms) {
     if (static_cast<std::size_t>(n) < sizeof buf) break;
   }
   return bytes;
+}
+
+RawTerminal::Size RawTerminal::size() const {
+  winsize w{};
+  if (::ioctl(kOut, TIOCGWINSZ, &w) != 0) return {};
+  return {w.ws_row, w.ws_col};
 }
 
 void RawTerminal::write(std::string_view text) {

@@ -24,6 +24,12 @@ class RawTerminal {
   std::string read_input(int timeout_ms);
   void write(std::string_view text);
 
+  struct Size {
+    std::size_t rows = 0;  // 0 when the terminal does not say
+    std::size_t columns = 0;
+  };
+  Size size() const;
+
  private:
   bool ready_ = false;
   std::string error_;

@@ -9,7 +9,7 @@
 
 namespace frontends::terminal {
 
-// Runs until the shell exits or Ctrl+] is typed; returns the exit code (0, 1 for a
+// Runs until the shell exits or Ctrl+] q is typed; returns the exit code (0, 1 for a
 // machine fault, 2 when there is no terminal).
 int run_terminal(const LaunchOptions& options, std::span<const platform::NativeProgram> programs);
 

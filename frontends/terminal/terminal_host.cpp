@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "frontends/terminal/terminal_keys.h"
-
 namespace frontends::terminal {
 
 namespace {
@@ -25,26 +23,18 @@ uint64_t TerminalHost::virtual_clock_at(HostClock::time_point t) const {
 }
 
 bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
-  std::string bytes = pending_input_ + tty_.read_input(timeout_ms);
-  pending_input_.clear();
+  auto send = [&machine](const TerminalKeyFeed& feed) {
+    for (const ScheduledByte& b : feed.bytes) machine.keyboard().enqueue(b.byte, b.clock);
+    return !feed.quit;
+  };
+  std::string bytes = tty_.read_input(timeout_ms);
   if (bytes.empty()) return true;
-  HostInput in = translate_host_input(bytes, true);
-  if (in.quit) return false;
-  for (const HostKey& k : in.keys) {
-    for (uint8_t b : scan_bytes(k)) machine.keyboard().enqueue(b, machine.clock());
-  }
+  if (!send(input_.take(bytes, machine.clock(), true))) return false;
   // A lone ESC with nothing after it by the next poll is the Esc key itself.
-  if (in.incomplete == "\x1b") {
+  while (input_.holds_lone_escape()) {
     std::string more = tty_.read_input(10);
-    if (more.empty()) {
-      for (uint8_t b : scan_bytes({machine::find_key("esc")}))
-        machine.keyboard().enqueue(b, machine.clock());
-      return true;
-    }
-    pending_input_ = in.incomplete + more;
-    return take_input(machine, 0);
+    if (!send(input_.take(more, machine.clock(), !more.empty()))) return false;
   }
-  pending_input_ = in.incomplete;
   return true;
 }
 
@@ -53,6 +43,10 @@ void TerminalHost::draw(const machine::Machine& machine) {
   frame.rows = machine.video().displayed_text();
   frame.cursor = machine.video().cursor();
   frame.monochrome = machine.video().is_monochrome();
+  frame.hint = input_.hint();
+  const RawTerminal::Size size = tty_.size();
+  frame.hint_row = size.rows > 0 ? size.rows - 1 : frame.rows.size();
+  if (size.columns > 0) frame.hint_columns = size.columns;
   if (shown_ && same_frame(*shown_, frame)) return;
   tty_.write(draw_frame(frame, shown_ ? &*shown_ : nullptr));
   shown_ = std::move(frame);

@@ -2,7 +2,8 @@
 // screen is redrawn when it changed (about 30 times a second), and virtual time keeps
 // pace with the host clock: the machine runs until it has caught up, and while it is
 // ahead (a program idle in a keyboard wait jumps ahead) the host sleeps until a key
-// arrives or the time comes.
+// arrives or the time comes. Ctrl+] starts a command of the front-end's own
+// (terminal_chords.h), with a hint on the terminal's bottom line while it waits.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "frontends/terminal/raw_terminal.h"
+#include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
 #include "machine/machine.h"
 
@@ -26,7 +28,7 @@ class TerminalHost final : public machine::Host {
  private:
   using HostClock = std::chrono::steady_clock;
   uint64_t virtual_clock_at(HostClock::time_point t) const;
-  // Feeds typed keys to the machine; false when Ctrl+] asks to quit.
+  // Feeds typed keys to the machine; false when Ctrl+] q asks to quit.
   bool take_input(machine::Machine& machine, int timeout_ms);
 
   RawTerminal& tty_;
@@ -35,7 +37,7 @@ class TerminalHost final : public machine::Host {
   uint64_t virtual_start_ = 0;
   HostClock::time_point last_draw_;
   std::optional<TerminalFrame> shown_;
-  std::string pending_input_;  // the start of an escape sequence still arriving
+  TerminalInput input_;
 };
 
 }  // namespace frontends::terminal

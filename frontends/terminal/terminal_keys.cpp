@@ -47,6 +47,7 @@ HostKey with_modifiers(const machine::Key* k, int parameter) {
 
 // The stroke an ASCII byte stands for, if any.
 std::optional<HostKey> from_byte(char c) {
+  if (c == kPrefixByte) return prefix_stroke();
   if (c == 0x7F || c == 0x08) return HostKey{key("backspace")};
   if (c == '\r' || c == '\n') return HostKey{key("enter")};
   if (c == '\t') return HostKey{key("tab")};
@@ -87,15 +88,15 @@ std::size_t parse_sequence(std::string_view text, std::optional<HostKey>& out) {
 
 }  // namespace
 
+HostKey prefix_stroke() {
+  return {key("rbracket"), false, true};
+}
+
 HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {
   HostInput in;
   std::size_t i = 0;
   while (i < bytes.size()) {
     char c = bytes[i];
-    if (c == kQuitByte) {
-      in.quit = true;
-      return in;
-    }
     if (c != kEscape) {
       if (auto k = from_byte(c)) in.keys.push_back(*k);
       ++i;
@@ -131,19 +132,21 @@ HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {
   return in;
 }
 
+std::vector<KeyEvent> stroke_events(const HostKey& stroke) {
+  std::vector<const machine::Key*> keys;
+  if (stroke.ctrl) keys.push_back(key("lctrl"));
+  if (stroke.alt) keys.push_back(key("lalt"));
+  if (stroke.shift) keys.push_back(key("lshift"));
+  keys.push_back(stroke.key);
+  return chord(keys);
+}
+
 std::vector<uint8_t> scan_bytes(const HostKey& stroke) {
-  std::vector<const machine::Key*> held;
-  if (stroke.ctrl) held.push_back(key("lctrl"));
-  if (stroke.alt) held.push_back(key("lalt"));
-  if (stroke.shift) held.push_back(key("lshift"));
   std::vector<uint8_t> bytes;
-  auto append = [&bytes](const std::vector<uint8_t>& b) {
+  for (const KeyEvent& e : stroke_events(stroke)) {
+    std::vector<uint8_t> b = event_bytes(e);
     bytes.insert(bytes.end(), b.begin(), b.end());
-  };
-  for (const machine::Key* k : held) append(machine::make_bytes(*k));
-  append(machine::make_bytes(*stroke.key));
-  append(machine::break_bytes(*stroke.key));
-  for (auto it = held.rbegin(); it != held.rend(); ++it) append(machine::break_bytes(**it));
+  }
   return bytes;
 }
 

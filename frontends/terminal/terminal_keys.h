@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/key_schedule.h"
 #include "machine/keys.h"
 
 namespace frontends::terminal {
@@ -22,18 +23,21 @@ struct HostKey {
 
 struct HostInput {
   std::vector<HostKey> keys;
-  bool quit = false;       // Ctrl+] was typed; what follows it is dropped
   std::string incomplete;  // an escape sequence cut at the end of the bytes, kept for later
 };
 
-// Ctrl+] ends the terminal front-end.
-inline constexpr char kQuitByte = 0x1D;
+// Ctrl+], the byte that starts a front-end command (terminal_chords.h).
+inline constexpr char kPrefixByte = 0x1D;
+// The stroke it becomes.
+HostKey prefix_stroke();
 
 // Translates bytes read from the terminal. A lone ESC at the end is the Esc key when
 // `more_may_follow` is false, else it is kept in `incomplete`.
 HostInput translate_host_input(std::string_view bytes, bool more_may_follow);
 
-// The make and break bytes of a stroke, modifiers pressed first and released last.
+// The presses and releases of a stroke, modifiers pressed first and released last.
+std::vector<KeyEvent> stroke_events(const HostKey& stroke);
+// Their make and break bytes.
 std::vector<uint8_t> scan_bytes(const HostKey& stroke);
 
 }  // namespace frontends::terminal

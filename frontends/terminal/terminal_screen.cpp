@@ -16,13 +16,18 @@ std::string move_to(std::size_t row, std::size_t column) {
   std::snprintf(buf, sizeof buf, "\x1b[%zu;%zuH", row + 1, column + 1);
   return buf;
 }
+
+bool hint_covers(const TerminalFrame& frame, std::size_t row) {
+  return !frame.hint.empty() && frame.hint_row == row;
+}
 }  // namespace
 
 bool same_frame(const TerminalFrame& a, const TerminalFrame& b) {
   const machine::CursorView& x = a.cursor;
   const machine::CursorView& y = b.cursor;
   return a.rows == b.rows && a.monochrome == b.monochrome && x.visible == y.visible &&
-         x.row == y.row && x.column == y.column;
+         x.row == y.row && x.column == y.column && a.hint == b.hint && a.hint_row == b.hint_row &&
+         a.hint_columns == b.hint_columns;
 }
 
 std::string attribute_sgr(uint8_t attribute, bool monochrome) {
@@ -52,7 +57,8 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
   if (!same_shape) out += "\x1b[0m\x1b[2J";
   for (std::size_t r = 0; r < frame.rows.size(); ++r) {
     const machine::TextRow& row = frame.rows[r];
-    if (same_shape && previous->rows[r] == row) continue;
+    if (hint_covers(frame, r)) continue;  // the hint goes over it
+    if (same_shape && previous->rows[r] == row && !hint_covers(*previous, r)) continue;
     out += move_to(r, 0);
     int current = -1;
     for (const machine::TextCell& cell : row) {
@@ -63,6 +69,21 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
       machine::append_utf8(out, machine::driver_codepage_to_unicode(cell.character));
     }
     out += "\x1b[0m\x1b[K";  // the rest of a wider terminal line stays blank
+  }
+  const bool same_hint = same_shape && previous->hint == frame.hint &&
+                         previous->hint_row == frame.hint_row &&
+                         previous->hint_columns == frame.hint_columns;
+  if (!same_hint) {
+    // A hint below the screen is cleared when it goes; over a screen row, that row was
+    // drawn again above.
+    if (same_shape && !previous->hint.empty() && previous->hint_row >= frame.rows.size() &&
+        !hint_covers(frame, previous->hint_row)) {
+      out += move_to(previous->hint_row, 0) + "\x1b[0m\x1b[K";
+    }
+    if (!frame.hint.empty()) {
+      out += move_to(frame.hint_row, 0) + "\x1b[0;7m" + frame.hint.substr(0, frame.hint_columns) +
+             "\x1b[0m\x1b[K";
+    }
   }
   if (frame.cursor.visible) {
     out += move_to(static_cast<std::size_t>(frame.cursor.row),
