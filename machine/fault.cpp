@@ -10,6 +10,8 @@ std::string hex4(uint32_t value) {
   return buf;
 }
 
-std::string far_text(uint16_t seg, uint16_t off) { return hex4(seg) + ":" + hex4(off); }
+std::string far_text(uint16_t seg, uint16_t off) {
+  return hex4(seg) + ":" + hex4(off);
+}
 
 }  // namespace machine

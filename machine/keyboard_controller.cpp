@@ -7,7 +7,9 @@ namespace machine {
 KeyboardController::KeyboardController(std::function<uint64_t()> now,
                                        std::function<void()> raise_irq1,
                                        std::function<void()> reschedule)
-    : now_(std::move(now)), raise_irq1_(std::move(raise_irq1)), reschedule_(std::move(reschedule)) {}
+    : now_(std::move(now)),
+      raise_irq1_(std::move(raise_irq1)),
+      reschedule_(std::move(reschedule)) {}
 
 void KeyboardController::enqueue(uint8_t scan_byte, uint64_t not_before) {
   queue_.push_back({scan_byte, not_before});

@@ -5,10 +5,14 @@
 namespace machine {
 
 namespace {
-uint16_t next(uint16_t off) { return static_cast<uint16_t>(off + 1); }
+uint16_t next(uint16_t off) {
+  return static_cast<uint16_t>(off + 1);
+}
 }  // namespace
 
-Machine& machine_of(platform::Cpu& cpu) { return static_cast<MachineCpu&>(cpu).machine(); }
+Machine& machine_of(platform::Cpu& cpu) {
+  return static_cast<MachineCpu&>(cpu).machine();
+}
 
 uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
   uint8_t v = machine_->memory().read(linear(seg, off));
@@ -18,7 +22,8 @@ uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
 
 uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
   Memory& m = machine_->memory();
-  uint16_t v = static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
+  uint16_t v =
+      static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
   machine_->charge(*this, kAccessClocks);
   return v;
 }
@@ -93,8 +98,7 @@ uint8_t MachineCpu::atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, u
   return before;
 }
 
-uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
-                              uint16_t operand) {
+uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op, uint16_t operand) {
   Memory& m = machine_->memory();
   uint32_t lo = linear(seg, off);
   uint32_t hi = linear(seg, next(off));
@@ -131,7 +135,9 @@ void MachineCpu::out16(uint16_t port, uint16_t value) {
   machine_->charge(*this, kAccessClocks);
 }
 
-void MachineCpu::interrupt(uint8_t vector) { machine_->software_interrupt(*this, vector); }
+void MachineCpu::interrupt(uint8_t vector) {
+  machine_->software_interrupt(*this, vector);
+}
 
 void MachineCpu::call_interrupt_handler(platform::FarPtr handler) {
   machine_->call_handler(*this, handler, true);

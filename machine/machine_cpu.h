@@ -26,8 +26,7 @@ class MachineCpu final : public platform::Cpu {
   void write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) override;
   void move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) override;
   uint8_t atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, uint8_t operand) override;
-  uint16_t atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
-                    uint16_t operand) override;
+  uint16_t atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op, uint16_t operand) override;
 
   uint8_t in8(uint16_t port) override;
   uint16_t in16(uint16_t port) override;

@@ -32,7 +32,9 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
 }();
 }  // namespace
 
-std::span<const platform::NativeRoutine> machine_routines() { return kRoutines; }
+std::span<const platform::NativeRoutine> machine_routines() {
+  return kRoutines;
+}
 
 platform::StubReturn machine_routine_return(uint8_t /*routine*/) {
   // Services hand their status flags back through the frame (return_status_flags).

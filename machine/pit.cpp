@@ -35,7 +35,9 @@ std::vector<Tone> Pit::take_finished_tones() {
   return out;
 }
 
-std::optional<Tone> Pit::sounding_tone() const { return sounding_; }
+std::optional<Tone> Pit::sounding_tone() const {
+  return sounding_;
+}
 
 uint8_t Pit::port_in(uint16_t port) {
   if (port == 0x61) return port_peek(port);
@@ -68,7 +70,8 @@ uint8_t Pit::port_peek(uint16_t port) const {
   if (port == 0x43) return 0xFF;
   const Channel& c = channels_[port & 3];
   uint16_t value = c.latched ? *c.latched : current_count(c);
-  if (c.access == 2 || (c.access == 3 && c.latch_high_next)) return static_cast<uint8_t>(value >> 8);
+  if (c.access == 2 || (c.access == 3 && c.latch_high_next))
+    return static_cast<uint8_t>(value >> 8);
   return static_cast<uint8_t>(value);
 }
 

@@ -98,8 +98,7 @@ inline void write_entry_marker(std::span<uint8_t> out, uint8_t program) {
   out[kEntryMarkerPrefix.size()] = program;
 }
 
-inline std::optional<uint8_t> decode_entry_marker(
-    std::span<const uint8_t, kEntryMarkerSize> b) {
+inline std::optional<uint8_t> decode_entry_marker(std::span<const uint8_t, kEntryMarkerSize> b) {
   for (std::size_t i = 0; i < kEntryMarkerPrefix.size(); ++i) {
     if (b[i] != kEntryMarkerPrefix[i]) return std::nullopt;
   }

@@ -10,19 +10,19 @@ class Machine;
 // Vector table, BIOS data area, video mode, keyboard buffer, tick count.
 void bios_power_on(Machine& machine);
 
-void unused_interrupt(platform::Cpu& cpu);    // any vector nobody serves
-void timer_interrupt(platform::Cpu& cpu);     // INT 08h
-void keyboard_interrupt(platform::Cpu& cpu);  // INT 09h
-void spurious_irq(platform::Cpu& cpu);        // IRQ 2-7
-void video_service(platform::Cpu& cpu);       // INT 10h
-void equipment_service(platform::Cpu& cpu);   // INT 11h
-void memory_size_service(platform::Cpu& cpu); // INT 12h
-void disk_service(platform::Cpu& cpu);        // INT 13h
-void system_service(platform::Cpu& cpu);      // INT 15h
-void keyboard_service(platform::Cpu& cpu);    // INT 16h
-void printer_service(platform::Cpu& cpu);     // INT 17h
-void time_of_day_service(platform::Cpu& cpu); // INT 1Ah
-void scratch_return(platform::Cpu& cpu);      // never runs: the host's return address
+void unused_interrupt(platform::Cpu& cpu);     // any vector nobody serves
+void timer_interrupt(platform::Cpu& cpu);      // INT 08h
+void keyboard_interrupt(platform::Cpu& cpu);   // INT 09h
+void spurious_irq(platform::Cpu& cpu);         // IRQ 2-7
+void video_service(platform::Cpu& cpu);        // INT 10h
+void equipment_service(platform::Cpu& cpu);    // INT 11h
+void memory_size_service(platform::Cpu& cpu);  // INT 12h
+void disk_service(platform::Cpu& cpu);         // INT 13h
+void system_service(platform::Cpu& cpu);       // INT 15h
+void keyboard_service(platform::Cpu& cpu);     // INT 16h
+void printer_service(platform::Cpu& cpu);      // INT 17h
+void time_of_day_service(platform::Cpu& cpu);  // INT 1Ah
+void scratch_return(platform::Cpu& cpu);       // never runs: the host's return address
 
 // Power-on parts of the devices' own services.
 void video_power_on(Machine& machine);     // sets the initial text mode

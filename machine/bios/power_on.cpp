@@ -35,7 +35,8 @@ void fill_vector_table(Machine& m) {
       {0x17, kRoutinePrinter},
       {0x1A, kRoutineTimeOfDay},
   }};
-  for (uint8_t irq = 0x0A; irq <= 0x0F; ++irq) set_vector(m, irq, m.machine_stub(kRoutineSpuriousIrq));
+  for (uint8_t irq = 0x0A; irq <= 0x0F; ++irq)
+    set_vector(m, irq, m.machine_stub(kRoutineSpuriousIrq));
   for (auto [vector, routine] : services) set_vector(m, vector, m.machine_stub(routine));
   // Tables rather than code: the video parameter, diskette and graphics-character vectors.
   set_vector(m, 0x1D, {0, 0});
@@ -83,7 +84,9 @@ void bios_power_on(Machine& m) {
 
 void unused_interrupt(platform::Cpu& /*cpu*/) {}
 
-void spurious_irq(platform::Cpu& cpu) { cpu.out8(0x20, 0x20); }
+void spurious_irq(platform::Cpu& cpu) {
+  cpu.out8(0x20, 0x20);
+}
 
 void scratch_return(platform::Cpu& cpu) {
   (void)cpu;
@@ -122,7 +125,7 @@ void system_service(platform::Cpu& cpu) {
 }
 
 void printer_service(platform::Cpu& cpu) {
-  if (cpu.dx != 0) {  // only LPT1 exists
+  if (cpu.dx != 0) {   // only LPT1 exists
     cpu.set_ah(0x01);  // time-out
     return;
   }

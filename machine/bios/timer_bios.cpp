@@ -7,8 +7,12 @@
 namespace machine {
 
 namespace {
-uint8_t to_bcd(int v) { return static_cast<uint8_t>(((v / 10) % 10) << 4 | (v % 10)); }
-int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+uint8_t to_bcd(int v) {
+  return static_cast<uint8_t>(((v / 10) % 10) << 4 | (v % 10));
+}
+int from_bcd(uint8_t b) {
+  return (b >> 4) * 10 + (b & 0x0F);
+}
 constexpr uint16_t kTicks = BDA_OFFSET(timer_ticks);
 constexpr uint16_t kOverflow = BDA_OFFSET(timer_overflow);
 }  // namespace
@@ -73,8 +77,8 @@ void time_of_day_service(platform::Cpu& cpu) {
       break;
     }
     case 0x05:
-      m.set_rtc_date({from_bcd(cpu.ch()) * 100 + from_bcd(cpu.cl()), from_bcd(cpu.dh()),
-                      from_bcd(cpu.dl())});
+      m.set_rtc_date(
+          {from_bcd(cpu.ch()) * 100 + from_bcd(cpu.cl()), from_bcd(cpu.dh()), from_bcd(cpu.dl())});
       break;
     default:
       cpu.set_carry(true);

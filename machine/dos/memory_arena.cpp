@@ -144,7 +144,8 @@ uint16_t MemoryArena::largest_free() {
   uint16_t largest = 0;
   if (auto blocks = walk()) {
     for (const ArenaBlock& b : *blocks) {
-      if (b.header.owner == kMcbOwnerFree) largest = std::max<uint16_t>(largest, uint16_t{b.header.size});
+      if (b.header.owner == kMcbOwnerFree)
+        largest = std::max<uint16_t>(largest, uint16_t{b.header.size});
     }
   }
   return largest;

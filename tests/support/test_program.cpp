@@ -51,6 +51,8 @@ void TestProgram::point_vector(machine::Machine& m, uint8_t vector, platform::Fa
   m.memory().poke16(vector * 4u + 2, target.segment);
 }
 
-const TestProgram::Body& TestProgramAccess::body(int i) { return g_current->bodies_[i]; }
+const TestProgram::Body& TestProgramAccess::body(int i) {
+  return g_current->bodies_[i];
+}
 
 }  // namespace testing_support
