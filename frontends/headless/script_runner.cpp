@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontends/headless/script_output.h"
+#include "frontends/key_schedule.h"
 #include "machine/video/pixel_renderer.h"
 #include "machine/video/png_writer.h"
 
@@ -104,10 +105,7 @@ void ScriptRunner::send(machine::Machine& m, const std::vector<KeyEvent>& events
 void ScriptRunner::enqueue(machine::Machine& m, const KeyEvent& event, uint64_t at) {
   // The controller presents one byte at a time, about a millisecond after the last was
   // read; the bytes of one time go out back to back.
-  for (uint8_t byte :
-       event.down ? machine::make_bytes(*event.key) : machine::break_bytes(*event.key)) {
-    m.keyboard().enqueue(byte, at);
-  }
+  for (uint8_t byte : event_bytes(event)) m.keyboard().enqueue(byte, at);
   held_keys_.note(event, at);
 }
 
