@@ -15,6 +15,12 @@ namespace machine {
 inline constexpr uint64_t kPitHz = 1193182;
 inline constexpr uint64_t kClocksPerTick = 65536;
 
+// The BIOS tick count nearest to a time of day, so that a time set reads back as set.
+inline constexpr uint32_t ticks_for_centiseconds(uint64_t centiseconds) {
+  constexpr uint64_t kPerTick = kClocksPerTick * 100;
+  return static_cast<uint32_t>((centiseconds * kPitHz + kPerTick / 2) / kPerTick);
+}
+
 struct Tone {
   uint64_t start_clock = 0;
   uint64_t end_clock = 0;

@@ -21,12 +21,17 @@ std::optional<std::string> read_all(std::istream& in) {
 }
 }  // namespace
 
-machine::Directive boot_directive() {
+ScriptRun run_script(machine::Machine& machine, std::vector<ScriptLine> lines, std::ostream& out) {
   // The script starts when the shell first waits for a key; a boot that never gets
   // there (a program in AUTOEXEC.BAT that never waits) is stopped after a minute.
   machine::Directive boot;
   boot.until_clock = kBootLimitSeconds * machine::kPitHz;
-  return boot;
+  ScriptRunner runner(std::move(lines), out);
+  ScriptRun run;
+  run.result = machine.run(runner, boot);
+  if (!run.result.faulted && !run.result.stopped_by_host) runner.finish_after_power_off(machine);
+  run.error = runner.error();
+  return run;
 }
 
 int run_headless(const LaunchOptions& options, std::span<const platform::NativeProgram> programs,
@@ -50,17 +55,14 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
   }
 
   machine::Machine machine(machine_config(options, machine::DateTime{}), programs);
-  ScriptRunner runner(std::move(script.lines), out);
-  machine::RunResult result = machine.run(runner, boot_directive());
-  if (!result.faulted && !result.stopped_by_host) runner.finish_after_power_off(machine);
+  ScriptRun run = run_script(machine, std::move(script.lines), out);
   out.flush();
-  if (result.faulted) {
-    err << "tavrik: machine fault: " << result.fault_message << "\n";
+  if (run.result.faulted) {
+    err << "tavrik: machine fault: " << run.result.fault_message << "\n";
     return kExitMachineFault;
   }
-  if (runner.error()) {
-    err << "tavrik: script line " << runner.error()->line << ": " << runner.error()->message
-        << "\n";
+  if (run.error) {
+    err << "tavrik: script line " << run.error->line << ": " << run.error->message << "\n";
     return kExitScriptError;
   }
   return kExitScriptRan;

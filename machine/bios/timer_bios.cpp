@@ -62,8 +62,7 @@ void time_of_day_service(platform::Cpu& cpu) {
     case 0x03: {
       uint64_t seconds = static_cast<uint64_t>(from_bcd(cpu.ch())) * 3600 +
                          static_cast<uint64_t>(from_bcd(cpu.cl())) * 60 + from_bcd(cpu.dh());
-      uint32_t ticks =
-          static_cast<uint32_t>((seconds * kPitHz + kClocksPerTick / 2) / kClocksPerTick);
+      uint32_t ticks = ticks_for_centiseconds(seconds * 100);
       cpu.write16(kBdaSegment, kTicks + 2, static_cast<uint16_t>(ticks >> 16));
       cpu.write16(kBdaSegment, kTicks, static_cast<uint16_t>(ticks));
       break;

@@ -26,9 +26,7 @@ uint32_t ticks_from_time(const TimeOfDay& t) {
   uint64_t centis = static_cast<uint64_t>(t.hour) * 360000 +
                     static_cast<uint64_t>(t.minute) * 6000 + static_cast<uint64_t>(t.second) * 100 +
                     static_cast<uint64_t>(t.hundredths);
-  // Rounded to the nearest tick, so that a time set reads back as set.
-  const uint64_t per_tick = kClocksPerTick * 100;
-  return static_cast<uint32_t>((centis * kPitHz + per_tick / 2) / per_tick);
+  return ticks_for_centiseconds(centis);
 }
 
 bool is_valid_time(const TimeOfDay& t) {

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/script_runner.h"
 
 namespace testing_support {
 
@@ -48,12 +47,10 @@ HeadlessOutcome HeadlessRig::run(std::string_view script) {
   config.adapter = adapter;
   machine::Machine machine(config, program.programs());
   std::ostringstream out;
-  frontends::headless::ScriptRunner runner(std::move(parsed.lines), out);
-  outcome.result = machine.run(runner, frontends::headless::boot_directive());
-  if (!outcome.result.faulted && !outcome.result.stopped_by_host) {
-    runner.finish_after_power_off(machine);
-  }
-  outcome.error = runner.error();
+  frontends::headless::ScriptRun run =
+      frontends::headless::run_script(machine, std::move(parsed.lines), out);
+  outcome.result = run.result;
+  outcome.error = run.error;
   outcome.output = out.str();
   return outcome;
 }
