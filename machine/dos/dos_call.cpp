@@ -22,6 +22,16 @@ std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limi
   return text;
 }
 
+ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildcards) {
+  std::string text = read_asciz(call.cpu, at, kMaxDosPathLength + 1);
+  if (text.size() > kMaxDosPathLength) {
+    ResolvedPath refused;
+    refused.error = kErrorPathNotFound;
+    return refused;
+  }
+  return call.dos.drive().resolve(text, call.dos.current_directory(), wildcards);
+}
+
 platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector, platform::Registers in) {
   MachineCpu call(static_cast<MachineCpu&>(cpu));
   call.continuation() = {};

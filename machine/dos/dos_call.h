@@ -43,6 +43,11 @@ void add_search_functions(DosFunctionTable& table);
 
 // A NUL-terminated string of the caller's, at most `limit` characters.
 std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limit = 128);
+// The longest path string DOS takes, without its NUL.
+inline constexpr std::size_t kMaxDosPathLength = 127;
+// Resolves a program's ASCIZ path from the current directory. A string longer than DOS
+// takes is refused whole as "path not found" rather than cut.
+ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildcards = false);
 // Issues INT `vector` with `in`'s general and segment registers, on the caller's stack
 // with the caller's interrupt flag; the caller's own registers stay as they are.
 platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector, platform::Registers in);

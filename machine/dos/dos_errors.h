@@ -23,6 +23,7 @@ enum DosError : uint16_t {
   kErrorNoMoreFiles = 0x12,
   kErrorWriteFault = 0x1D,
   kErrorReadFault = 0x1E,
+  kErrorFileExists = 0x50,
 };
 
 }  // namespace machine

@@ -1,8 +1,6 @@
 // The program loader: INT 21h AX=4B00h (load and execute) and the start of the shell.
 // A program is checked whole (format, entry marker, memory) before anything of it is
 // allocated; a failed load leaves nothing behind.
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
@@ -62,12 +60,16 @@ struct ProgramFile {
 
 // Reads a program file through DOS's own file path (INT 13h), on a system file table
 // slot of its own for the time of the read.
-ProgramFile read_program_file(platform::Cpu& cpu, Dos& dos, const std::string& name) {
+ProgramFile read_program_file(platform::Cpu& cpu, Dos& dos, ResolvedPath path) {
   ProgramFile file;
-  file.path = dos.drive().resolve(name, dos.current_directory());
+  file.path = std::move(path);
   const ResolvedPath& p = file.path;
   if (p.error) {
     file.error = p.error;
+    return file;
+  }
+  if (p.exists && p.entry.inaccessible) {
+    file.error = kErrorAccessDenied;
     return file;
   }
   if (p.bad_name || p.root || p.device != DeviceKind::kNone || !p.exists || p.entry.directory) {
@@ -79,11 +81,12 @@ ProgramFile read_program_file(platform::Cpu& cpu, Dos& dos, const std::string& n
     file.error = kErrorTooManyOpenFiles;
     return file;
   }
-  int fd = ::open(p.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    file.error = kErrorAccessDenied;
+  HostOpen opened = dos.drive().open_file(p.entry, false);
+  if (opened.error) {
+    file.error = opened.error;
     return file;
   }
+  const int fd = opened.descriptor;
   OpenFile& f = dos.files()[*slot];
   f = OpenFile{};
   f.references = 1;
@@ -224,9 +227,8 @@ void exec_program(DosCall& c) {  // 4Bh
     return;
   }
   Dos& dos = c.dos;
-  const std::string name = read_asciz(c.cpu, {c.cpu.ds, c.cpu.dx});
   const auto block = read_struct<ExecParameterBlock>(c.cpu, c.cpu.es, c.cpu.bx);
-  ProgramFile file = read_program_file(c.cpu, dos, name);
+  ProgramFile file = read_program_file(c.cpu, dos, resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}));
   if (file.error) return c.fail(file.error);
   auto image = parse_program(file.bytes, file.size);
   if (!image) return c.fail(kErrorInvalidFormat);

@@ -1,5 +1,5 @@
 // INT 21h handle file functions 3Ch-46h and 56h on drive C:.
-#include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ constexpr uint8_t kAttributeArchive = 0x20;
 constexpr uint8_t kNoInherit = 0x80;
 
 ResolvedPath resolve_at(DosCall& c, uint16_t seg, uint16_t off) {
-  return c.dos.drive().resolve(read_asciz(c.cpu, {seg, off}), c.dos.current_directory());
+  return resolve_caller_path(c, {seg, off});
 }
 
 uint8_t attributes_of(const DriveEntry& e) {
@@ -66,25 +66,40 @@ OpenFile file_entry(const ResolvedPath& p, int fd, AccessMode access, uint32_t s
   return f;
 }
 
-void create_file(DosCall& c) {  // 3Ch
+// 3Ch empties an existing file; 5Bh (`only_new`) refuses one with "file exists".
+void create(DosCall& c, bool only_new) {
   ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
   const uint16_t attributes = c.cpu.cx;
   if (p.error || p.bad_name) return c.fail(kErrorPathNotFound);
-  if (p.device != DeviceKind::kNone) return open_device(c, p, AccessMode::kReadWrite);
+  if (p.device != DeviceKind::kNone) {
+    if (only_new) return c.fail(kErrorFileExists);
+    return open_device(c, p, AccessMode::kReadWrite);
+  }
   if (p.root || (attributes & (kAttributeVolume | kAttributeDirectory))) {
     return c.fail(kErrorAccessDenied);
   }
-  if (p.exists && (p.entry.directory || p.entry.read_only)) return c.fail(kErrorAccessDenied);
+  if (p.exists && (p.entry.directory || p.entry.read_only || p.entry.inaccessible)) {
+    return c.fail(kErrorAccessDenied);
+  }
+  if (p.exists && only_new) return c.fail(kErrorFileExists);
   // Every check that can fail comes before the host file is touched.
   auto r = reserve_handle(c);
   if (!r) return c.fail(kErrorTooManyOpenFiles);
-  int fd = ::open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return c.fail(kErrorAccessDenied);
-  if (attributes & kAttributeReadOnly) ::fchmod(fd, 0444);  // this handle may still write
-  p.entry = DriveEntry{p.name, p.host, false, false, false, 0, 0};
-  OpenFile f = file_entry(p, fd, AccessMode::kReadWrite, 0);
+  HostOpen opened = c.dos.drive().create_file(p);
+  if (opened.error) return c.fail(opened.error);
+  if (attributes & kAttributeReadOnly) ::fchmod(opened.descriptor, 0444);  // still writable here
+  p.entry = DriveEntry{p.name, p.host};
+  OpenFile f = file_entry(p, opened.descriptor, AccessMode::kReadWrite, 0);
   f.written = true;
   bind(c, *r, std::move(f));
+}
+
+void create_file(DosCall& c) {  // 3Ch
+  create(c, false);
+}
+
+void create_new_file(DosCall& c) {  // 5Bh
+  create(c, true);
 }
 
 void open_file(DosCall& c) {  // 3Dh
@@ -95,14 +110,16 @@ void open_file(DosCall& c) {  // 3Dh
   if (p.error) return c.fail(p.error);
   if (p.bad_name) return c.fail(kErrorFileNotFound);
   if (p.device != DeviceKind::kNone) return open_device(c, p, access);
-  if (p.root || (p.exists && p.entry.directory)) return c.fail(kErrorAccessDenied);
+  if (p.root || (p.exists && (p.entry.directory || p.entry.inaccessible))) {
+    return c.fail(kErrorAccessDenied);
+  }
   if (!p.exists) return c.fail(kErrorFileNotFound);
   if (p.entry.read_only && access != AccessMode::kRead) return c.fail(kErrorAccessDenied);
   auto r = reserve_handle(c);
   if (!r) return c.fail(kErrorTooManyOpenFiles);
-  int fd = ::open(p.host.c_str(), (access == AccessMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return c.fail(kErrorAccessDenied);
-  OpenFile f = file_entry(p, fd, access, p.entry.size);
+  HostOpen opened = c.dos.drive().open_file(p.entry, access != AccessMode::kRead);
+  if (opened.error) return c.fail(opened.error);
+  OpenFile f = file_entry(p, opened.descriptor, access, p.entry.size);
   f.no_inherit = (c.cpu.al() & kNoInherit) != 0;
   bind(c, *r, std::move(f));
 }
@@ -139,9 +156,7 @@ void delete_file(DosCall& c) {  // 41h
   if (p.error) return c.fail(p.error);
   if (p.bad_name) return c.fail(kErrorFileNotFound);
   if (p.device != DeviceKind::kNone || p.root) return c.fail(kErrorAccessDenied);
-  if (!p.exists) return c.fail(kErrorFileNotFound);
-  if (p.entry.directory || p.entry.read_only) return c.fail(kErrorAccessDenied);
-  if (::unlink(p.host.c_str()) != 0) return c.fail(kErrorAccessDenied);
+  if (uint16_t error = c.dos.drive().remove_file(p)) return c.fail(error);
   c.succeed();
 }
 
@@ -168,6 +183,7 @@ void file_attributes(DosCall& c) {  // 43h
   if (p.bad_name || p.device != DeviceKind::kNone || !p.exists) {
     return c.fail(kErrorFileNotFound);
   }
+  if (p.entry.inaccessible) return c.fail(kErrorAccessDenied);
   if (c.cpu.al() == 0) {
     c.cpu.cx = attributes_of(p.entry);
     return c.succeed();
@@ -175,12 +191,9 @@ void file_attributes(DosCall& c) {  // 43h
   if (p.entry.directory || (c.cpu.cx & (kAttributeVolume | kAttributeDirectory))) {
     return c.fail(kErrorAccessDenied);
   }
-  struct stat st {};
-  if (::stat(p.host.c_str(), &st) != 0) return c.fail(kErrorFileNotFound);
-  mode_t mode = st.st_mode & 07777;
-  mode = (c.cpu.cx & kAttributeReadOnly) ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
-                                         : (mode | S_IWUSR);
-  if (::chmod(p.host.c_str(), mode) != 0) return c.fail(kErrorAccessDenied);
+  if (uint16_t error = c.dos.drive().set_read_only(p.entry, c.cpu.cx & kAttributeReadOnly)) {
+    return c.fail(error);
+  }
   c.succeed();
 }
 
@@ -254,15 +267,14 @@ void rename_file(DosCall& c) {  // 56h
   if (from.bad_name || (!from.exists && from.device == DeviceKind::kNone)) {
     return c.fail(kErrorFileNotFound);
   }
-  if (from.root || from.device != DeviceKind::kNone || from.entry.read_only) {
+  if (from.root || from.device != DeviceKind::kNone || from.entry.read_only ||
+      from.entry.inaccessible) {
     return c.fail(kErrorAccessDenied);
   }
   ResolvedPath to = resolve_at(c, c.cpu.es, c.cpu.di);
   if (to.error || to.bad_name) return c.fail(kErrorPathNotFound);
   if (to.root || to.exists || to.device != DeviceKind::kNone) return c.fail(kErrorAccessDenied);
-  std::error_code ec;
-  std::filesystem::rename(from.host, to.host, ec);
-  if (ec) return c.fail(kErrorAccessDenied);
+  if (uint16_t error = c.dos.drive().rename(from, to)) return c.fail(error);
   c.succeed();
 }
 }  // namespace
@@ -280,6 +292,7 @@ void add_file_functions(DosFunctionTable& t) {
   t[0x45] = duplicate_handle;
   t[0x46] = force_duplicate;
   t[0x56] = rename_file;
+  t[0x5B] = create_new_file;
 }
 
 }  // namespace machine

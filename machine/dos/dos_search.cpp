@@ -44,7 +44,7 @@ std::vector<Candidate> candidates(Dos& dos, const std::filesystem::path& dir) {
     list.push_back({dot_name(2), kAttributeDirectory, 0, when});
   }
   for (const DriveEntry& e : dos.drive().list(dir)) {
-    if (e.escapes) continue;
+    if (e.inaccessible) continue;
     uint8_t attributes =
         e.directory
             ? kAttributeDirectory
@@ -94,8 +94,7 @@ void continue_search(DosCall& c, FindData& data) {
 }
 
 void find_first(DosCall& c) {  // 4Eh
-  ResolvedPath p = c.dos.drive().resolve(read_asciz(c.cpu, {c.cpu.ds, c.cpu.dx}),
-                                         c.dos.current_directory(), true);
+  ResolvedPath p = resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}, true);
   if (p.error || p.root) return c.fail(kErrorPathNotFound);
   if (p.bad_name) return c.fail(kErrorFileNotFound);
   FindData data{};

@@ -88,7 +88,7 @@ uint32_t clusters_used(const HostDrive& drive, const std::filesystem::path& dir,
   uint32_t used = 0;
   for (const DriveEntry& e : drive.list(dir)) {
     if (--budget < 0) break;
-    if (e.escapes) continue;
+    if (e.inaccessible) continue;
     if (e.directory) {
       used += 1 + clusters_used(drive, e.host, budget);
     } else {
@@ -118,8 +118,7 @@ void list_of_lists(DosCall& c) {  // 52h
 }
 
 void change_directory(DosCall& c) {  // 3Bh
-  ResolvedPath p =
-      c.dos.drive().resolve(read_asciz(c.cpu, {c.cpu.ds, c.cpu.dx}), c.dos.current_directory());
+  ResolvedPath p = resolve_caller_path(c, {c.cpu.ds, c.cpu.dx});
   if (p.error || p.bad_name || !p.exists || !p.entry.directory) {
     c.fail(kErrorPathNotFound);
     return;

@@ -1,8 +1,12 @@
 #include "machine/dos/host_drive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "machine/dos/dos_errors.h"
 
@@ -27,12 +31,6 @@ std::vector<std::string_view> split_path(std::string_view path) {
   return parts;
 }
 
-const DriveEntry* find_entry(const std::vector<DriveEntry>& entries, const FcbName& name) {
-  for (const DriveEntry& e : entries) {
-    if (e.name == name) return &e;
-  }
-  return nullptr;
-}
 }  // namespace
 
 std::string ResolvedPath::dos_path() const {
@@ -49,14 +47,52 @@ HostDrive::HostDrive(fs::path root) {
   if (!valid_) root_ = root;
 }
 
-bool HostDrive::contains(const fs::path& host) const {
-  if (!valid_) return false;
+std::optional<fs::path> HostDrive::inside(const fs::path& host) const {
+  if (!valid_) return std::nullopt;
   std::error_code ec;
-  fs::path real = fs::weakly_canonical(host, ec);
-  if (ec) return false;
+  fs::path real = fs::canonical(host, ec);  // fails for a dangling link and for a loop
+  if (ec) return std::nullopt;
   auto [r, h] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-  return r == root_.end();
+  if (r != root_.end()) return std::nullopt;
+  return real;
 }
+
+bool HostDrive::contains(const fs::path& host) const {
+  return inside(host).has_value();
+}
+
+namespace {
+// What the drive makes of one host entry, from lstat and, for a link, from its target.
+void describe(DriveEntry& e, const HostDrive& drive) {
+  struct stat st {};
+  if (::lstat(e.host.c_str(), &st) != 0) {
+    e.inaccessible = true;
+    return;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    e.link = true;
+    if (!drive.contains(e.host) || ::stat(e.host.c_str(), &st) != 0) {
+      e.inaccessible = true;
+      return;
+    }
+  }
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    e.inaccessible = true;
+    return;
+  }
+  e.directory = S_ISDIR(st.st_mode);
+  e.read_only = (st.st_mode & S_IWUSR) == 0;
+  e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  e.modified = st.st_mtime;
+}
+
+DriveEntry* find_entry(std::vector<DriveEntry>& entries, const FcbName& name) {
+  for (DriveEntry& e : entries) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+}  // namespace
 
 std::vector<DriveEntry> HostDrive::list(const fs::path& host_dir) const {
   std::vector<std::pair<std::string, fs::path>> names;
@@ -70,21 +106,15 @@ std::vector<DriveEntry> HostDrive::list(const fs::path& host_dir) const {
     auto text = host_name_to_dos(host_name);
     if (!text) continue;
     auto fcb = parse_dos_name(*text, false);
-    if (!fcb || find_entry(entries, *fcb)) continue;  // a case twin of an earlier name
+    if (!fcb) continue;
     DriveEntry e;
     e.name = *fcb;
     e.host = path;
-    // The folder itself is inside the drive, so only a link can lead out of it.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    e.escapes = S_ISLNK(st.st_mode) && !contains(path);
-    if (!e.escapes) {
-      if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link
-      if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-      e.directory = S_ISDIR(st.st_mode);
-      e.read_only = (st.st_mode & S_IWUSR) == 0;
-      e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
-      e.modified = st.st_mtime;
+    describe(e, *this);
+    if (DriveEntry* twin = find_entry(entries, *fcb)) {
+      // A twin the drive cannot represent makes the whole name untouchable.
+      if (e.inaccessible) twin->inaccessible = true;
+      continue;
     }
     entries.push_back(e);
   }
@@ -92,6 +122,87 @@ std::vector<DriveEntry> HostDrive::list(const fs::path& host_dir) const {
   std::sort(entries.begin(), entries.end(),
             [](const DriveEntry& a, const DriveEntry& b) { return a.name < b.name; });
   return entries;
+}
+
+namespace {
+// A descriptor is kept only for a regular file: whatever the name led to is checked
+// on the open file itself.
+HostOpen regular_only(int fd) {
+  if (fd < 0) return {-1, kErrorAccessDenied};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {-1, kErrorAccessDenied};
+  }
+  // O_NONBLOCK only kept a FIFO from blocking the open; a regular file ignores it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {fd, 0};
+}
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+}  // namespace
+
+HostOpen HostDrive::open_file(const DriveEntry& entry, bool write) const {
+  if (entry.inaccessible || entry.directory) return {-1, kErrorAccessDenied};
+  auto real = inside(entry.host);
+  if (!real) return {-1, kErrorAccessDenied};
+  return regular_only(::open(real->c_str(), (write ? O_RDWR : O_RDONLY) | kOpenFlags));
+}
+
+HostOpen HostDrive::create_file(const ResolvedPath& p) const {
+  if (p.exists && (p.entry.inaccessible || p.entry.directory || p.entry.link)) {
+    return {-1, kErrorAccessDenied};
+  }
+  auto parent = inside(p.parent_host);
+  if (!parent) return {-1, kErrorPathNotFound};
+  const fs::path host = *parent / p.host.filename();
+  struct stat st {};
+  bool present = ::lstat(host.c_str(), &st) == 0;
+  if (present != p.exists || (present && !S_ISREG(st.st_mode))) return {-1, kErrorAccessDenied};
+  int flags = O_RDWR | O_CREAT | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
+  return regular_only(::open(host.c_str(), flags, 0644));
+}
+
+uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) const {
+  if (!from.exists || from.entry.inaccessible || to.exists) return kErrorAccessDenied;
+  auto from_parent = inside(from.parent_host);
+  auto to_parent = inside(to.parent_host);
+  if (!from_parent || !to_parent) return kErrorPathNotFound;
+  const fs::path source = *from_parent / from.entry.host.filename();
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return kErrorFileNotFound;
+  if (S_ISLNK(st.st_mode) && *from_parent != *to_parent) {
+    // A relative link means something else from another folder; an absolute one is
+    // simply refused too rather than judged.
+    return kErrorAccessDenied;
+  }
+  const fs::path target = *to_parent / to.host.filename();
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    return kErrorAccessDenied;
+  }
+  return 0;
+}
+
+uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
+  if (!p.exists) return kErrorFileNotFound;
+  if (p.entry.inaccessible || p.entry.directory || p.entry.read_only) return kErrorAccessDenied;
+  auto parent = inside(p.parent_host);
+  if (!parent) return kErrorPathNotFound;
+  // Removing a link removes the link, never what it points at.
+  if (::unlink((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
+  return 0;
+}
+
+uint16_t HostDrive::set_read_only(const DriveEntry& entry, bool read_only) const {
+  if (entry.inaccessible || entry.directory) return kErrorAccessDenied;
+  auto real = inside(entry.host);
+  if (!real) return kErrorAccessDenied;
+  struct stat st {};
+  if (::stat(real->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrorAccessDenied;
+  mode_t mode = st.st_mode & 07777;
+  mode = read_only ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (mode | S_IWUSR);
+  if (::chmod(real->c_str(), mode) != 0) return kErrorAccessDenied;
+  return 0;
 }
 
 ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName>& current,
@@ -153,9 +264,9 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
   // Walk the host folders, one listing per level, refusing links that leave the drive.
   fs::path host = root_;
   for (const FcbName& d : dirs) {
-    const auto entries = list(host);
+    auto entries = list(host);
     const DriveEntry* e = find_entry(entries, d);
-    if (!e || e->escapes || !e->directory) {
+    if (!e || e->inaccessible || !e->directory) {
       r.error = kErrorPathNotFound;
       return r;
     }
@@ -179,12 +290,8 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
     r.name = *name;
   }
   r.device = device_by_name(r.name);
-  const auto entries = list(host);
+  auto entries = list(host);
   if (const DriveEntry* e = find_entry(entries, r.name)) {
-    if (e->escapes) {
-      r.error = kErrorPathNotFound;
-      return r;
-    }
     r.exists = true;
     r.entry = *e;
     r.host = e->host;
