@@ -225,16 +225,10 @@ void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, b
   }
 }
 
-void Machine::charge(MachineCpu& cpu, uint64_t clocks) {
-  clock_ += clocks;
-  interrupt_point(cpu);
-}
-
-void Machine::interrupt_point(MachineCpu& cpu) {
-  if (clock_ >= next_event_) service_events(cpu);
+void Machine::take_interrupts(MachineCpu& cpu) {
   // As after an IRET, the next instruction boundary checks again: a request that waited
   // behind a higher-priority one (IRQ1 behind IRQ0) is taken before the routine goes on.
-  while (cpu.interrupts_enabled() && pic_.pending_vector()) {
+  while (cpu.interrupts_enabled() && pic_.has_pending()) {
     uint8_t vector = pic_.acknowledge();
     // The handler runs on the interrupted program's stack with its registers; the
     // interrupted routine keeps its own register state whatever the handler does.

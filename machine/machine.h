@@ -95,8 +95,16 @@ class Machine {
   void software_interrupt(MachineCpu& cpu, uint8_t vector);
   void call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags);
   // Advances virtual time by `clocks` and takes a pending hardware interrupt if allowed.
-  void charge(MachineCpu& cpu, uint64_t clocks);
-  void interrupt_point(MachineCpu& cpu);
+  void charge(MachineCpu& cpu, uint64_t clocks) {
+    clock_ += clocks;
+    interrupt_point(cpu);
+  }
+  // Every access ends here: with no event due and no request pending it is two
+  // comparisons.
+  void interrupt_point(MachineCpu& cpu) {
+    if (clock_ >= next_event_) service_events(cpu);
+    if (pic_.has_pending()) take_interrupts(cpu);
+  }
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
@@ -124,6 +132,7 @@ class Machine {
   friend class DepthGuard;
   void enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt);
   void service_events(MachineCpu& cpu);
+  void take_interrupts(MachineCpu& cpu);
   void schedule_next_event();
   void pause(PauseReason reason);
   void push_frame_word(MachineCpu& cpu, uint16_t value);

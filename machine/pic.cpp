@@ -12,10 +12,14 @@ std::optional<int> Pic::best_line() const {
   return std::nullopt;
 }
 
+void Pic::update_pending() {
+  const std::optional<int> line = init_step_ == 0 ? best_line() : std::nullopt;
+  pending_line_ = line.value_or(-1);
+}
+
 std::optional<uint8_t> Pic::pending_vector() const {
-  if (init_step_ != 0) return std::nullopt;
-  if (auto line = best_line()) return static_cast<uint8_t>(vector_base_ + *line);
-  return std::nullopt;
+  if (pending_line_ < 0) return std::nullopt;
+  return static_cast<uint8_t>(vector_base_ + pending_line_);
 }
 
 uint8_t Pic::acknowledge() {
@@ -24,6 +28,7 @@ uint8_t Pic::acknowledge() {
   uint8_t bit = static_cast<uint8_t>(1u << *line);
   request_ &= static_cast<uint8_t>(~bit);
   in_service_ |= bit;
+  update_pending();
   return static_cast<uint8_t>(vector_base_ + *line);
 }
 
@@ -38,6 +43,11 @@ void Pic::end_of_interrupt() {
 }
 
 void Pic::port_out(uint16_t port, uint8_t value) {
+  write_register(port, value);
+  update_pending();
+}
+
+void Pic::write_register(uint16_t port, uint8_t value) {
   if ((port & 1) == 0) {
     if (value & 0x10) {  // ICW1
       init_step_ = 2;

@@ -11,9 +11,18 @@ namespace machine {
 class Pic : public PortDevice {
  public:
   // Edge-triggered request: latched in the request register until acknowledged.
-  void raise(int line) { request_ |= static_cast<uint8_t>(1u << line); }
-  void lower(int line) { request_ &= static_cast<uint8_t>(~(1u << line)); }
+  void raise(int line) {
+    request_ |= static_cast<uint8_t>(1u << line);
+    update_pending();
+  }
+  void lower(int line) {
+    request_ &= static_cast<uint8_t>(~(1u << line));
+    update_pending();
+  }
 
+  // Whether pending_vector() has a vector: kept up to date on every change of the
+  // registers, so that the check after each access is one comparison.
+  bool has_pending() const { return pending_line_ >= 0; }
   // The vector of the highest-priority unmasked request that no in-service interrupt
   // of equal or higher priority blocks.
   std::optional<uint8_t> pending_vector() const;
@@ -30,6 +39,8 @@ class Pic : public PortDevice {
 
  private:
   std::optional<int> best_line() const;
+  void update_pending();
+  void write_register(uint16_t port, uint8_t value);
   void end_of_interrupt();
 
   uint8_t request_ = 0;
@@ -40,6 +51,7 @@ class Pic : public PortDevice {
   int init_step_ = 0;  // >0 while an ICW sequence is being written
   bool expect_icw4_ = false;
   bool single_ = true;
+  int pending_line_ = -1;  // what pending_vector() answers, as a line; -1 for none
 };
 
 }  // namespace machine

@@ -1,21 +1,33 @@
-// How fast virtual time passes on the host: an idle machine (the shell waiting for a key
-// while the host lets time run) and a program that busily reads memory.
+// How fast virtual time passes on the host: a booted machine idle at the shell prompt
+// (with and without the driver and its 26th line), and a program that busily reads memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "frontends/native_programs.h"
 #include "machine/machine.h"
 #include "support/test_program.h"
 
 namespace {
 
-machine::MachineConfig bench_config() {
+// An empty drive: the shell boots without an AUTOEXEC.BAT, so no driver is installed.
+machine::MachineConfig bare_config() {
   machine::MachineConfig c;
   c.drive = std::filesystem::temp_directory_path();
   return c;
 }
 
-// Lets a fixed span of virtual time pass at the shell prompt, then stops.
+// The ready drive folder the build writes: its AUTOEXEC.BAT installs the configured
+// TVK.EXE, which shows the 26th line on a VGA.
+machine::MachineConfig driver_config(machine::AdapterKind adapter) {
+  machine::MachineConfig c;
+  c.adapter = adapter;
+  c.drive = TAVRIK_DRIVE_DIR;
+  return c;
+}
+
+// Lets a fixed span of virtual time pass at the shell prompt, then stops. The clock at
+// the first prompt is kept, so the span measured excludes the boot.
 class IdleHost : public machine::Host {
  public:
   explicit IdleHost(uint64_t clocks) : clocks_(clocks) {}
@@ -36,10 +48,13 @@ class IdleHost : public machine::Host {
   bool started_ = false;
 };
 
-void BM_IdleVirtualSecondsPerHostSecond(benchmark::State& state) {
-  const uint64_t virtual_seconds = 60;
+// Virtual seconds idle at the prompt per host second, boot included in the host time
+// but made negligible by the length of the span (an hour of virtual time).
+void idle_at_prompt(benchmark::State& state, const machine::MachineConfig& config,
+                    std::span<const platform::NativeProgram> programs) {
+  const uint64_t virtual_seconds = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
-    machine::Machine m(bench_config(), {});
+    machine::Machine m(config, programs);
     IdleHost host(virtual_seconds * machine::kPitHz);
     machine::RunResult r = m.run(host);
     if (r.faulted) {
@@ -50,11 +65,25 @@ void BM_IdleVirtualSecondsPerHostSecond(benchmark::State& state) {
   state.counters["virtual_s_per_host_s"] = benchmark::Counter(
       static_cast<double>(virtual_seconds * state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_IdleVirtualSecondsPerHostSecond)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWithoutDriver(benchmark::State& state) {
+  idle_at_prompt(state, bare_config(), {});
+}
+BENCHMARK(BM_IdleWithoutDriver)->Arg(3600)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWith26thLine(benchmark::State& state) {
+  idle_at_prompt(state, driver_config(machine::AdapterKind::kVga), frontends::native_programs());
+}
+BENCHMARK(BM_IdleWith26thLine)->Arg(3600)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWith26thLineOnCga(benchmark::State& state) {
+  idle_at_prompt(state, driver_config(machine::AdapterKind::kCga), frontends::native_programs());
+}
+BENCHMARK(BM_IdleWith26thLineOnCga)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 void BM_BusyMemoryReaderVirtualSecondsPerHostSecond(benchmark::State& state) {
   testing_support::TestProgram program;
-  machine::Machine m(bench_config(), program.programs());
+  machine::Machine m(bare_config(), program.programs());
   m.power_on();
   constexpr int kReads = 1 << 20;
   program.set(0, [](platform::Cpu& cpu) {
