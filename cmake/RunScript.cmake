@@ -3,7 +3,7 @@
 # arguments ("# args: --adapter cga") and the drive ("# drive: driver" for the ready
 # drive folder of the build, whose AUTOEXEC.BAT installs the configured TVK.EXE;
 # "# drive: clean" for the same with the clean TVK.EXE). Otherwise the drive is a fresh
-# copy of tests/e2e/drive.
+# copy of tests/e2e/drive. "# programs" adds the assembled test programs to the drive.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORK})
@@ -11,11 +11,14 @@ file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} head LIMIT_COUNT 3)
 set(args "")
 set(drive_kind "")
+set(with_programs OFF)
 foreach(line IN LISTS head)
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# drive: (driver|clean)$")
     set(drive_kind ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# programs$")
+    set(with_programs ON)
   endif()
 endforeach()
 if(drive_kind)
@@ -28,6 +31,10 @@ elseif(EXISTS ${dir}/drive)
   file(COPY ${dir}/drive DESTINATION ${WORK})
 else()
   file(MAKE_DIRECTORY ${WORK}/drive)
+endif()
+if(with_programs)
+  file(GLOB programs ${GUEST_DIR}/*)
+  file(COPY ${programs} DESTINATION ${WORK}/drive)
 endif()
 execute_process(COMMAND ${TAVRIK} --headless --drive ${WORK}/drive ${args} --script ${SCRIPT}
                 WORKING_DIRECTORY ${WORK}

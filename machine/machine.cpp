@@ -5,6 +5,7 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/fixed_disk.h"
+#include "machine/cpu/guest_processor.h"
 #include "machine/dos/dos.h"
 #include "machine/fault.h"
 #include "machine/machine_cpu.h"
@@ -22,24 +23,6 @@ constexpr uint16_t kScratchStackTop = 0x0800;
 const platform::NativeProgram kMachineProgram{platform::kMachineProgramId, "machine", {}};
 }  // namespace
 
-// Counts native nesting and restores the count when a termination or fault unwinds.
-class DepthGuard {
- public:
-  DepthGuard(Machine& m, const MachineCpu& cpu) : machine_(m) {
-    if (machine_.depth_ >= kMaxNativeDepth) {
-      machine_.fault("stack overflow: native routines nested too deep at " +
-                     far_text(cpu.cs, cpu.ip));
-    }
-    ++machine_.depth_;
-  }
-  ~DepthGuard() { --machine_.depth_; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-
- private:
-  Machine& machine_;
-};
-
 Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> programs)
     : config_(std::move(config)),
       programs_(256, nullptr),
@@ -52,7 +35,8 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
                 [this] { schedule_next_event(); }),
       video_(make_video_adapter(config_.adapter, [this] { return clock_; })),
       disk_(std::make_unique<FixedDisk>()),
-      dos_(std::make_unique<Dos>(*this)) {
+      dos_(std::make_unique<Dos>(*this)),
+      processor_(std::make_unique<GuestProcessor>(memory_, io_)) {
   static const auto kMachineProgramWithRoutines = [] {
     platform::NativeProgram p = kMachineProgram;
     p.routines = machine_routines();
@@ -138,91 +122,6 @@ uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
                             (memory_.read(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1))) << 8));
   cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
   return v;
-}
-
-void Machine::execute(MachineCpu& cpu) {
-  DepthGuard guard(*this, cpu);
-  // A continuation requested by the routine that called us belongs to it, not to us.
-  MachineCpu::Continuation outer = cpu.continuation();
-  cpu.continuation() = {};
-  for (int hops = 0;; ++hops) {
-    if (hops > 64) fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
-    uint32_t at = linear(cpu.cs, cpu.ip);
-    std::array<uint8_t, platform::kMaxStubSize> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = memory_.peek(at + i);
-
-    if (auto stub = platform::decode_routine_stub(bytes)) {
-      const platform::NativeProgram* p = programs_[stub->program];
-      if (!p || stub->routine >= p->routines.size() || !p->routines[stub->routine]) {
-        fault("no native routine behind the stub at " + far_text(cpu.cs, cpu.ip));
-      }
-      charge(cpu, kAccessClocks);
-      p->routines[stub->routine](cpu);
-      MachineCpu::Continuation c = cpu.continuation();
-      cpu.continuation() = {};
-      if (c.jump) {
-        cpu.cs = c.jump->segment;
-        cpu.ip = c.jump->offset;
-        continue;
-      }
-      cpu.ip = pop_frame_word(cpu);
-      cpu.cs = pop_frame_word(cpu);
-      if (c.retf_pop) {
-        cpu.sp = static_cast<uint16_t>(cpu.sp + *c.retf_pop);
-      } else if (stub->ret == platform::StubReturn::kIret) {
-        cpu.flags = static_cast<uint16_t>(pop_frame_word(cpu) | 0x0002);
-      } else if (stub->ret == platform::StubReturn::kRetf2) {
-        cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
-      }
-      break;
-    }
-
-    std::array<uint8_t, platform::kEntryMarkerSize> marker{};
-    for (std::size_t i = 0; i < marker.size(); ++i) marker[i] = memory_.peek(at + i);
-    if (auto id = platform::decode_entry_marker(marker)) {
-      const platform::NativeProgram* p = programs_[*id];
-      if (!p || p->routines.empty() || !p->routines[0]) {
-        fault("unknown native program #" + std::to_string(*id) + " at " + far_text(cpu.cs, cpu.ip));
-      }
-      p->routines[0](cpu);
-      break;  // a program that returns from its entry has ended; its exec handles that
-    }
-    fault("no routine at " + far_text(cpu.cs, cpu.ip));
-  }
-  cpu.continuation() = outer;
-}
-
-void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
-  platform::FarPtr target{memory_.peek16(vector * 4u + 2), memory_.peek16(vector * 4u)};
-  enter(cpu, target, true, true);
-}
-
-void Machine::call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags) {
-  enter(cpu, target, push_flags, false);
-}
-
-void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt) {
-  const uint16_t ret_cs = cpu.cs;
-  const uint16_t ret_ip = cpu.ip;
-  const uint16_t ret_sp = cpu.sp;
-  if (push_flags) push_frame_word(cpu, cpu.flags);
-  if (as_interrupt) {
-    cpu.set_flag(platform::kInterruptFlag, false);
-    cpu.set_flag(platform::kTrapFlag, false);
-  }
-  push_frame_word(cpu, ret_cs);
-  push_frame_word(cpu, ret_ip);
-  cpu.cs = target.segment;
-  cpu.ip = target.offset;
-  execute(cpu);
-  if (cpu.cs != ret_cs || cpu.ip != ret_ip) {
-    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " + far_text(ret_cs, ret_ip) +
-          " after calling " + far_text(target.segment, target.offset));
-  }
-  if (cpu.sp != ret_sp) {
-    fault("stack pointer " + hex4(cpu.sp) + " instead of " + hex4(ret_sp) + " after calling " +
-          far_text(target.segment, target.offset));
-  }
 }
 
 void Machine::take_interrupts(MachineCpu& cpu) {

@@ -27,6 +27,7 @@ class Machine;
 class MachineCpu;
 class Dos;
 class FixedDisk;
+class GuestProcessor;
 
 // Virtual time of one memory or port access by a native routine (PIT input clocks).
 inline constexpr uint64_t kAccessClocks = 2;
@@ -89,8 +90,10 @@ class Machine {
   FixedDisk& disk() { return *disk_; }
 
   // --- Execution (used by MachineCpu and the firmware) ---
-  // Runs the code at cpu.CS:IP, which must be a routine stub or a program entry marker,
-  // following far jumps, until that routine returns.
+  // Runs the code at cpu.CS:IP, native routines and guest code alike, until control
+  // comes back to the native return point that enter() leaves on the stack, or until the
+  // native program whose entry marker is at CS:IP returns. Guest code ends otherwise
+  // only by a termination or a fault.
   void execute(MachineCpu& cpu);
   void software_interrupt(MachineCpu& cpu, uint8_t vector);
   void call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags);
@@ -127,10 +130,16 @@ class Machine {
   // Clocks of the next scheduled device event (timer tick, keyboard byte, host pause).
   uint64_t next_event_clock() const { return next_event_; }
   int native_depth() const { return depth_; }
+  // Guest instructions executed since power-on.
+  uint64_t guest_instructions() const;
 
  private:
   friend class DepthGuard;
   void enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt);
+  bool run_stub(MachineCpu& cpu);
+  void run_guest(MachineCpu& cpu);
+  void halt(MachineCpu& cpu);
+  void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);
   void service_events(MachineCpu& cpu);
   void take_interrupts(MachineCpu& cpu);
   void schedule_next_event();
@@ -150,6 +159,7 @@ class Machine {
   Printer printer_;
   std::unique_ptr<FixedDisk> disk_;
   std::unique_ptr<Dos> dos_;
+  std::unique_ptr<GuestProcessor> processor_;
 
   CalendarDate rtc_date_;
   uint64_t clock_ = 0;

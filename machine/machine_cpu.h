@@ -2,6 +2,7 @@
 // memory or port access costing virtual time and offering an interrupt point.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "platform/cpu.h"
@@ -47,9 +48,20 @@ class MachineCpu final : public platform::Cpu {
   };
   Continuation& continuation() { return continuation_; }
 
+  // What a 386 holds beyond the 8086 registers: guest code keeps it across native
+  // routines, which neither see nor change it.
+  struct Extended {
+    std::array<uint16_t, 7> high{};  // upper words of EAX, EBX, ECX, EDX, ESI, EDI, EBP
+    uint16_t fs = 0;
+    uint16_t gs = 0;
+  };
+  Extended& extended() { return extended_; }
+  const Extended& extended() const { return extended_; }
+
  private:
   Machine* machine_;
   Continuation continuation_;
+  Extended extended_;
 };
 
 // The machine behind a context that a machine routine receives.

@@ -4,10 +4,18 @@
 
 #include "machine/bios/bios.h"
 #include "machine/dos/dos.h"
+#include "machine/fault.h"
 
 namespace machine {
 
 namespace {
+// The machine's execution loop stops at this stub before it runs; reaching the routine
+// means control came back to a native caller that is no longer waiting.
+void native_return_out_of_place(platform::Cpu& cpu) {
+  throw MachineFault("control returned to a native caller out of place (SS:SP " +
+                     far_text(cpu.ss, cpu.sp) + ")");
+}
+
 constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = [] {
   std::array<platform::NativeRoutine, kMachineRoutineCount> t{};
   t[kRoutineUnusedInterrupt] = unused_interrupt;
@@ -28,6 +36,7 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
   t[kRoutineFastConsole] = fast_console_interrupt;
   t[kRoutineMultiplex] = multiplex_interrupt;
   t[kRoutineScratch] = scratch_return;
+  t[kRoutineNativeReturn] = native_return_out_of_place;
   return t;
 }();
 }  // namespace

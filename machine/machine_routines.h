@@ -28,6 +28,7 @@ enum MachineRoutine : uint8_t {
   kRoutineFastConsole,      // INT 29h
   kRoutineMultiplex,        // INT 2Fh
   kRoutineScratch,          // return point of the host's scratch program
+  kRoutineNativeReturn,     // where code called by a native routine returns to
   kMachineRoutineCount
 };
 

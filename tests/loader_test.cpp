@@ -180,10 +180,9 @@ std::vector<BadImage> bad_images() {
       {"header smaller than its fixed part", exe([](MzFile& f) { f.h.header_paragraphs = 1; })});
   cases.push_back(
       {"last page count above 512", exe([](MzFile& f) { f.h.last_page_bytes = 600; }, false)});
-  cases.push_back({"exe without the marker", exe([](MzFile& f) { f.image[0x104] = 0x90; })});
   cases.push_back({"marker of an unknown program",
                    exe([](MzFile& f) { f.image[0x104 + platform::kEntryMarkerSize - 1] = 0xEE; })});
-  cases.push_back({"com without the marker", {0xB4, 0x4C, 0xCD, 0x21}});
+  cases.push_back({"exe name on a file without MZ header", {0xB4, 0x4C, 0xCD, 0x21}});
   cases.push_back({"empty file", {}});
   std::vector<uint8_t> big = marker();
   big.resize(0xFF01, 0x90);
@@ -204,6 +203,25 @@ TEST_F(LoaderTest, InvalidProgramsAreRefusedWithInvalidFormatAndLeaveNothingAllo
   for (int slot = 3; slot < machine::FileTable::kSlots; ++slot) {
     EXPECT_FALSE(dos().files()[slot].in_use()) << "slot " << slot;
   }
+}
+
+TEST_F(LoaderTest, ExeWithoutTheMarkerRunsAsGuestCodeWithItsRelocations) {
+  MzFile f = sample_exe();
+  // At the entry 0010:0004: MOV AX,CS:[0080h] (a relocated word), then AX and CS into
+  // 0040:00F0 and 00F2, then exit with code 7.
+  const std::vector<uint8_t> code = {0x2E, 0xA1, 0x80, 0x00, 0xBB, 0x40, 0x00,
+                                     0x8E, 0xDB, 0xA3, 0xF0, 0x00, 0x8C, 0x0E,
+                                     0xF2, 0x00, 0xB8, 0x07, 0x4C, 0xCD, 0x21};
+  std::copy(code.begin(), code.end(), f.image.begin() + 0x104);
+  f.relocations = {{0x0180, 0x0000}};
+  f.image[0x180] = 0x05;
+  f.image[0x181] = 0x00;
+  write_host_file("GUEST.EXE", f.bytes());
+  ASSERT_FALSE(exec("GUEST.EXE").carry());
+  const uint16_t relocated = memory().peek16(0x4F0);
+  const uint16_t code_segment = memory().peek16(0x4F2);
+  EXPECT_EQ(relocated, code_segment - 0x10 + 5);
+  EXPECT_EQ(int21(0x4D00).ax, 0x0007);
 }
 
 TEST_F(LoaderTest, MissingProgramsAreNotFound) {

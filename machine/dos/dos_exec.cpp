@@ -185,10 +185,20 @@ Placement place(const ProgramImage& image, uint16_t largest) {
   return {static_cast<uint16_t>(std::min<uint32_t>(wanted, largest)), 0};
 }
 
+bool has_exe_extension(const FcbName& name) {
+  return name[8] == 'E' && name[9] == 'X' && name[10] == 'E';
+}
+
+// As DOS starts a program: AX says both FCB drives are valid, CX=00FFh, DX the PSP,
+// SI and DI the entry IP and SP.
 platform::Registers entry_registers(const ProgramImage& image, uint16_t psp, uint16_t paragraphs) {
+  constexpr uint16_t kStartBp = 0x091C;
   platform::Registers r;
   r.ds = r.es = psp;
-  r.ax = 0;  // both FCB drives valid
+  r.ax = 0;
+  r.cx = 0x00FF;
+  r.dx = psp;
+  r.bp = kStartBp;
   r.flags = 0x0202;
   if (image.exe) {
     uint16_t load = static_cast<uint16_t>(psp + kPspParagraphs);
@@ -202,6 +212,8 @@ platform::Registers entry_registers(const ProgramImage& image, uint16_t psp, uin
     uint32_t top = std::min<uint32_t>(uint32_t{paragraphs} * 16, 0x10000);
     r.sp = static_cast<uint16_t>(top - 2);
   }
+  r.si = r.ip;
+  r.di = r.sp;
   return r;
 }
 
@@ -232,9 +244,14 @@ void exec_program(DosCall& c) {  // 4Bh
   if (file.error) return c.fail(file.error);
   auto image = parse_program(file.bytes, file.size);
   if (!image) return c.fail(kErrorInvalidFormat);
-  auto id = entry_program(*image, file.bytes);
-  const platform::NativeProgram* program = id ? c.machine.program(*id) : nullptr;
-  if (!program || program->routines.empty() || !program->routines[0]) {
+  // The entry marker selects a native program; anything else is guest code for the
+  // processor, except a file named .EXE without an MZ header, which is no program.
+  if (auto id = entry_program(*image, file.bytes)) {
+    const platform::NativeProgram* program = c.machine.program(*id);
+    if (!program || program->routines.empty() || !program->routines[0]) {
+      return c.fail(kErrorInvalidFormat);
+    }
+  } else if (!image->exe && has_exe_extension(file.path.name)) {
     return c.fail(kErrorInvalidFormat);
   }
 

@@ -74,6 +74,7 @@ std::optional<ProgramImage> parse_program(std::span<const uint8_t> file, uint32_
   image.min_extra = h.min_extra;
   image.max_extra = h.max_extra;
   image.entry = {h.cs, h.ip};
+  if (linear_offset(image.entry) >= image.load_size) return std::nullopt;  // entry outside
   image.stack = {h.ss, h.sp};
   for (uint32_t i = 0; i < h.relocation_count; ++i) {
     uint32_t at = h.relocation_table + i * 4;
