@@ -252,3 +252,43 @@ INSTANTIATE_TEST_SUITE_P(Modes, VideoBlankPictureTest,
                                            BlankCase{AdapterKind::kVga, 0x0003, true, 720, 400}));
 
 }  // namespace
+
+TEST(VideoPixels, BlinkingCellsAndTheCursorFollowTheBlinkPhase) {
+  VideoRig rig(AdapterKind::kVga);
+  rig.int10(0x0003);
+  put_cell(rig, 2, 3, 'A', 0x87);  // blinking light grey on black
+  put_cell(rig, 2, 4, 'A', 0x07);
+  const CellArea blinking = {3 * 9, 32, 9, 16};
+  const CellArea steady = {4 * 9, 32, 9, 16};
+  const CellArea cursor_cell = {0, 0, 9, 16};
+  const int glyph_dots = dots_in(machine::render_frame(rig.video()), steady, kLightGrey);
+  ASSERT_GT(glyph_dots, 0);
+
+  struct Case {
+    machine::BlinkPhase phase;
+    int blinking_dots;
+    bool cursor_drawn;
+  };
+  for (const Case& c : {Case{{true, true}, glyph_dots, true}, Case{{false, true}, 0, true},
+                        Case{{true, false}, glyph_dots, false}}) {
+    const PixelFrame frame = machine::render_frame(rig.video(), c.phase);
+    EXPECT_EQ(dots_in(frame, blinking, kLightGrey), c.blinking_dots);
+    EXPECT_EQ(dots_in(frame, steady, kLightGrey), glyph_dots);
+    EXPECT_EQ(dots_in(frame, cursor_cell, kLightGrey) > 0, c.cursor_drawn);
+  }
+
+  // With bit 7 meaning a bright background, nothing blinks.
+  rig.int10(0x1003, 0x0000);
+  const PixelFrame bright = machine::render_frame(rig.video(), {false, true});
+  EXPECT_EQ(dots_in(bright, blinking, kLightGrey), glyph_dots);
+}
+
+TEST(VideoPixels, TheBlinkPhaseFollowsTheFrameRate) {
+  VideoRig rig(AdapterKind::kVga);
+  rig.int10(0x0003);  // 70 frames a second
+  const uint64_t frame = machine::kPitHz / 70 + 1;
+  EXPECT_EQ(machine::blink_phase(rig.video(), 0), (machine::BlinkPhase{true, true}));
+  EXPECT_EQ(machine::blink_phase(rig.video(), 8 * frame), (machine::BlinkPhase{true, false}));
+  EXPECT_EQ(machine::blink_phase(rig.video(), 16 * frame), (machine::BlinkPhase{false, true}));
+  EXPECT_EQ(machine::blink_phase(rig.video(), 32 * frame), (machine::BlinkPhase{true, true}));
+}

@@ -41,6 +41,8 @@ class EgaVgaAdapter final : public VideoAdapter {
   uint8_t misc_output() const { return misc_output_; }
   const PlaneMemory& planes() const { return planes_; }
   const Dac& dac() const { return dac_; }
+  // Vertical frames a second of the monitor in the current mode.
+  int frames_per_second() const;
   // Offset in plane 2 of a character generator block (0-7 on VGA, 0-3 on EGA).
   uint32_t font_block_offset(int block) const;
 
@@ -51,7 +53,6 @@ class EgaVgaAdapter final : public VideoAdapter {
   // Whether a port of the 3Bxh or 3Dxh group answers under the current misc output.
   bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
   uint8_t input_status() const;
-  int frames_per_second() const;
 
   std::function<uint64_t()> clock_;
   Crtc crtc_;

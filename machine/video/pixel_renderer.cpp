@@ -5,6 +5,7 @@
 #include "machine/video/cga_mda_adapter.h"
 #include "machine/video/crtc.h"
 #include "machine/video/ega_vga_adapter.h"
+#include "machine/pit.h"
 #include "machine/video/text_colours.h"
 
 namespace machine {
@@ -92,6 +93,7 @@ struct CellDrawing {
   const Glyph& glyph;
   const CellLook& look;
   bool has_cursor = false;
+  bool dots_on = true;  // false while a blinking cell is in its off phase
 };
 
 void draw_cell(PixelFrame& frame, const TextLayout& layout, const CellDrawing& cell,
@@ -100,9 +102,10 @@ void draw_cell(PixelFrame& frame, const TextLayout& layout, const CellDrawing& c
   const int top = row * layout.cell_height();
   for (int y = 0; y < layout.cell_height(); ++y) {
     const int line = y / layout.line_repeat;
-    const bool solid = (cell.look.underline_line && *cell.look.underline_line == line) ||
-                       (cell.has_cursor && cursor_covers(cursor, chip, line));
-    const bool in_glyph = line < cell.glyph.height;
+    const bool underline =
+        cell.dots_on && cell.look.underline_line && *cell.look.underline_line == line;
+    const bool solid = underline || (cell.has_cursor && cursor_covers(cursor, chip, line));
+    const bool in_glyph = cell.dots_on && line < cell.glyph.height;
     for (int x = 0; x < layout.cell_width(); ++x) {
       const int dot = x / layout.dot_repeat;
       const bool lit = solid || (in_glyph && dot < cell.glyph.width && cell.glyph.pixel(dot, line));
@@ -111,7 +114,7 @@ void draw_cell(PixelFrame& frame, const TextLayout& layout, const CellDrawing& c
   }
 }
 
-PixelFrame render_text(const VideoAdapter& adapter, const Crtc& crtc) {
+PixelFrame render_text(const VideoAdapter& adapter, const Crtc& crtc, const BlinkPhase& phase) {
   const std::vector<TextRow> rows = adapter.displayed_text();
   TextLayout layout;
   layout.rows = static_cast<int>(rows.size());
@@ -133,8 +136,10 @@ PixelFrame render_text(const VideoAdapter& adapter, const Crtc& crtc) {
       const TextCell& cell = row[static_cast<std::size_t>(c)];
       const Glyph glyph = adapter.glyph(cell.character, cell.attribute);
       const CellLook look = colours.look(cell.attribute);
-      const bool has_cursor = cursor.visible && cursor.row == r && cursor.column == c;
-      draw_cell(frame, layout, {glyph, look, has_cursor}, cursor, crtc.chip(), r, c);
+      const bool has_cursor =
+          phase.cursor_on && cursor.visible && cursor.row == r && cursor.column == c;
+      const bool dots_on = phase.characters_on || !colours.blinks(cell.attribute);
+      draw_cell(frame, layout, {glyph, look, has_cursor, dots_on}, cursor, crtc.chip(), r, c);
     }
   }
   return frame;
@@ -142,10 +147,21 @@ PixelFrame render_text(const VideoAdapter& adapter, const Crtc& crtc) {
 
 }  // namespace
 
-PixelFrame render_frame(const VideoAdapter& adapter) {
+BlinkPhase blink_phase(const VideoAdapter& adapter, uint64_t clock) {
+  int frames_per_second = 60;
+  if (const auto* ega = dynamic_cast<const EgaVgaAdapter*>(&adapter)) {
+    frames_per_second = ega->frames_per_second();
+  } else if (adapter.kind() == AdapterKind::kMda) {
+    frames_per_second = 50;
+  }
+  const uint64_t frame = clock * static_cast<uint64_t>(frames_per_second) / kPitHz;
+  return {(frame / 16) % 2 == 0, (frame / 8) % 2 == 0};
+}
+
+PixelFrame render_frame(const VideoAdapter& adapter, const BlinkPhase& phase) {
   const Crtc crtc = crtc_copy(adapter);
   if (adapter.shows_graphics()) return blank_graphics_frame(adapter, crtc);
-  return render_text(adapter, crtc);
+  return render_text(adapter, crtc, phase);
 }
 
 }  // namespace machine

@@ -4,7 +4,7 @@
 // Text modes: the rows the CRTC displays, each cell the glyph the character generator
 // holds for it (plane 2 on EGA/VGA, the character ROM on CGA/MDA; 9 dots wide on VGA and
 // MDA text), in the colours of its attribute, with the underline and the cursor where
-// the CRTC puts them; blinking is not drawn. A halved dot clock (40 columns) doubles
+// the CRTC puts them; blinking is drawn only when a phase is given. A halved dot clock (40 columns) doubles
 // every dot, VGA double scanning every line. Graphics modes come out black at the size
 // the CRTC displays, as does a blanked screen.
 #pragma once
@@ -14,6 +14,18 @@
 
 namespace machine {
 
-PixelFrame render_frame(const VideoAdapter& adapter);
+// Where the adapter's blinking stands at a moment: with both on, blinking cells and the
+// cursor are drawn as if they never blinked (what a still picture shows).
+struct BlinkPhase {
+  bool characters_on = true;  // blinking cells show their dots
+  bool cursor_on = true;
+  friend bool operator==(const BlinkPhase&, const BlinkPhase&) = default;
+};
+
+// The adapter's blink phase at virtual `clock`: the cursor turns on or off every 8
+// vertical frames, blinking characters every 16, at the monitor's frame rate.
+BlinkPhase blink_phase(const VideoAdapter& adapter, uint64_t clock);
+
+PixelFrame render_frame(const VideoAdapter& adapter, const BlinkPhase& phase = {});
 
 }  // namespace machine

@@ -28,6 +28,8 @@ class TextColours {
   TextColours(const VideoAdapter& adapter, int character_height);
 
   CellLook look(uint8_t attribute) const;
+  // Whether the cell's dots blink: attribute bit 7 while the adapter gives it that meaning.
+  bool blinks(uint8_t attribute) const { return blink_bit_ && (attribute & 0x80) != 0; }
 
  private:
   enum class Decoding {
