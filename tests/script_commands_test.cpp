@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/headless/script_commands.h"
+#include "frontends/resident_layout.h"
 
 namespace {
 
@@ -22,21 +23,21 @@ T parsed_as(const char* line) {
 }
 
 TEST(ScriptCommands, TypeHoldsShiftAroundCharactersThatNeedIt) {
-  const auto c = parsed_as<KeysCommand>("type aB\\r");
+  const auto typed = parsed_as<TypeCommand>("type aB\\r");
+  EXPECT_EQ(typed.text, U"aB\r");
+  const machine::Memory no_driver;
+  const auto c = frontends::events_typing_text(no_driver, typed.text);
   std::vector<KeyEvent> expected = {
       {key("a"), true},  {key("a"), false},      {key("lshift"), true}, {key("b"), true},
       {key("b"), false}, {key("lshift"), false}, {key("enter"), true},  {key("enter"), false},
   };
   EXPECT_EQ(c.events, expected);
-  EXPECT_FALSE(c.within_one_tick);
+  EXPECT_FALSE(c.untypable);
 }
 
 TEST(ScriptCommands, TypeTextIsVerbatimAfterOneBlank) {
-  const auto c = parsed_as<KeysCommand>("type  # x");
-  // blank, '#' (Shift+3), blank, 'x': the comment sign is text here
-  ASSERT_EQ(c.events.size(), 2u + 4u + 2u + 2u);
-  EXPECT_EQ(c.events[0].key, key("space"));
-  EXPECT_EQ(c.events[3].key, key("3"));
+  // blank, '#', blank, 'x': the comment sign is text here
+  EXPECT_EQ(parsed_as<TypeCommand>("type  # x").text, U" # x");
 }
 
 TEST(ScriptCommands, KeyCommandsPressAndReleaseInTheirOrder) {
@@ -75,13 +76,9 @@ TEST(ScriptCommands, RepeatNamesAHeldKeyAndACount) {
 }
 
 TEST(ScriptCommands, RunTypesTheLineVerbatimAndEnter) {
-  const auto c = parsed_as<RunCommand>("run c:\\tvk #1");
-  ASSERT_GE(c.events.size(), 2u);
-  EXPECT_EQ(c.events[c.events.size() - 2].key, key("enter"));
-  int backslashes = 0;
-  for (const KeyEvent& e : c.events) backslashes += e.key == key("backslash") && e.down;
-  EXPECT_EQ(backslashes, 1);
-  EXPECT_EQ(parsed_as<RunCommand>("run").events.size(), 2u);  // just Enter
+  EXPECT_EQ(parsed_as<RunCommand>("run c:\\tvk #1").text, U"c:\\tvk #1\r");
+  EXPECT_EQ(parsed_as<RunCommand>("run").text, U"\r");  // just Enter
+  EXPECT_EQ(parsed_as<RunCommand>("run \xD0\x94\xD0\xB0").text, U"\u0414\u0430\r");
 }
 
 TEST(ScriptCommands, ArgumentsOfMemoryPortAndInterruptCommands) {
@@ -127,7 +124,8 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"key", "at least one key name"},
       {"type", "needs the text"},
       {"type \\q", "unknown escape \\q"},
-      {"type \xD0\x90", "no key types byte D0h"},
+      {"type \xD0", "the text is not UTF-8"},
+      {"type a\x01", "no key types U+0001"},
       {"repeat", "repeat: needs one key name and a count"},
       {"repeat a", "needs one key name and a count"},
       {"repeat a 2 3", "needs one key name and a count"},

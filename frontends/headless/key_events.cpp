@@ -1,33 +1,18 @@
 #include "frontends/headless/key_events.h"
 
-#include <cstdio>
+#include "frontends/resident_layout.h"
 
 namespace frontends::headless {
 
-namespace {
-std::string describe(char c) {
-  char buf[32];
-  if (c >= 0x20 && c < 0x7F) {
-    std::snprintf(buf, sizeof buf, "'%c'", c);
-  } else {
-    std::snprintf(buf, sizeof buf, "byte %02Xh", static_cast<unsigned char>(c));
+Parsed<std::u32string> typed_characters(std::string_view text) {
+  std::optional<std::u32string> characters = decode_utf8(text);
+  if (!characters) return Parsed<std::u32string>::failure("the text is not UTF-8");
+  for (char32_t c : *characters) {
+    if (c < 0x80 && !machine::key_for_char(static_cast<char>(c))) {
+      return Parsed<std::u32string>::failure("no key types " + describe_character(c));
+    }
   }
-  return buf;
-}
-}  // namespace
-
-Parsed<std::vector<KeyEvent>> events_typing(std::string_view text) {
-  const machine::Key* shift = machine::find_key("lshift");
-  std::vector<KeyEvent> events;
-  for (char c : text) {
-    std::optional<machine::KeyForChar> k = machine::key_for_char(c);
-    if (!k) return Parsed<std::vector<KeyEvent>>::failure("no key types " + describe(c));
-    if (k->shift) events.push_back({shift, true});
-    events.push_back({k->key, true});
-    events.push_back({k->key, false});
-    if (k->shift) events.push_back({shift, false});
-  }
-  return {events, {}};
+  return {*characters, {}};
 }
 
 Parsed<std::vector<const machine::Key*>> keys_named(std::span<const std::string_view> names) {

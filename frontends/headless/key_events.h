@@ -18,9 +18,10 @@ using frontends::KeyEvent;
 using frontends::press_all;
 using frontends::release_all;
 
-// Presses and releases that type the text, left Shift held around a character that
-// needs it. A character that no key types is an error.
-Parsed<std::vector<KeyEvent>> events_typing(std::string_view text);
+// The characters of UTF-8 text that a script types. It is an error when the text is not
+// UTF-8 or holds a character of ASCII that no key types; which key types a character
+// outside ASCII is known only when it is typed (it depends on the driver's layout).
+Parsed<std::u32string> typed_characters(std::string_view text);
 
 // The keys by name; an unknown name is an error.
 Parsed<std::vector<const machine::Key*>> keys_named(std::span<const std::string_view> names);

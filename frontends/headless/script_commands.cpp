@@ -54,17 +54,18 @@ Result parse_type(const Arguments& a, ScriptCommand& out) {
   if (a.text.empty()) return fail("needs the text to type");
   auto text = unescape_typed_text(a.text);
   if (!text) return fail(text.error);
-  auto events = events_typing(*text.value);
-  if (!events) return fail(events.error);
-  return ok(out, KeysCommand{std::move(*events.value), false});
+  auto characters = typed_characters(*text.value);
+  if (!characters) return fail(characters.error);
+  return ok(out, TypeCommand{std::move(*characters.value)});
 }
 
-template <std::vector<KeyEvent> (*Expand)(std::span<const machine::Key* const>), bool kTogether>
+template <std::vector<KeyEvent> (*Expand)(std::span<const machine::Key* const>), bool kTogether,
+          bool kUntilRead>
 Result parse_keys(const Arguments& a, ScriptCommand& out) {
   if (a.words.empty()) return fail("needs at least one key name");
   auto keys = keys_named(a.words);
   if (!keys) return fail(keys.error);
-  return ok(out, KeysCommand{Expand(*keys.value), kTogether});
+  return ok(out, KeysCommand{Expand(*keys.value), kTogether, kUntilRead});
 }
 
 constexpr uint32_t kMaxRepeats = 1000;
@@ -89,9 +90,9 @@ Result parse_wait(const Arguments& a, ScriptCommand& out) {
 
 Result parse_run(const Arguments& a, ScriptCommand& out) {
   // The line as a command line has it: no escapes, backslashes are path separators.
-  auto events = events_typing(std::string(a.text) + "\r");
-  if (!events) return fail(events.error);
-  return ok(out, RunCommand{std::move(*events.value)});
+  auto characters = typed_characters(std::string(a.text) + "\r");
+  if (!characters) return fail(characters.error);
+  return ok(out, RunCommand{std::move(*characters.value)});
 }
 
 Result parse_peek(const Arguments& a, ScriptCommand& out) {
@@ -143,21 +144,26 @@ struct CommandEntry {
 };
 
 constexpr std::array kCommands = {
-    CommandEntry{"type",
-                 parse_type,
-                 true,
-                 {"type TEXT", "types TEXT; \\r is Enter, \\t Tab, \\\\ a backslash"}},
+    CommandEntry{
+        "type",
+        parse_type,
+        true,
+        {"type TEXT", "types TEXT (UTF-8) until read; \\r is Enter, \\t Tab, \\\\ a backslash"}},
     CommandEntry{"key",
-                 parse_keys<press_and_release_each, false>,
+                 parse_keys<press_and_release_each, false, true>,
                  false,
-                 {"key NAME...", "presses and releases each key in turn"}},
-    CommandEntry{
-        "press", parse_keys<press_all, false>, false, {"press NAME...", "holds the keys down"}},
-    CommandEntry{
-        "release", parse_keys<release_all, false>, false, {"release NAME...", "lets the keys go"}},
+                 {"key NAME...", "presses and releases each key in turn, until read"}},
+    CommandEntry{"press",
+                 parse_keys<press_all, false, false>,
+                 false,
+                 {"press NAME...", "holds the keys down"}},
+    CommandEntry{"release",
+                 parse_keys<release_all, false, false>,
+                 false,
+                 {"release NAME...", "lets the keys go"}},
     CommandEntry{
         "tap",
-        parse_keys<chord, true>,
+        parse_keys<chord, true, true>,
         false,
         {"tap NAME...", "presses the keys in order, releases them in reverse, in one tick"}},
     CommandEntry{

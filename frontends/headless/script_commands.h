@@ -21,10 +21,18 @@
 
 namespace frontends::headless {
 
-// type, key, press, release, tap: key events sent one after another, or all at once.
+// key, press, release, tap: key events sent one after another, or all at once. `key` and
+// `tap` then let time run until the program has read what the keys typed.
 struct KeysCommand {
   std::vector<KeyEvent> events;
   bool within_one_tick = false;
+  bool until_read = false;
+};
+// Types host text: each character by the key that types it on the machine at that moment
+// (the resident driver's active layout for characters outside ASCII), then lets time run
+// until the program has read it.
+struct TypeCommand {
+  std::u32string text;
 };
 // More make codes of a held key, as its typematic repeat sends them.
 struct RepeatCommand {
@@ -36,7 +44,7 @@ struct WaitCommand {
 };
 // Types a line and Enter, then waits until the program waits for a key again.
 struct RunCommand {
-  std::vector<KeyEvent> events;
+  std::u32string text;  // Enter included
 };
 struct IdleCommand {};
 struct ScreenCommand {};
@@ -62,9 +70,10 @@ struct SpeakerCommand {};
 // Prints what reached the printer since the last `printer`.
 struct PrinterCommand {};
 
-using ScriptCommand = std::variant<KeysCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
-                                   ScreenCommand, PeekCommand, PokeCommand, InterruptCommand,
-                                   PortsCommand, PngCommand, SpeakerCommand, PrinterCommand>;
+using ScriptCommand =
+    std::variant<KeysCommand, TypeCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
+                 ScreenCommand, PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
+                 PngCommand, SpeakerCommand, PrinterCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

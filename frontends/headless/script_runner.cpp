@@ -4,6 +4,7 @@
 
 #include "frontends/headless/script_output.h"
 #include "frontends/key_schedule.h"
+#include "frontends/resident_layout.h"
 #include "machine/video/pixel_renderer.h"
 #include "machine/video/png_writer.h"
 
@@ -22,18 +23,39 @@ machine::Directive stop_machine() {
   d.stop = true;
   return d;
 }
+
+// The BIOS keyboard buffer holds as many keys as it can.
+bool bios_buffer_full(const machine::Memory& memory) {
+  const uint16_t head = memory.peek16(0x41A);
+  const uint16_t tail = memory.peek16(0x41C);
+  const uint16_t start = memory.peek16(0x480);
+  const uint16_t end = memory.peek16(0x482);
+  uint16_t next = static_cast<uint16_t>(tail + 2);
+  if (next >= end) next = start;
+  return next == head;
+}
 }  // namespace
 
 machine::Directive ScriptRunner::directive_for(const Wait& wait) {
   machine::Directive d;
-  d.until_idle = wait.until == Wait::Until::kIdle;
+  d.until_idle = wait.until != Wait::Until::kClock;
   d.until_clock = wait.clock;
+  if (wait.until == Wait::Until::kKeysRead) {
+    // Looks at the buffer every tick; a program that reads them ends the wait by idling.
+    d.until_clock = std::min(wait.clock, wait.check_at);
+  }
   return d;
 }
 
-bool ScriptRunner::wait_is_over(const machine::Machine& machine, machine::PauseReason reason) {
-  const Wait& w = *waiting_;
+bool ScriptRunner::wait_is_over(machine::Machine& machine, machine::PauseReason reason) {
+  Wait& w = *waiting_;
   if (w.until == Wait::Until::kClock) return machine.clock() >= w.clock;
+  if (w.until == Wait::Until::kKeysRead) {
+    if (reason == machine::PauseReason::kIdle || machine.clock() >= w.clock) return true;
+    if (machine.keyboard().idle() && bios_buffer_full(machine.memory())) return true;
+    w.check_at = machine.clock() + machine::kClocksPerTick;
+    return false;
+  }
   if (reason == machine::PauseReason::kIdle) return true;
   if (machine.clock() >= w.clock) {
     fail(w.line, "the program did not wait for a key within 60 seconds");
@@ -109,9 +131,35 @@ void ScriptRunner::enqueue(machine::Machine& m, const KeyEvent& event, uint64_t 
   held_keys_.note(event, at);
 }
 
+ScriptRunner::Wait ScriptRunner::until_read(int line) const {
+  Wait w{Wait::Until::kKeysRead, next_key_clock_ + kReadTimeoutClocks, line};
+  w.check_at = next_key_clock_ + machine::kClocksPerTick;
+  return w;
+}
+
+std::optional<std::vector<KeyEvent>> ScriptRunner::typing(const machine::Machine& m, int line,
+                                                          std::u32string_view text) {
+  TypedText typed = events_typing_text(m.memory(), text);
+  if (typed.untypable) {
+    fail(line, "no key types " + describe_character(*typed.untypable));
+    return std::nullopt;
+  }
+  return std::move(typed.events);
+}
+
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const KeysCommand& c) {
-  if (needs_power(line)) send(m, c.events, c.within_one_tick);
-  return std::nullopt;
+  if (!needs_power(line)) return std::nullopt;
+  send(m, c.events, c.within_one_tick);
+  if (!c.until_read) return std::nullopt;
+  return until_read(line);
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const TypeCommand& c) {
+  if (!needs_power(line)) return std::nullopt;
+  std::optional<std::vector<KeyEvent>> events = typing(m, line, c.text);
+  if (!events) return std::nullopt;
+  send(m, *events, false);
+  return until_read(line);
 }
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const RepeatCommand& c) {
@@ -136,7 +184,9 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const Wa
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const RunCommand& c) {
   if (!needs_power(line)) return std::nullopt;
-  send(m, c.events, false);
+  std::optional<std::vector<KeyEvent>> events = typing(m, line, c.text);
+  if (!events) return std::nullopt;
+  send(m, *events, false);
   return Wait{Wait::Until::kIdle, m.clock() + kIdleTimeoutClocks, line};
 }
 

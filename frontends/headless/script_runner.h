@@ -19,6 +19,10 @@ namespace frontends::headless {
 inline constexpr uint64_t kKeyGapClocks = machine::kPitHz * 4 / 1000;  // 4 ms
 // `run` and `idle` give the program this long to reach its next keyboard wait.
 inline constexpr uint64_t kIdleTimeoutClocks = 60 * machine::kPitHz;
+// `type`, `key` and `tap` let time run until the program has read the keys, the BIOS
+// buffer is full, or this long has passed (a program busy elsewhere); then the script
+// goes on, the keys left where they are.
+inline constexpr uint64_t kReadTimeoutClocks = 10 * machine::kPitHz;
 
 class ScriptRunner final : public machine::Host {
  public:
@@ -34,9 +38,10 @@ class ScriptRunner final : public machine::Host {
  private:
   // What a command leaves the machine to do before the next one runs.
   struct Wait {
-    enum class Until { kIdle, kClock } until = Until::kIdle;
-    uint64_t clock = 0;  // the deadline for kIdle, the goal for kClock
+    enum class Until { kIdle, kClock, kKeysRead } until = Until::kIdle;
+    uint64_t clock = 0;  // the deadline for kIdle and kKeysRead, the goal for kClock
     int line = 0;
+    uint64_t check_at = 0;  // kKeysRead: when to look at the BIOS buffer next
   };
   using Step = std::optional<Wait>;
 
@@ -44,10 +49,11 @@ class ScriptRunner final : public machine::Host {
   machine::Directive run_commands(machine::Machine& machine);
   static machine::Directive directive_for(const Wait& wait);
   // True when the wait is over; sets the error when it failed.
-  bool wait_is_over(const machine::Machine& machine, machine::PauseReason reason);
+  bool wait_is_over(machine::Machine& machine, machine::PauseReason reason);
   void fail(int line, std::string message);
 
   Step execute(machine::Machine& m, int line, const KeysCommand& c);
+  Step execute(machine::Machine& m, int line, const TypeCommand& c);
   Step execute(machine::Machine& m, int line, const RepeatCommand& c);
   Step execute(machine::Machine& m, int line, const WaitCommand& c);
   Step execute(machine::Machine& m, int line, const RunCommand& c);
@@ -63,6 +69,11 @@ class ScriptRunner final : public machine::Host {
 
   bool needs_power(int line);  // false, with the error set, once the machine is off
   void send(machine::Machine& m, const std::vector<KeyEvent>& events, bool within_one_tick);
+  // The events that type the text on the machine now; nothing, with the error set, when a
+  // character has no key.
+  std::optional<std::vector<KeyEvent>> typing(const machine::Machine& m, int line,
+                                              std::u32string_view text);
+  Wait until_read(int line) const;
   void enqueue(machine::Machine& m, const KeyEvent& event, uint64_t at);
 
   std::vector<ScriptLine> lines_;

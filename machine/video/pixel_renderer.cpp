@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "machine/pit.h"
 #include "machine/video/cga_mda_adapter.h"
 #include "machine/video/crtc.h"
 #include "machine/video/ega_vga_adapter.h"
-#include "machine/pit.h"
 #include "machine/video/text_colours.h"
 
 namespace machine {
