@@ -37,6 +37,9 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
   t[kRoutineMultiplex] = multiplex_interrupt;
   t[kRoutineScratch] = scratch_return;
   t[kRoutineNativeReturn] = native_return_out_of_place;
+  t[kRoutineCaseMap] = case_map_routine;
+  t[kRoutineCtrlBreak] = default_ctrl_break;
+  t[kRoutineCriticalError] = default_critical_error;
   return t;
 }();
 }  // namespace
@@ -45,7 +48,8 @@ std::span<const platform::NativeRoutine> machine_routines() {
   return kRoutines;
 }
 
-platform::StubReturn machine_routine_return(uint8_t /*routine*/) {
+platform::StubReturn machine_routine_return(uint8_t routine) {
+  if (routine == kRoutineCaseMap) return platform::StubReturn::kRetf;
   // Services hand their status flags back through the frame (return_status_flags).
   return platform::StubReturn::kIret;
 }

@@ -29,6 +29,9 @@ enum MachineRoutine : uint8_t {
   kRoutineMultiplex,        // INT 2Fh
   kRoutineScratch,          // return point of the host's scratch program
   kRoutineNativeReturn,     // where code called by a native routine returns to
+  kRoutineCaseMap,          // DOS's case map (a far call), named in the country information
+  kRoutineCtrlBreak,        // INT 23h: DOS's default Ctrl-C handler
+  kRoutineCriticalError,    // INT 24h: DOS's default critical error handler
   kMachineRoutineCount
 };
 

@@ -93,4 +93,27 @@ TEST_F(DosMemoryTest, AllocatingTooMuchGivesError8AndTheLargestBlock) {
   EXPECT_EQ(largest(), 0);
 }
 
+TEST_F(DosMemoryTest, AGrowThatCannotBeMetLeavesTheBlockAsLargeAsPossible) {
+  platform::Registers a = int21(0x4800, 0x0010);
+  platform::Registers b = int21(0x4800, 0x0010);
+  platform::Registers free_a;
+  free_a.ax = 0x4900;
+  free_a.es = a.ax;
+  ASSERT_FALSE(int21(free_a).carry());            // a hole of 10h paragraphs below B
+  platform::Registers c = int21(0x4800, 0x0004);  // first fit: into the hole
+  EXPECT_EQ(c.ax, a.ax);
+  platform::Registers grow;
+  grow.ax = 0x4A00;
+  grow.es = c.ax;
+  grow.bx = 0x0100;
+  platform::Registers out = int21(grow);
+  EXPECT_TRUE(out.carry());
+  EXPECT_EQ(out.ax, 0x0008);
+  EXPECT_EQ(out.bx, 0x0010);  // up to B
+  auto block = dos().arena().block_of(c.ax);
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(block->header.size, 0x0010);
+  EXPECT_EQ(block->mcb + 1u + block->header.size + 1u, b.ax + 0u);
+}
+
 }  // namespace

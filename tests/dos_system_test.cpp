@@ -132,4 +132,86 @@ TEST_F(DosSystemTest, ServicesKeepTheCallersInterruptFlagAndReturnTheirCarry) {
                       {false, false}, {false, true}, {true, false}, {true, true}}));
 }
 
+TEST_F(DosSystemTest, UnsupportedFunctionsAreRecordedOncePerKind) {
+  int21(0x5F00);
+  int21(0x5F02);
+  int21(0x1F00);
+  EXPECT_EQ(dos().unmodelled(), (std::vector<std::string>{"INT 21h AH=5Fh", "INT 21h AH=1Fh"}));
+  Registers past_the_last = int21(0x7355);
+  EXPECT_EQ(past_the_last.ax, 0x7300);
+}
+
+TEST_F(DosSystemTest, ExtendedErrorDescribesTheLastFailure) {
+  put_string(0, "NOFILE.TXT");
+  ASSERT_TRUE(int21(0x3D00).carry());
+  int21(0x3000);  // a call that succeeds leaves the record alone
+  Registers e = int21(0x5900, 0);
+  EXPECT_EQ(e.ax, 0x0002);
+  EXPECT_EQ(e.bh(), 0x08);  // not found
+  EXPECT_EQ(e.bl(), 0x03);  // ask the user
+  EXPECT_EQ(e.ch(), 0x02);  // block device
+  int21(0x4800, 0xFFFF);
+  e = int21(0x5900, 0);
+  EXPECT_EQ(e.ax, 0x0008);
+  EXPECT_EQ(e.bh(), 0x01);  // out of resource
+  EXPECT_EQ(e.ch(), 0x05);  // memory
+}
+
+TEST_F(DosSystemTest, CountryInformationIsTheUnitedStates) {
+  Registers r = int21(0x3800, 0, 0, 0x0400);
+  EXPECT_FALSE(r.carry());
+  EXPECT_EQ(r.bx, 1);
+  std::vector<uint8_t> info = get_bytes(0x0400, 34);
+  EXPECT_EQ(info[0] | info[1] << 8, 0);  // month-day-year
+  EXPECT_EQ(std::string(info.begin() + 2, info.begin() + 3), "$");
+  EXPECT_EQ(info[7], ',');
+  EXPECT_EQ(info[9], '.');
+  EXPECT_EQ(info[0x0B], '-');
+  EXPECT_EQ(info[0x0D], ':');
+  EXPECT_EQ(info[0x11] & 1, 0);  // 12-hour clock
+  EXPECT_EQ(info[0x16], ',');
+  EXPECT_FALSE(int21(0x3801, 0, 0, 0xFFFF).carry());  // setting the current one is fine
+  Registers other = int21(0x38FF, 359, 0, 0x0400);
+  EXPECT_TRUE(other.carry());
+  EXPECT_EQ(other.ax, 0x0002);
+}
+
+TEST_F(DosSystemTest, TheCaseMapRoutineUppercasesTheMachinesLetters) {
+  int21(0x3800, 0, 0, 0x0400);
+  platform::FarPtr routine{
+      static_cast<uint16_t>(
+          memory().peek16(machine::linear(testing_support::kDataSegment, 0x0400 + 0x14))),
+      memory().peek16(machine::linear(testing_support::kDataSegment, 0x0400 + 0x12))};
+  std::vector<std::pair<uint8_t, uint8_t>> got;
+  program_.set(1, [&](platform::Cpu& cpu) {
+    for (uint8_t code : {uint8_t{0xA0}, uint8_t{0xBF}, uint8_t{0x85}, uint8_t{0xDB}}) {
+      cpu.set_al(code);
+      cpu.call_far(routine);
+      got.emplace_back(code, cpu.al());
+    }
+  });
+  testing_support::TestProgram::point_vector(*machine_, 0x60, program_.place_stub(*machine_, 1));
+  machine_->run_interrupt(0x60, {});
+  // а to А, я to Я; the capitals and the graphics stay.
+  EXPECT_EQ(got, (std::vector<std::pair<uint8_t, uint8_t>>{
+                     {0xA0, 0x80}, {0xBF, 0x9F}, {0x85, 0x85}, {0xDB, 0xDB}}));
+}
+
+TEST_F(DosSystemTest, DeviceChainRunsFromNulThroughTheStandardDevices) {
+  Registers r = int21(0x5200);
+  uint16_t seg = r.es;
+  uint16_t off = static_cast<uint16_t>(r.bx + 0x22);
+  std::vector<std::string> names;
+  for (int i = 0; i < 10 && off != 0xFFFF; ++i) {
+    uint32_t at = machine::linear(seg, off);
+    std::string name;
+    for (uint32_t k = 0; k < 8; ++k) name += static_cast<char>(memory().peek(at + 10 + k));
+    if (memory().peek16(at + 4) & 0x8000) names.push_back(name);
+    off = memory().peek16(at);
+    seg = memory().peek16(at + 2);
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"NUL     ", "CON     ", "AUX     ", "PRN     ", "CLOCK$  "}));
+}
+
 }  // namespace

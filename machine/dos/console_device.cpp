@@ -4,6 +4,7 @@
 
 #include "machine/bios/bios_data_area.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
 
 namespace machine {
@@ -63,6 +64,7 @@ uint8_t console_read(platform::Cpu& cpu, Dos& dos) {
   platform::Registers r;
   r.ax = 0x0000;
   platform::Registers key = call_interrupt(cpu, 0x16, r);
+  if (key.ax == 0x0000) return kCtrlC;  // what Ctrl+Break leaves reads as Ctrl-C
   if (key.al() == 0x00) con.pending_scan = key.ah();
   return key.al();
 }
@@ -76,6 +78,7 @@ std::string console_read_line(platform::Cpu& cpu, Dos& dos, std::size_t max_char
       console_read(cpu, dos);
       continue;
     }
+    if (c == kCtrlC) raise_ctrl_c(cpu, dos);
     if (c == kReturn) {
       console_write(cpu, dos, kReturn);
       return line;

@@ -18,9 +18,11 @@ void console_write(platform::Cpu& cpu, Dos& dos, uint8_t ch);
 // Whether a key is waiting.
 bool console_ready(platform::Cpu& cpu, Dos& dos);
 // Waits for a key; an extended key gives 00h first and its scan code on the next call.
+// Ctrl+Break reads as Ctrl-C (03h).
 uint8_t console_read(platform::Cpu& cpu, Dos& dos);
 // The line editor of buffered input: echo, backspace, Esc, at most `max_chars`
 // characters (more ring the bell); the CR that ends the line is echoed, not returned.
+// Ctrl-C breaks the line off (CtrlBreakRaised).
 std::string console_read_line(platform::Cpu& cpu, Dos& dos, std::size_t max_chars);
 // What a read of CON through a handle delivers: a whole line with CR LF, kept between
 // reads until it is used up.

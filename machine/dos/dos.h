@@ -8,8 +8,10 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "machine/dos/dos_errors.h"
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/file_table.h"
 #include "machine/dos/host_drive.h"
@@ -54,6 +56,8 @@ class Dos {
   // DOS's own PSP, the current one while no program runs, holding the standard handles.
   uint16_t kernel_psp() const { return kernel_psp_; }
   uint16_t current_psp() const { return current_psp_; }
+  // The shell's PSP once it runs (0 before): the program a Ctrl-C does not end.
+  uint16_t shell_psp() const { return shell_psp_; }
   void set_current_psp(uint16_t psp) { current_psp_ = psp; }
   uint16_t sector_buffer_segment() const { return sector_buffer_; }
   platform::FarPtr dta() const { return dta_; }
@@ -63,6 +67,14 @@ class Dos {
   void set_exit_status(uint16_t status) { exit_status_ = status; }
   bool break_checking() const { return break_checking_; }
   void set_break_checking(bool on) { break_checking_ = on; }
+  // What function 59h reports: the last error a DOS function returned.
+  const ExtendedError& last_error() const { return last_error_; }
+  void set_last_error(const ExtendedError& e) { last_error_ = e; }
+
+  // Behaviour DOS offers that this machine does not model, each kind once, in the order
+  // first met ("INT 21h AH=5Fh").
+  void note_unmodelled(const std::string& kind);
+  const std::vector<std::string>& unmodelled() const { return unmodelled_; }
 
   FileTable& files() { return files_; }
   HostDrive& drive() { return drive_; }
@@ -89,17 +101,28 @@ class Dos {
   std::vector<std::filesystem::path> search_directories_;
   uint16_t kernel_psp_ = 0;
   uint16_t current_psp_ = 0;
+  uint16_t shell_psp_ = 0;
   uint16_t sector_buffer_ = 0;
   platform::FarPtr dta_;
   uint16_t exit_status_ = 0;
   bool break_checking_ = false;
+  ExtendedError last_error_;
+  std::vector<std::string> unmodelled_;
 };
 
-// INT 20h, 21h, 28h, 29h, 2Fh.
+// The upper case of a character in the machine's code page, as DOS's case map gives it.
+uint8_t upper_case(uint8_t code);
+
+// INT 20h, 21h, 28h, 29h, 2Fh; the case-map routine of the country information (a far
+// call: AL in, AL out); DOS's own handlers of Ctrl-C (INT 23h) and critical errors
+// (INT 24h), there until a program installs its own.
 void dos_terminate_interrupt(platform::Cpu& cpu);
 void dos_service(platform::Cpu& cpu);
 void dos_idle_interrupt(platform::Cpu& cpu);
 void fast_console_interrupt(platform::Cpu& cpu);
 void multiplex_interrupt(platform::Cpu& cpu);
+void case_map_routine(platform::Cpu& cpu);
+void default_ctrl_break(platform::Cpu& cpu);
+void default_critical_error(platform::Cpu& cpu);
 
 }  // namespace machine

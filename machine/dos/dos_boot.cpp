@@ -2,7 +2,9 @@
 // PSP with the standard handles.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "machine/bios/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
@@ -31,6 +33,33 @@ void set_vector(Memory& memory, uint8_t vector, platform::FarPtr target) {
 
 platform::FarPtr get_vector(const Memory& memory, uint8_t vector) {
   return {memory.peek16(vector * 4u + 2), memory.peek16(vector * 4u)};
+}
+
+void write_device_headers(Memory& memory) {
+  struct Device {
+    DosDevice device;
+    uint16_t attributes;
+    const char* name;
+  };
+  constexpr std::array<Device, kDeviceCount> kDevices = {{
+      {DosDevice::kNul, 0x8004, "NUL     "},
+      {DosDevice::kConsole, 0x8013, "CON     "},  // standard input and output, INT 29h
+      {DosDevice::kAux, 0x8000, "AUX     "},
+      {DosDevice::kPrinter, 0xA000, "PRN     "},  // output until busy
+      {DosDevice::kClock, 0x8008, "CLOCK$  "},
+      {DosDevice::kDisk, 0x0000, "\x01"},  // one unit: C:
+  }};
+  for (std::size_t i = 0; i < kDevices.size(); ++i) {
+    DeviceHeader h{};
+    h.next = i + 1 < kDevices.size() ? device_header_address(kDevices[i + 1].device)
+                                     : platform::FarPtr{0xFFFF, 0xFFFF};
+    h.attributes = kDevices[i].attributes;
+    std::copy_n(kDevices[i].name, std::strlen(kDevices[i].name), h.name);
+    store_struct(memory,
+                 linear(device_header_address(kDevices[i].device).segment,
+                        device_header_address(kDevices[i].device).offset),
+                 h);
+  }
 }
 
 void open_device(FileTable& files, int slot, DeviceKind kind, const char* name, int refs) {
@@ -67,9 +96,9 @@ void Dos::boot() {
   }};
   for (auto [vector, routine] : services)
     set_vector(memory, vector, machine_.machine_stub(routine));
-  // Until a program installs its own, Ctrl-Break and critical errors just return.
-  set_vector(memory, 0x23, machine_.machine_stub(kRoutineUnusedInterrupt));
-  set_vector(memory, 0x24, machine_.machine_stub(kRoutineUnusedInterrupt));
+  // DOS's own Ctrl-C and critical error handlers, until a program installs its own.
+  set_vector(memory, 0x23, machine_.machine_stub(kRoutineCtrlBreak));
+  set_vector(memory, 0x24, machine_.machine_stub(kRoutineCriticalError));
 
   for (uint16_t i = 0; i < kKernelDataParagraphs * 16; ++i) {
     memory.write(linear(kKernelDataSegment, i), 0);
@@ -79,7 +108,10 @@ void Dos::boot() {
   lists.max_sector_size = static_cast<uint16_t>(kSectorSize);
   lists.block_devices = 1;
   lists.last_drive = 3;
+  lists.clock_device = device_header_address(DosDevice::kClock);
+  lists.console_device = device_header_address(DosDevice::kConsole);
   store_struct(memory, linear(kKernelDataSegment, kListOfListsOffset - 2), lists);
+  write_device_headers(memory);
 
   MemoryArena a = arena();
   a.format(kMemoryEndSegment);
@@ -106,6 +138,12 @@ void Dos::boot() {
 
   current_psp_ = kernel_psp_;
   dta_ = {kernel_psp_, 0x0080};
+}
+
+void Dos::note_unmodelled(const std::string& kind) {
+  if (std::find(unmodelled_.begin(), unmodelled_.end(), kind) == unmodelled_.end()) {
+    unmodelled_.push_back(kind);
+  }
 }
 
 uint16_t Dos::search_directory_id(const std::filesystem::path& host_dir) {

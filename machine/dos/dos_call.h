@@ -22,10 +22,18 @@ struct DosCall {
   void fail(uint16_t error) {
     cpu.ax = error;
     cpu.set_carry(true);
+    dos.set_last_error(describe_error(error));
+  }
+  // An old-style function's failure: AL=FFh, the reason kept for function 59h.
+  void fail_old_style(uint16_t error) {
+    cpu.set_al(0xFF);
+    dos.set_last_error(describe_error(error));
   }
   void succeed() { cpu.set_carry(false); }
-  // The function in AH is not one DOS offers.
+  // The function in AH (or its subfunction in AL) is not one this DOS offers: the answer
+  // DOS gives for it, and a note in the machine's log of what it does not model.
   void unsupported();
+  void unsupported_subfunction();
 };
 
 using DosFunction = void (*)(DosCall&);
@@ -40,6 +48,7 @@ void add_process_functions(DosFunctionTable& table);
 void add_exec_function(DosFunctionTable& table);
 void add_file_functions(DosFunctionTable& table);
 void add_search_functions(DosFunctionTable& table);
+void add_country_functions(DosFunctionTable& table);
 
 // A NUL-terminated string of the caller's, at most `limit` characters.
 std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limit = 128);

@@ -2,6 +2,7 @@
 // interrupts (20h, 28h, 29h, 2Fh).
 #include "machine/bios/bios.h"
 #include "machine/dos/console_device.h"
+#include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
 #include "machine/dos/process.h"
 #include "machine/machine.h"
@@ -20,20 +21,68 @@ const DosFunctionTable& function_table() {
     add_process_functions(t);
     add_file_functions(t);
     add_search_functions(t);
+    add_country_functions(t);
     return t;
   }();
   return kTable;
+}
+
+// The InDOS count for as long as a function runs, however it ends.
+class InDosScope {
+ public:
+  explicit InDosScope(Memory& memory)
+      : memory_(memory), saved_(memory.peek(linear(kKernelDataSegment, kInDosOffset))) {
+    memory_.write(linear(kKernelDataSegment, kInDosOffset), static_cast<uint8_t>(saved_ + 1));
+  }
+  InDosScope(const InDosScope&) = delete;
+  InDosScope& operator=(const InDosScope&) = delete;
+  ~InDosScope() { memory_.write(linear(kKernelDataSegment, kInDosOffset), saved_); }
+
+ private:
+  Memory& memory_;
+  uint8_t saved_;
+};
+
+// Functions that answer before DOS would look for Ctrl-C, even with BREAK ON.
+bool checks_break_on(uint8_t function) {
+  switch (function) {
+    case 0x33:
+    case 0x50:
+    case 0x51:
+    case 0x59:
+    case 0x62:
+      return false;
+    default:
+      return function > 0x0C;
+  }
+}
+
+void set_registers(platform::Cpu& cpu, const platform::Registers& r) {
+  const uint16_t interrupt_flag = cpu.flags & platform::kInterruptFlag;
+  static_cast<platform::Registers&>(cpu) = r;
+  cpu.flags = static_cast<uint16_t>((r.flags & ~platform::kInterruptFlag) | interrupt_flag);
 }
 }  // namespace
 
 void dos_service(platform::Cpu& cpu) {
   Machine& m = machine_of(cpu);
   DosCall call{cpu, m.dos(), m};
+  InDosScope in_dos(m.memory());
   cpu.sti();  // DOS runs its functions with interrupts enabled
-  if (DosFunction f = function_table()[cpu.ah()]) {
-    f(call);
-  } else {
-    call.unsupported();
+  for (;;) {
+    const platform::Registers entry = cpu;
+    try {
+      if (m.dos().break_checking() && checks_break_on(cpu.ah())) poll_ctrl_c(cpu, m.dos());
+      if (DosFunction f = function_table()[cpu.ah()]) {
+        f(call);
+      } else {
+        call.unsupported();
+      }
+      break;
+    } catch (const CtrlBreakRaised&) {
+      set_registers(cpu, entry);
+    }
+    call_ctrl_break_handler(cpu);  // returns only when the call is to be made again
   }
   return_status_flags(cpu);
 }

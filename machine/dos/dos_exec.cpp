@@ -321,6 +321,7 @@ void Dos::run_shell() {
   ArenaResult block = a.allocate(kShellParagraphs, parent);
   if (env_block.error || block.error) throw MachineFault("no memory for the shell");
   const uint16_t psp = block.segment;
+  shell_psp_ = psp;
   cpu.write_block(env_block.segment, 0, env);
 
   PspSetup setup;

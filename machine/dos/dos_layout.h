@@ -123,6 +123,18 @@ struct ListOfLists {
 };
 static_assert(sizeof(ListOfLists) == 0x24);
 
+// A device driver's header; DOS's devices are chained from the NUL device, whose header
+// lies in the list of lists. Only the chain, the attributes and the names are used: DOS
+// serves its devices itself.
+struct DeviceHeader {
+  StoredFarPtr next;  // FFFFh:FFFFh ends the chain
+  uint16_t attributes;
+  uint16_t strategy;
+  uint16_t interrupt;
+  char name[8];  // a character device's name, blank-padded; a block device's unit count
+};
+static_assert(sizeof(DeviceHeader) == 18);
+
 #pragma pack(pop)
 
 inline constexpr uint16_t kMcbOwnerFree = 0x0000;
@@ -135,6 +147,18 @@ inline constexpr uint8_t kMcbLast = 'Z';
 inline constexpr uint16_t kKernelDataSegment = 0x00E0;
 inline constexpr uint16_t kKernelDataParagraphs = 0x10;
 inline constexpr uint16_t kListOfListsOffset = 0x0010;  // first_mcb at 000Eh
+// The critical error flag and, right behind it as DOS keeps them, the InDOS count that
+// resident programs watch before they call DOS from an interrupt.
+inline constexpr uint16_t kCriticalErrorFlagOffset = 0x0000;
+inline constexpr uint16_t kInDosOffset = 0x0001;
+// Device headers in the kernel's data segment, NUL first (list of lists + 22h).
+enum class DosDevice : uint8_t { kNul, kConsole, kAux, kPrinter, kClock, kDisk };
+inline constexpr uint16_t kDeviceHeadersOffset = kListOfListsOffset + 0x22;
+inline constexpr uint8_t kDeviceCount = 6;
+inline constexpr platform::FarPtr device_header_address(DosDevice d) {
+  return {kKernelDataSegment,
+          static_cast<uint16_t>(kDeviceHeadersOffset + 18 * static_cast<uint16_t>(d))};
+}
 inline constexpr uint16_t kFirstMcbSegment = kKernelDataSegment + kKernelDataParagraphs;
 inline constexpr uint16_t kMemoryEndSegment = 0xA000;  // 640 KiB
 inline constexpr uint16_t kDosVersion = 0x0005;        // 5.00: AL major, AH minor

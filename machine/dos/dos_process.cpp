@@ -22,7 +22,10 @@ void set_vector(Memory& memory, uint8_t vector, platform::FarPtr target) {
 // it ends: normally, by a termination from any depth, or by a machine fault or stop.
 class ProgramScope {
  public:
-  ProgramScope(Dos& dos, uint16_t psp) : dos_(dos), psp_(psp) {
+  ProgramScope(Dos& dos, uint16_t psp)
+      : dos_(dos), psp_(psp), in_dos_(dos.machine().memory().peek(in_dos_address())) {
+    // The program runs outside the exec call that started it, as far as InDOS tells.
+    dos.machine().memory().write(in_dos_address(), 0);
     RunningProgram p{psp, dos.current_psp(), dos.dta()};
     dos_.running().push_back(p);
     dos_.set_current_psp(psp);
@@ -51,6 +54,7 @@ class ProgramScope {
     dos_.set_current_psp(p.parent);
     dos_.set_dta(p.parent_dta);
     dos_.set_exit_status(static_cast<uint16_t>(type_ << 8 | code_));
+    memory.write(in_dos_address(), in_dos_);
   }
 
  private:
@@ -58,6 +62,9 @@ class ProgramScope {
   uint16_t psp_;
   uint8_t code_ = 0;
   uint8_t type_ = kExitNormal;
+  uint8_t in_dos_;
+
+  static uint32_t in_dos_address() { return linear(kKernelDataSegment, kInDosOffset); }
 };
 
 void terminate(DosCall& c) {
@@ -66,12 +73,8 @@ void terminate(DosCall& c) {
 
 void keep_process(DosCall& c) {  // 31h
   uint16_t paragraphs = std::max(c.cpu.dx, kMinResidentParagraphs);
-  MemoryArena arena = c.dos.arena();
-  if (arena.resize(c.dos.current_psp(), paragraphs).error != 0) {
-    // More than the block can grow to: it keeps all it can reach.
-    ArenaResult r = arena.resize(c.dos.current_psp(), 0xFFFF);
-    arena.resize(c.dos.current_psp(), r.largest);
-  }
+  // More than the block can grow to: the failed resize leaves it with all it can reach.
+  c.dos.arena().resize(c.dos.current_psp(), paragraphs);
   terminate_program(c.cpu, c.cpu.al(), kExitResident);
 }
 

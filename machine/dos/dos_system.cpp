@@ -112,6 +112,34 @@ void free_space(DosCall& c) {  // 36h
   c.cpu.dx = static_cast<uint16_t>(total);
 }
 
+void in_dos_address(DosCall& c) {  // 34h
+  c.cpu.es = kKernelDataSegment;
+  c.cpu.bx = kInDosOffset;
+}
+
+void switch_character(DosCall& c) {  // 37h
+  switch (c.cpu.al()) {
+    case 0x00:
+      c.cpu.set_al(0);
+      c.cpu.set_dl('/');
+      break;
+    case 0x01:  // DOS 5 keeps '/' whatever is asked
+      c.cpu.set_al(0);
+      break;
+    default:
+      c.cpu.set_al(0xFF);
+  }
+}
+
+void extended_error(DosCall& c) {  // 59h
+  const ExtendedError& e = c.dos.last_error();
+  c.cpu.ax = e.code;
+  c.cpu.set_bh(e.error_class);
+  c.cpu.set_bl(e.action);
+  c.cpu.set_ch(e.locus);
+  c.succeed();
+}
+
 void list_of_lists(DosCall& c) {  // 52h
   c.cpu.es = kKernelDataSegment;
   c.cpu.bx = kListOfListsOffset;
@@ -156,10 +184,13 @@ void add_system_functions(DosFunctionTable& t) {
   t[0x30] = dos_version;
   t[0x33] = break_flag;
   t[0x35] = get_vector;
+  t[0x34] = in_dos_address;
   t[0x36] = free_space;
+  t[0x37] = switch_character;
   t[0x3B] = change_directory;
   t[0x47] = current_directory;
   t[0x52] = list_of_lists;
+  t[0x59] = extended_error;
 }
 
 }  // namespace machine

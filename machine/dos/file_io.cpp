@@ -11,6 +11,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_errors.h"
+#include "machine/dos/printer_device.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -68,10 +69,7 @@ TransferResult write_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, pla
     if (f.device == DeviceKind::kConsole) {
       console_write(cpu, dos, ch);
     } else if (f.device == DeviceKind::kPrinter) {
-      platform::Registers r;
-      r.ax = ch;  // AH=00h print, LPT1
-      r.dx = 0;
-      call_interrupt(cpu, 0x17, r);
+      if (uint16_t error = print_character(cpu, dos, ch)) return {error, static_cast<uint16_t>(i)};
     }
   }
   return {kDosOk, count};

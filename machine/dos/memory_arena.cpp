@@ -119,8 +119,13 @@ ArenaResult MemoryArena::resize(uint16_t segment, uint16_t paragraphs) {
     reach += 1u + next->header.size;
     last_type = next->header.type;
   }
-  if (paragraphs > reach) return {kErrorInsufficientMemory, 0, static_cast<uint16_t>(reach)};
-  if (paragraphs == block.header.size) return {kDosOk, segment, 0};
+  // A grow that cannot be met in full still takes all the block can reach, as DOS does.
+  const bool short_of_memory = paragraphs > reach;
+  if (short_of_memory) paragraphs = static_cast<uint16_t>(reach);
+  const ArenaResult done =
+      short_of_memory ? ArenaResult{kErrorInsufficientMemory, 0, static_cast<uint16_t>(reach)}
+                      : ArenaResult{kDosOk, segment, 0};
+  if (paragraphs == block.header.size) return done;
   if (paragraphs > block.header.size) {
     block.header.size = static_cast<uint16_t>(reach);  // swallow the free neighbours
     block.header.type = last_type;
@@ -136,7 +141,7 @@ ArenaResult MemoryArena::resize(uint16_t segment, uint16_t paragraphs) {
   }
   write(block.mcb, block.header);
   merge_free_blocks();
-  return {kDosOk, segment, 0};
+  return done;
 }
 
 uint16_t MemoryArena::largest_free() {

@@ -37,6 +37,8 @@ class MemoryArena {
 
   ArenaResult allocate(uint16_t paragraphs, uint16_t owner);
   uint16_t release(uint16_t segment);
+  // A grow beyond what follows the block fails with kErrorInsufficientMemory and leaves
+  // the block as large as it could be made.
   ArenaResult resize(uint16_t segment, uint16_t paragraphs);
   uint16_t largest_free();
   void release_owned_by(uint16_t owner);

@@ -13,6 +13,8 @@ class Dos;
 
 // How a program ended (AH of function 4Dh).
 inline constexpr uint8_t kExitNormal = 0;
+inline constexpr uint8_t kExitCtrlC = 1;
+inline constexpr uint8_t kExitCriticalError = 2;
 inline constexpr uint8_t kExitResident = 3;
 // Smallest block keep process leaves: the PSP.
 inline constexpr uint16_t kMinResidentParagraphs = 6;

@@ -1,0 +1,17 @@
+// The printer device PRN (LPT1): every byte goes out through INT 17h, so whoever hooks
+// the printer service sees what programs print through DOS.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cpu.h"
+
+namespace machine {
+
+class Dos;
+
+// Prints one byte; a printer that reports an error is a critical error (INT 24h).
+// Returns 0, or the DOS error when the handler answered "fail".
+uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch);
+
+}  // namespace machine
