@@ -88,6 +88,8 @@ class Dos {
 
   // Closes a system file table slot's reference, stamping a written file's time.
   void release_file(int slot);
+  // A name for 5Ah's next temporary file: eight hex digits, different on every call.
+  std::string unique_file_name();
   // The DOS date and time of now, packed as in a directory entry (time low word).
   uint32_t packed_now() const;
 
@@ -105,6 +107,7 @@ class Dos {
   uint16_t sector_buffer_ = 0;
   platform::FarPtr dta_;
   uint16_t exit_status_ = 0;
+  uint32_t unique_names_ = 0;
   bool break_checking_ = false;
   ExtendedError last_error_;
   std::vector<std::string> unmodelled_;

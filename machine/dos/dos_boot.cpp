@@ -158,6 +158,16 @@ const std::filesystem::path* Dos::search_directory(uint16_t id) const {
   return id < search_directories_.size() ? &search_directories_[id] : nullptr;
 }
 
+std::string Dos::unique_file_name() {
+  // The time of day keeps names from earlier sessions in the same folder apart; the
+  // count keeps this session's apart.
+  uint32_t value = (packed_now() & 0xFFFF) << 16 | (++unique_names_ & 0xFFFF);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) name[i] = kHex[value & 0xF];
+  return name;
+}
+
 uint32_t Dos::packed_now() const {
   CalendarDate d = machine_.rtc_date();
   const Memory& memory = machine_.memory();
@@ -171,11 +181,14 @@ uint32_t Dos::packed_now() const {
 
 void Dos::release_file(int slot) {
   OpenFile& f = files_[slot];
-  if (f.references == 1 && f.is_file() && f.written && f.descriptor >= 0) {
-    // A file written through DOS carries the DOS time of its last close.
-    std::time_t when = host_time_from_packed(packed_now());
-    struct timespec times[2] = {{when, 0}, {when, 0}};
-    ::futimens(f.descriptor, times);
+  if (f.references == 1 && f.is_file() && f.host_file.is_open()) {
+    // A file written through DOS carries the DOS time of its last close, unless a
+    // program set one.
+    if (f.stamped) {
+      f.host_file.set_modified(host_time_from_packed(*f.stamped));
+    } else if (f.written) {
+      f.host_file.set_modified(host_time_from_packed(packed_now()));
+    }
   }
   files_.release(slot);
 }

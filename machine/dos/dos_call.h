@@ -49,6 +49,8 @@ void add_exec_function(DosFunctionTable& table);
 void add_file_functions(DosFunctionTable& table);
 void add_search_functions(DosFunctionTable& table);
 void add_country_functions(DosFunctionTable& table);
+void add_directory_functions(DosFunctionTable& table);
+void add_file_entry_functions(DosFunctionTable& table);
 
 // A NUL-terminated string of the caller's, at most `limit` characters.
 std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limit = 128);

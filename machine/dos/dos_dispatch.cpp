@@ -22,6 +22,8 @@ const DosFunctionTable& function_table() {
     add_file_functions(t);
     add_search_functions(t);
     add_country_functions(t);
+    add_directory_functions(t);
+    add_file_entry_functions(t);
     return t;
   }();
   return kTable;

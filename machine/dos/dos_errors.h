@@ -22,6 +22,7 @@ enum DosError : uint16_t {
   kErrorInvalidAccess = 0x0C,
   kErrorInvalidData = 0x0D,
   kErrorInvalidDrive = 0x0F,
+  kErrorCurrentDirectory = 0x10,
   kErrorNoMoreFiles = 0x12,
   kErrorNotReady = 0x15,
   kErrorPrinterOutOfPaper = 0x1C,

@@ -86,11 +86,10 @@ ProgramFile read_program_file(platform::Cpu& cpu, Dos& dos, ResolvedPath path) {
     file.error = opened.error;
     return file;
   }
-  const int fd = opened.descriptor;
   OpenFile& f = dos.files()[*slot];
   f = OpenFile{};
   f.references = 1;
-  f.descriptor = fd;
+  f.host_file = std::move(opened.file);
   f.host = p.host;
   f.name = p.name;
   f.size = p.entry.size;

@@ -1,4 +1,5 @@
-// INT 21h handle file functions 3Ch-46h and 56h on drive C:.
+// INT 21h handle file functions on drive C:: create (3Ch, 5Ah, 5Bh), open, close, read,
+// write, seek, device control and duplicated handles.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,19 +11,10 @@
 namespace machine {
 
 namespace {
-constexpr uint8_t kAttributeReadOnly = 0x01;
-constexpr uint8_t kAttributeVolume = 0x08;
-constexpr uint8_t kAttributeDirectory = 0x10;
-constexpr uint8_t kAttributeArchive = 0x20;
 constexpr uint8_t kNoInherit = 0x80;
 
 ResolvedPath resolve_at(DosCall& c, uint16_t seg, uint16_t off) {
   return resolve_caller_path(c, {seg, off});
-}
-
-uint8_t attributes_of(const DriveEntry& e) {
-  if (e.directory) return kAttributeDirectory;
-  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
 }
 
 // A free handle of the current process and a free system file table slot, or error 4.
@@ -55,20 +47,19 @@ void open_device(DosCall& c, const ResolvedPath& p, AccessMode access) {
   bind(c, *r, std::move(f));
 }
 
-OpenFile file_entry(const ResolvedPath& p, int fd, AccessMode access, uint32_t size) {
+OpenFile file_entry(const ResolvedPath& p, HostFile file, AccessMode access, uint32_t size) {
   OpenFile f;
-  f.descriptor = fd;
+  f.host_file = std::move(file);
   f.host = p.host;
   f.name = p.name;
   f.access = access;
   f.size = size;
-  f.attributes = attributes_of(p.entry);
+  f.attributes = dos_attributes(p.entry);
   return f;
 }
 
-// 3Ch empties an existing file; 5Bh (`only_new`) refuses one with "file exists".
-void create(DosCall& c, bool only_new) {
-  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+// 3Ch empties an existing file; 5Bh and 5Ah (`only_new`) refuse one with "file exists".
+void create_at(DosCall& c, ResolvedPath p, bool only_new) {
   const uint16_t attributes = c.cpu.cx;
   if (p.error || p.bad_name) return c.fail(kErrorPathNotFound);
   if (p.device != DeviceKind::kNone) {
@@ -87,19 +78,44 @@ void create(DosCall& c, bool only_new) {
   if (!r) return c.fail(kErrorTooManyOpenFiles);
   HostOpen opened = c.dos.drive().create_file(p);
   if (opened.error) return c.fail(opened.error);
-  if (attributes & kAttributeReadOnly) ::fchmod(opened.descriptor, 0444);  // still writable here
+  if (attributes & kAttributeReadOnly) opened.file.make_read_only();
   p.entry = DriveEntry{p.name, p.host};
-  OpenFile f = file_entry(p, opened.descriptor, AccessMode::kReadWrite, 0);
+  OpenFile f = file_entry(p, std::move(opened.file), AccessMode::kReadWrite, 0);
   f.written = true;
   bind(c, *r, std::move(f));
 }
 
 void create_file(DosCall& c) {  // 3Ch
-  create(c, false);
+  create_at(c, resolve_at(c, c.cpu.ds, c.cpu.dx), false);
 }
 
 void create_new_file(DosCall& c) {  // 5Bh
-  create(c, true);
+  create_at(c, resolve_at(c, c.cpu.ds, c.cpu.dx), true);
+}
+
+// 5Ah: DS:DX names a directory (ending in a backslash, or empty for the current one);
+// DOS appends the new file's name there.
+void create_temporary_file(DosCall& c) {
+  const platform::FarPtr at{c.cpu.ds, c.cpu.dx};
+  std::string dir = read_asciz(c.cpu, at, kMaxDosPathLength + 1);
+  if (dir.size() > kMaxDosPathLength) return c.fail(kErrorPathNotFound);
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  constexpr int kTries = 64;
+  for (int i = 0; i < kTries; ++i) {
+    std::string name = c.dos.unique_file_name();
+    std::string path = dir + name;
+    if (path.size() > kMaxDosPathLength) return c.fail(kErrorPathNotFound);
+    ResolvedPath p = c.dos.drive().resolve(path, c.dos.current_directory());
+    if (p.exists) continue;
+    create_at(c, std::move(p), true);
+    if (!c.cpu.carry()) {
+      std::vector<uint8_t> bytes(path.begin(), path.end());
+      bytes.push_back(0);
+      c.cpu.write_block(at.segment, at.offset, bytes);
+    }
+    return;
+  }
+  c.fail(kErrorAccessDenied);
 }
 
 void open_file(DosCall& c) {  // 3Dh
@@ -119,7 +135,7 @@ void open_file(DosCall& c) {  // 3Dh
   if (!r) return c.fail(kErrorTooManyOpenFiles);
   HostOpen opened = c.dos.drive().open_file(p.entry, access != AccessMode::kRead);
   if (opened.error) return c.fail(opened.error);
-  OpenFile f = file_entry(p, opened.descriptor, access, p.entry.size);
+  OpenFile f = file_entry(p, std::move(opened.file), access, p.entry.size);
   f.no_inherit = (c.cpu.al() & kNoInherit) != 0;
   bind(c, *r, std::move(f));
 }
@@ -151,15 +167,6 @@ void write_file(DosCall& c) {  // 40h
   c.succeed();
 }
 
-void delete_file(DosCall& c) {  // 41h
-  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
-  if (p.error) return c.fail(p.error);
-  if (p.bad_name) return c.fail(kErrorFileNotFound);
-  if (p.device != DeviceKind::kNone || p.root) return c.fail(kErrorAccessDenied);
-  if (uint16_t error = c.dos.drive().remove_file(p)) return c.fail(error);
-  c.succeed();
-}
-
 void seek_file(DosCall& c) {  // 42h
   if (c.cpu.al() > 2) return c.fail(kErrorInvalidFunction);
   auto slot = slot_of(c, c.cpu.bx);
@@ -172,28 +179,6 @@ void seek_file(DosCall& c) {  // 42h
   }
   c.cpu.dx = static_cast<uint16_t>(f.position >> 16);
   c.cpu.ax = static_cast<uint16_t>(f.position);
-  c.succeed();
-}
-
-void file_attributes(DosCall& c) {  // 43h
-  if (c.cpu.al() > 1) return c.fail(kErrorInvalidFunction);
-  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
-  if (p.error) return c.fail(p.error);
-  if (p.root) return c.fail(kErrorPathNotFound);
-  if (p.bad_name || p.device != DeviceKind::kNone || !p.exists) {
-    return c.fail(kErrorFileNotFound);
-  }
-  if (p.entry.inaccessible) return c.fail(kErrorAccessDenied);
-  if (c.cpu.al() == 0) {
-    c.cpu.cx = attributes_of(p.entry);
-    return c.succeed();
-  }
-  if (p.entry.directory || (c.cpu.cx & (kAttributeVolume | kAttributeDirectory))) {
-    return c.fail(kErrorAccessDenied);
-  }
-  if (uint16_t error = c.dos.drive().set_read_only(p.entry, c.cpu.cx & kAttributeReadOnly)) {
-    return c.fail(error);
-  }
   c.succeed();
 }
 
@@ -261,22 +246,6 @@ void force_duplicate(DosCall& c) {  // 46h
   c.succeed();
 }
 
-void rename_file(DosCall& c) {  // 56h
-  ResolvedPath from = resolve_at(c, c.cpu.ds, c.cpu.dx);
-  if (from.error) return c.fail(from.error);
-  if (from.bad_name || (!from.exists && from.device == DeviceKind::kNone)) {
-    return c.fail(kErrorFileNotFound);
-  }
-  if (from.root || from.device != DeviceKind::kNone || from.entry.read_only ||
-      from.entry.inaccessible) {
-    return c.fail(kErrorAccessDenied);
-  }
-  ResolvedPath to = resolve_at(c, c.cpu.es, c.cpu.di);
-  if (to.error || to.bad_name) return c.fail(kErrorPathNotFound);
-  if (to.root || to.exists || to.device != DeviceKind::kNone) return c.fail(kErrorAccessDenied);
-  if (uint16_t error = c.dos.drive().rename(from, to)) return c.fail(error);
-  c.succeed();
-}
 }  // namespace
 
 void add_file_functions(DosFunctionTable& t) {
@@ -285,13 +254,11 @@ void add_file_functions(DosFunctionTable& t) {
   t[0x3E] = close_file;
   t[0x3F] = read_file;
   t[0x40] = write_file;
-  t[0x41] = delete_file;
   t[0x42] = seek_file;
-  t[0x43] = file_attributes;
   t[0x44] = device_control;
   t[0x45] = duplicate_handle;
   t[0x46] = force_duplicate;
-  t[0x56] = rename_file;
+  t[0x5A] = create_temporary_file;
   t[0x5B] = create_new_file;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@
 namespace machine {
 
 using FcbName = std::array<char, 11>;
+
+// Directory entry attribute bits.
+inline constexpr uint8_t kAttributeReadOnly = 0x01;
+inline constexpr uint8_t kAttributeHidden = 0x02;
+inline constexpr uint8_t kAttributeSystem = 0x04;
+inline constexpr uint8_t kAttributeVolume = 0x08;
+inline constexpr uint8_t kAttributeDirectory = 0x10;
+inline constexpr uint8_t kAttributeArchive = 0x20;
 
 // A character DOS allows in a file name (besides letters and digits).
 bool is_dos_name_char(char c);

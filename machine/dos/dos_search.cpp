@@ -13,11 +13,7 @@ namespace machine {
 namespace {
 constexpr uint8_t kDriveC = 3;  // 1-based
 constexpr std::array<uint8_t, 4> kSignature = {'T', 'V', 'F', 'D'};
-constexpr uint8_t kAttributeReadOnly = 0x01;
-constexpr uint8_t kAttributeVolume = 0x08;
-constexpr uint8_t kAttributeDirectory = 0x10;
-constexpr uint8_t kAttributeArchive = 0x20;
-constexpr uint8_t kFilteredAttributes = 0x02 | 0x04 | kAttributeDirectory;  // hidden, system, dir
+constexpr uint8_t kFilteredAttributes = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
 
 struct Candidate {
   FcbName name{};
@@ -45,11 +41,7 @@ std::vector<Candidate> candidates(Dos& dos, const std::filesystem::path& dir) {
   }
   for (const DriveEntry& e : dos.drive().list(dir)) {
     if (e.inaccessible) continue;
-    uint8_t attributes =
-        e.directory
-            ? kAttributeDirectory
-            : static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
-    list.push_back({e.name, attributes, e.size, e.modified});
+    list.push_back({e.name, dos_attributes(e), e.size, e.modified});
   }
   return list;
 }

@@ -1,5 +1,5 @@
 // INT 21h functions about the system: drives, the disk transfer address, vectors, the
-// DOS version, Ctrl-Break checking, free space, the list of lists, the current directory.
+// DOS version, Ctrl-Break checking, free space from the host, the list of lists.
 #include <algorithm>
 
 #include "machine/bios/fixed_disk.h"
@@ -11,8 +11,6 @@ namespace machine {
 namespace {
 constexpr uint8_t kDriveC = 2;         // 0 = A:
 constexpr uint8_t kLogicalDrives = 3;  // A: to C:
-constexpr uint16_t kSectorsPerCluster = 16;
-constexpr int kSpaceScanLimit = 4096;  // entries looked at to estimate the used space
 
 // Drive numbers in DL where 0 is the default drive and 1 is A:.
 bool is_drive_c(uint8_t dl) {
@@ -83,31 +81,26 @@ void break_flag(DosCall& c) {  // 33h
   }
 }
 
-uint32_t clusters_used(const HostDrive& drive, const std::filesystem::path& dir, int& budget) {
-  constexpr uint32_t kClusterBytes = kSectorsPerCluster * kSectorSize;
-  uint32_t used = 0;
-  for (const DriveEntry& e : drive.list(dir)) {
-    if (--budget < 0) break;
-    if (e.inaccessible) continue;
-    if (e.directory) {
-      used += 1 + clusters_used(drive, e.host, budget);
-    } else {
-      used += (e.size + kClusterBytes - 1) / kClusterBytes;
-    }
-  }
-  return used;
-}
-
 void free_space(DosCall& c) {  // 36h
   if (!is_drive_c(c.cpu.dl())) {
     c.cpu.ax = 0xFFFF;
     return;
   }
-  const uint32_t total = c.machine.disk().geometry().total() / kSectorsPerCluster;
-  int budget = kSpaceScanLimit;
-  uint32_t used = clusters_used(c.dos.drive(), c.dos.drive().root(), budget);
-  c.cpu.ax = kSectorsPerCluster;
-  c.cpu.bx = static_cast<uint16_t>(total - std::min(used, total));
+  // The smallest cluster that lets DOS's 16-bit cluster counts hold the host's total;
+  // beyond what 64-sector clusters can count, the drive reports that much.
+  constexpr uint64_t kMaxClusters = 0xFFFF;
+  constexpr uint64_t kMaxSectorsPerCluster = 64;
+  const DriveSpace space = c.dos.drive().space();
+  uint64_t per_cluster = 1;
+  while (per_cluster < kMaxSectorsPerCluster &&
+         space.total_bytes / (per_cluster * kSectorSize) > kMaxClusters) {
+    per_cluster *= 2;
+  }
+  const uint64_t cluster_bytes = per_cluster * kSectorSize;
+  const uint64_t total = std::min(space.total_bytes / cluster_bytes, kMaxClusters);
+  const uint64_t free = std::min(space.free_bytes / cluster_bytes, total);
+  c.cpu.ax = static_cast<uint16_t>(per_cluster);
+  c.cpu.bx = static_cast<uint16_t>(free);
   c.cpu.cx = static_cast<uint16_t>(kSectorSize);
   c.cpu.dx = static_cast<uint16_t>(total);
 }
@@ -145,34 +138,6 @@ void list_of_lists(DosCall& c) {  // 52h
   c.cpu.bx = kListOfListsOffset;
 }
 
-void change_directory(DosCall& c) {  // 3Bh
-  ResolvedPath p = resolve_caller_path(c, {c.cpu.ds, c.cpu.dx});
-  if (p.error || p.bad_name || !p.exists || !p.entry.directory) {
-    c.fail(kErrorPathNotFound);
-    return;
-  }
-  std::vector<FcbName> dir = p.parent;
-  if (!p.root) dir.push_back(p.name);
-  c.dos.current_directory() = dir;
-  c.succeed();
-}
-
-void current_directory(DosCall& c) {  // 47h
-  if (!is_drive_c(c.cpu.dl())) {
-    c.fail(kErrorInvalidDrive);
-    return;
-  }
-  std::string text;
-  for (const FcbName& d : c.dos.current_directory()) {
-    if (!text.empty()) text += '\\';
-    text += fcb_to_text(d);
-  }
-  std::vector<uint8_t> bytes(text.begin(), text.end());
-  bytes.push_back(0);
-  c.cpu.write_block(c.cpu.ds, c.cpu.si, bytes);
-  c.cpu.ax = 0x0100;
-  c.succeed();
-}
 }  // namespace
 
 void add_system_functions(DosFunctionTable& t) {
@@ -187,8 +152,6 @@ void add_system_functions(DosFunctionTable& t) {
   t[0x34] = in_dos_address;
   t[0x36] = free_space;
   t[0x37] = switch_character;
-  t[0x3B] = change_directory;
-  t[0x47] = current_directory;
   t[0x52] = list_of_lists;
   t[0x59] = extended_error;
 }

@@ -1,7 +1,5 @@
 #include "machine/dos/file_io.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -108,14 +106,18 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
   f.written = true;
   if (count == 0) {  // the size becomes the position: truncate or extend
     if (f.position > FileTable::kMaxFileBytes) return {kDosOk, 0};
-    if (::ftruncate(f.descriptor, f.position) != 0) return {kErrorWriteFault, 0};
+    if (!f.host_file.resize(f.position)) return {kErrorWriteFault, 0};
     f.size = f.position;
     return {kDosOk, 0};
   }
   uint32_t room =
       f.position >= FileTable::kMaxFileBytes ? 0 : FileTable::kMaxFileBytes - f.position;
   uint32_t total = std::min<uint32_t>(count, room);  // past the reachable end the disk is full
-  f.size = std::max(f.size, f.position + total);     // recorded first: sector writes may fill it
+  if (f.position + total > f.size) {  // growing the file takes room the drive may not have
+    uint32_t growth = f.position + total - std::max(f.size, f.position);
+    total -= growth - static_cast<uint32_t>(dos.drive().room_for(growth));
+  }
+  f.size = std::max(f.size, f.position + total);  // recorded first: sector writes may fill it
   const uint16_t buffer = dos.sector_buffer_segment();
   uint32_t done = 0;
   while (done < total) {

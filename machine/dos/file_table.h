@@ -11,6 +11,7 @@
 
 #include "machine/bios/fixed_disk.h"
 #include "machine/dos/dos_names.h"
+#include "machine/dos/host_file.h"
 
 namespace machine {
 
@@ -19,12 +20,13 @@ enum class AccessMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 struct OpenFile {
   int references = 0;  // handles pointing here, in all job file tables; 0 = free slot
   DeviceKind device = DeviceKind::kNone;
-  int descriptor = -1;  // host file, for a file
+  HostFile host_file;  // for a file
   std::filesystem::path host;
   FcbName name{};
   AccessMode access = AccessMode::kRead;
   bool no_inherit = false;
   bool written = false;
+  std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
   uint32_t position = 0;
   uint32_t size = 0;  // as DOS records it; the host file never grows beyond it
@@ -43,7 +45,7 @@ class FileTable final : public SectorStore {
   static constexpr uint32_t kMaxFileBytes = kSectorsPerFile * kSectorSize;
 
   FileTable() = default;
-  ~FileTable() override;
+  ~FileTable() override = default;
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
@@ -52,6 +54,8 @@ class FileTable final : public SectorStore {
   std::optional<int> free_slot() const;
   // Drops one reference; the last one closes the host file and frees the slot.
   void release(int slot);
+  // Whether any slot has this host file open.
+  bool holds(const HostFileId& id) const;
 
   static uint32_t first_sector_of(int slot) {
     return kFirstFileSector + static_cast<uint32_t>(slot) * kSectorsPerFile;

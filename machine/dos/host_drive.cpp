@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,11 @@ std::vector<std::string_view> split_path(std::string_view path) {
 }
 
 }  // namespace
+
+uint8_t dos_attributes(const DriveEntry& e) {
+  if (e.directory) return kAttributeDirectory;
+  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+}
 
 std::string ResolvedPath::dos_path() const {
   std::string text = "C:\\";
@@ -127,53 +133,61 @@ std::vector<DriveEntry> HostDrive::list(const fs::path& host_dir) const {
 namespace {
 // A descriptor is kept only for a regular file: whatever the name led to is checked
 // on the open file itself.
-HostOpen regular_only(int fd) {
-  if (fd < 0) return {-1, kErrorAccessDenied};
+HostOpen regular_only(const HostDrive& drive, int fd) {
+  if (fd < 0) return {{}, kErrorAccessDenied};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {-1, kErrorAccessDenied};
+    return {{}, kErrorAccessDenied};
   }
   // O_NONBLOCK only kept a FIFO from blocking the open; a regular file ignores it.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {fd, 0};
+  return {HostFile(drive, fd, {st.st_dev, st.st_ino}), 0};
+}
+
+HostOpen refused(uint16_t error) {
+  return {{}, error};
 }
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 }  // namespace
 
 HostOpen HostDrive::open_file(const DriveEntry& entry, bool write) const {
-  if (entry.inaccessible || entry.directory) return {-1, kErrorAccessDenied};
+  if (entry.inaccessible || entry.directory) return refused(kErrorAccessDenied);
   auto real = inside(entry.host);
-  if (!real) return {-1, kErrorAccessDenied};
-  return regular_only(::open(real->c_str(), (write ? O_RDWR : O_RDONLY) | kOpenFlags));
+  if (!real) return refused(kErrorAccessDenied);
+  return regular_only(*this, ::open(real->c_str(), (write ? O_RDWR : O_RDONLY) | kOpenFlags));
 }
 
 HostOpen HostDrive::create_file(const ResolvedPath& p) const {
   if (p.exists && (p.entry.inaccessible || p.entry.directory || p.entry.link)) {
-    return {-1, kErrorAccessDenied};
+    return refused(kErrorAccessDenied);
   }
+  if (!p.exists && faults_.refuse_new_entries) return refused(kErrorAccessDenied);
   auto parent = inside(p.parent_host);
-  if (!parent) return {-1, kErrorPathNotFound};
+  if (!parent) return refused(kErrorPathNotFound);
   const fs::path host = *parent / p.host.filename();
   struct stat st {};
   bool present = ::lstat(host.c_str(), &st) == 0;
-  if (present != p.exists || (present && !S_ISREG(st.st_mode))) return {-1, kErrorAccessDenied};
+  if (present != p.exists || (present && !S_ISREG(st.st_mode))) {
+    return refused(kErrorAccessDenied);
+  }
   int flags = O_RDWR | O_CREAT | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
-  return regular_only(::open(host.c_str(), flags, 0644));
+  return regular_only(*this, ::open(host.c_str(), flags, 0644));
 }
 
 uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) const {
   if (!from.exists || from.entry.inaccessible || to.exists) return kErrorAccessDenied;
+  if (faults_.refuse_new_entries) return kErrorAccessDenied;
   auto from_parent = inside(from.parent_host);
   auto to_parent = inside(to.parent_host);
   if (!from_parent || !to_parent) return kErrorPathNotFound;
   const fs::path source = *from_parent / from.entry.host.filename();
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) return kErrorFileNotFound;
-  if (S_ISLNK(st.st_mode) && *from_parent != *to_parent) {
-    // A relative link means something else from another folder; an absolute one is
-    // simply refused too rather than judged.
+  if ((S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) && *from_parent != *to_parent) {
+    // A relative link means something else from another folder (an absolute one is
+    // refused too rather than judged); DOS renames a folder only where it stands.
     return kErrorAccessDenied;
   }
   const fs::path target = *to_parent / to.host.filename();
@@ -299,6 +313,68 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
     r.host = host / fcb_to_text(r.name);
   }
   return r;
+}
+
+uint16_t HostDrive::make_directory(const ResolvedPath& p) const {
+  if (p.exists) return kErrorAccessDenied;
+  if (faults_.refuse_new_entries) return kErrorAccessDenied;
+  auto parent = inside(p.parent_host);
+  if (!parent) return kErrorPathNotFound;
+  if (::mkdir((*parent / p.host.filename()).c_str(), 0755) != 0) return kErrorAccessDenied;
+  return 0;
+}
+
+uint16_t HostDrive::remove_directory(const ResolvedPath& p) const {
+  if (!p.exists) return kErrorPathNotFound;
+  if (p.root || p.entry.inaccessible || !p.entry.directory || p.entry.link) {
+    return kErrorAccessDenied;
+  }
+  auto parent = inside(p.parent_host);
+  if (!parent) return kErrorPathNotFound;
+  // rmdir itself refuses a folder that holds anything and never follows a link.
+  if (::rmdir((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
+  return 0;
+}
+
+std::optional<HostFileId> HostDrive::identity(const DriveEntry& entry) const {
+  if (entry.inaccessible) return std::nullopt;
+  auto real = inside(entry.host);
+  struct stat st {};
+  if (!real || ::stat(real->c_str(), &st) != 0) return std::nullopt;
+  return HostFileId{st.st_dev, st.st_ino};
+}
+
+DriveSpace HostDrive::space() const {
+  DriveSpace s;
+  struct statvfs fs_info {};
+  if (valid_ && ::statvfs(root_.c_str(), &fs_info) == 0) {
+    s.total_bytes = uint64_t{fs_info.f_blocks} * fs_info.f_frsize;
+    s.free_bytes = uint64_t{fs_info.f_bavail} * fs_info.f_frsize;
+  }
+  if (faults_.free_bytes) {
+    s.free_bytes = *faults_.free_bytes;
+    s.total_bytes = std::max(s.total_bytes, s.free_bytes);
+  }
+  return s;
+}
+
+uint64_t HostDrive::room_for(uint64_t growth) const {
+  return faults_.free_bytes ? std::min(growth, *faults_.free_bytes) : growth;
+}
+
+bool HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
+  if (faults_.write_fault_after) {
+    if (bytes > *faults_.write_fault_after) {
+      faults_.write_fault_after = 0;
+      return false;
+    }
+    *faults_.write_fault_after -= bytes;
+  }
+  if (faults_.free_bytes) {
+    if (growth > *faults_.free_bytes) return false;
+    *faults_.free_bytes -= growth;
+  }
+  return true;
 }
 
 }  // namespace machine

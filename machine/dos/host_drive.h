@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/dos/dos_names.h"
+#include "machine/dos/host_file.h"
 
 namespace machine {
 
@@ -29,6 +30,9 @@ struct DriveEntry {
   uint32_t size = 0;
   std::time_t modified = 0;
 };
+
+// The attribute byte DOS shows for an entry.
+uint8_t dos_attributes(const DriveEntry& entry);
 
 struct ResolvedPath {
   uint16_t error = 0;           // kErrorPathNotFound for a directory part; 0 otherwise
@@ -44,15 +48,36 @@ struct ResolvedPath {
   std::string dos_path() const;  // "C:\DIR\NAME.EXT"
 };
 
-// A host descriptor with the DOS error of a failed open.
+// An opened host file, or the DOS error of a failed open.
 struct HostOpen {
-  int descriptor = -1;
+  HostFile file;
   uint16_t error = 0;
+};
+
+// Faults a drive shows on purpose, so tests can see what programs do when the disk
+// fails them. None by default.
+struct DriveFaults {
+  // File data writes succeed for this many bytes in all; every later one fails, as a
+  // write fault.
+  std::optional<uint64_t> write_fault_after;
+  // Room left for file data: a write that would grow files beyond it is cut short, as
+  // on a full disk, and free space reports it.
+  std::optional<uint64_t> free_bytes;
+  // Files and folders are refused new names (create, create new, unique, make
+  // directory, rename), as by a folder the user may not write to.
+  bool refuse_new_entries = false;
+};
+
+struct DriveSpace {
+  uint64_t total_bytes = 0;
+  uint64_t free_bytes = 0;
 };
 
 class HostDrive {
  public:
   explicit HostDrive(std::filesystem::path root);
+  HostDrive(const HostDrive&) = delete;  // its open files point back at it
+  HostDrive& operator=(const HostDrive&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
   bool valid() const { return valid_; }
@@ -75,6 +100,21 @@ class HostDrive {
   uint16_t rename(const ResolvedPath& from, const ResolvedPath& to) const;
   uint16_t remove_file(const ResolvedPath& path) const;
   uint16_t set_read_only(const DriveEntry& entry, bool read_only) const;
+  uint16_t make_directory(const ResolvedPath& path) const;
+  // Removes an empty folder (a folder holding anything, even what DOS cannot see, is
+  // "access denied").
+  uint16_t remove_directory(const ResolvedPath& path) const;
+  // The host file an entry is, through a link inside the drive too.
+  std::optional<HostFileId> identity(const DriveEntry& entry) const;
+  DriveSpace space() const;
+
+  void set_faults(const DriveFaults& faults) { faults_ = faults; }
+  const DriveFaults& faults() const { return faults_; }
+  // Of `growth` new bytes of file data, how many fit.
+  uint64_t room_for(uint64_t growth) const;
+  // Accounts a data write of `bytes` growing files by `growth`; false when the drive
+  // faults it.
+  bool take_write(uint64_t bytes, uint64_t growth) const;
 
  private:
   // The canonical form of a host path, when it lies inside the drive.
@@ -82,6 +122,7 @@ class HostDrive {
 
   std::filesystem::path root_;
   bool valid_ = false;
+  mutable DriveFaults faults_;  // counts down as files are written
 };
 
 }  // namespace machine

@@ -1,0 +1,96 @@
+#include "machine/dos/host_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "machine/dos/host_drive.h"
+
+namespace machine {
+
+HostFile::HostFile(const HostDrive& drive, int descriptor, HostFileId id)
+    : drive_(&drive), descriptor_(descriptor), id_(id) {}
+
+HostFile::~HostFile() {
+  close();
+}
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : drive_(other.drive_), descriptor_(std::exchange(other.descriptor_, -1)), id_(other.id_) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    drive_ = other.drive_;
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    id_ = other.id_;
+  }
+  return *this;
+}
+
+void HostFile::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+uint64_t HostFile::host_size() const {
+  struct stat st {};
+  return ::fstat(descriptor_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+std::optional<std::size_t> HostFile::read_at(uint64_t offset, std::span<uint8_t> out) const {
+  if (descriptor_ < 0) return std::nullopt;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(descriptor_, out.data() + done, out.size() - done,
+                        static_cast<off_t>(offset + done));
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
+  if (descriptor_ < 0) return false;
+  const uint64_t end = offset + in.size();
+  const uint64_t size = host_size();
+  const uint64_t growth = end > size ? end - size : 0;
+  if (!drive_->take_write(in.size(), growth)) return false;
+  std::size_t done = 0;
+  while (done < in.size()) {
+    ssize_t n = ::pwrite(descriptor_, in.data() + done, in.size() - done,
+                         static_cast<off_t>(offset + done));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool HostFile::resize(uint64_t size) {
+  if (descriptor_ < 0) return false;
+  const uint64_t now = host_size();
+  if (size > now && !drive_->take_write(0, size - now)) return false;
+  return ::ftruncate(descriptor_, static_cast<off_t>(size)) == 0;
+}
+
+void HostFile::set_modified(std::time_t when) {
+  if (descriptor_ < 0) return;
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ::futimens(descriptor_, times);
+}
+
+void HostFile::make_read_only() {
+  struct stat st {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &st) != 0) return;
+  ::fchmod(descriptor_, st.st_mode & 07777 & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH});
+}
+
+std::optional<std::time_t> HostFile::modified() const {
+  struct stat st {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &st) != 0) return std::nullopt;
+  return st.st_mtime;
+}
+
+}  // namespace machine

@@ -1,0 +1,57 @@
+// One open host file of drive C:: the only place its descriptor is read, written,
+// resized or stamped. Made only by HostDrive, which checked what the descriptor is
+// (a regular file inside the drive) and whose faults apply to its writes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <span>
+
+namespace machine {
+
+class HostDrive;
+
+// Which host file a descriptor or an entry is, to tell whether an entry is open.
+struct HostFileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const HostFileId&) const = default;
+};
+
+class HostFile {
+ public:
+  HostFile() = default;
+  HostFile(const HostDrive& drive, int descriptor, HostFileId id);
+  ~HostFile();
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  bool is_open() const { return descriptor_ >= 0; }
+  const HostFileId& id() const { return id_; }
+
+  // Bytes at `offset` into `out`; bytes past the host file's end are left untouched.
+  // The count read, or nullopt on a host error.
+  std::optional<std::size_t> read_at(uint64_t offset, std::span<uint8_t> out) const;
+  // All of `in` at `offset`, or false (a host error or a fault of the drive).
+  bool write_at(uint64_t offset, std::span<const uint8_t> in);
+  bool resize(uint64_t size);
+  void set_modified(std::time_t when);
+  // Takes the write bits off the host file; this descriptor still writes.
+  void make_read_only();
+  std::optional<std::time_t> modified() const;
+  void close();
+
+ private:
+  uint64_t host_size() const;
+
+  const HostDrive* drive_ = nullptr;
+  int descriptor_ = -1;
+  HostFileId id_;
+};
+
+}  // namespace machine
