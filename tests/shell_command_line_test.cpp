@@ -46,30 +46,39 @@ TEST(ShellCommandLine, HelpIsAskedWithSlashQuestionOrDashDashHelp) {
   EXPECT_FALSE(machine::shell::is_help_request(""));
 }
 
-TEST(ShellCommandLine, ProgramNamesBecomeFilesOnDriveC) {
+TEST(ShellCommandLine, ProgramNamesAreTriedHereThenAlongThePath) {
   struct Case {
     const char* word;
+    const char* path;
     ProgramLookup::Kind kind;
     std::vector<std::string> paths;
   };
   using K = ProgramLookup::Kind;
   const std::vector<Case> cases = {
-      {"tvk", K::kPrograms, {"C:\\TVK.COM", "C:\\TVK.EXE"}},
-      {"tvk.exe", K::kPrograms, {"C:\\TVK.EXE"}},
-      {"C:TVK.Com", K::kPrograms, {"C:\\TVK.COM"}},
-      {"c:\\tools\\tvkcfg", K::kPrograms, {"C:\\TOOLS\\TVKCFG.COM", "C:\\TOOLS\\TVKCFG.EXE"}},
-      {"\\tvk", K::kPrograms, {"C:\\TVK.COM", "C:\\TVK.EXE"}},
-      {"readme.txt", K::kNotAProgram, {}},
-      {"*.exe", K::kNotAProgram, {}},
-      {".exe", K::kNotAProgram, {}},
-      {"c:\\", K::kNotAProgram, {}},
-      {"a:tvk", K::kInvalidDrive, {}},
-      {"C:", K::kDriveOnly, {}},
+      {"tvk", "", K::kPrograms, {"TVK.COM", "TVK.EXE", "TVK.BAT"}},
+      {"tvk.exe", "", K::kPrograms, {"TVK.EXE"}},
+      {"go.bat", "", K::kPrograms, {"GO.BAT"}},
+      {"C:TVK.Com", "C:\\BIN", K::kPrograms, {"C:TVK.COM"}},
+      {"c:\\tools\\tvkcfg",
+       "C:\\BIN",
+       K::kPrograms,
+       {"C:\\TOOLS\\TVKCFG.COM", "C:\\TOOLS\\TVKCFG.EXE", "C:\\TOOLS\\TVKCFG.BAT"}},
+      {"\\tvk.com", "C:\\BIN", K::kPrograms, {"\\TVK.COM"}},
+      {"tvk.com",
+       "c:\\bin; ;c:\\;sub\\",
+       K::kPrograms,
+       {"TVK.COM", "C:\\BIN\\TVK.COM", "C:\\TVK.COM", "SUB\\TVK.COM"}},
+      {"readme.txt", "C:\\", K::kNotAProgram, {}},
+      {"*.exe", "", K::kNotAProgram, {}},
+      {".exe", "", K::kNotAProgram, {}},
+      {"c:\\", "", K::kNotAProgram, {}},
+      {"a:tvk", "", K::kInvalidDrive, {}},
+      {"C:", "", K::kDriveOnly, {}},
   };
   for (const Case& c : cases) {
-    ProgramLookup found = machine::shell::look_up_program(c.word);
+    ProgramLookup found = machine::shell::look_up_program(c.word, c.path);
     EXPECT_EQ(found.kind, c.kind) << c.word;
-    EXPECT_EQ(found.paths, c.paths) << c.word;
+    EXPECT_EQ(found.paths, c.paths) << c.word << " with PATH " << c.path;
   }
 }
 

@@ -12,6 +12,8 @@ constexpr uint8_t kMonochromeMode = 0x07;
 constexpr uint8_t kVgaAnswer = 0x1A;       // AL after INT 10h AH=1Ah on a VGA
 constexpr uint8_t kEgaInformation = 0x10;  // INT 10h AH=12h BL=10h
 constexpr int kRowsWithoutEgaBios = 25;
+constexpr uint16_t kBreakFlagOffset = BDA_OFFSET(break_flag);  // bit 7: Ctrl-Break pressed
+constexpr uint8_t kBreakPressedBit = 0x80;
 }  // namespace
 
 void DosCalls::clear_screen() {
@@ -62,6 +64,40 @@ void DosCalls::set_video_mode(uint8_t mode) {
   address_workspace();
 }
 
+DosCalls::CursorPosition DosCalls::cursor_position() {
+  cpu_.ax = 0x0300;
+  cpu_.bx = static_cast<uint16_t>(cpu_.read8(kBdaSegment, BDA_OFFSET(video_page)) << 8);
+  cpu_.interrupt(0x10);
+  CursorPosition at{cpu_.dh(), cpu_.dl()};
+  address_workspace();
+  return at;
+}
+
+void DosCalls::set_cursor_position(int row, int column) {
+  cpu_.ax = 0x0200;
+  cpu_.bx = static_cast<uint16_t>(cpu_.read8(kBdaSegment, BDA_OFFSET(video_page)) << 8);
+  cpu_.set_dh(static_cast<uint8_t>(row));
+  cpu_.set_dl(static_cast<uint8_t>(column));
+  cpu_.interrupt(0x10);
+  address_workspace();
+}
+
+uint16_t DosCalls::cursor_shape() {
+  cpu_.ax = 0x0300;
+  cpu_.bx = static_cast<uint16_t>(cpu_.read8(kBdaSegment, BDA_OFFSET(video_page)) << 8);
+  cpu_.interrupt(0x10);
+  const uint16_t shape = cpu_.cx;
+  address_workspace();
+  return shape;
+}
+
+void DosCalls::set_cursor_shape(uint16_t shape) {
+  cpu_.ax = 0x0100;
+  cpu_.cx = shape;
+  cpu_.interrupt(0x10);
+  address_workspace();
+}
+
 void DosCalls::load_8x8_font() {
   cpu_.ax = 0x1112;
   cpu_.bx = 0x0000;  // font block 0
@@ -82,6 +118,31 @@ DisplayClass DosCalls::display_class() {
   if (vga) return DisplayClass::kVga;
   if (ega) return monochrome ? DisplayClass::kEgaMono : DisplayClass::kEgaColour;
   return video_mode() == kMonochromeMode ? DisplayClass::kMda : DisplayClass::kCga;
+}
+
+std::optional<uint16_t> DosCalls::peek_key() {
+  cpu_.ax = 0x0100;
+  cpu_.interrupt(0x16);
+  const bool ready = !cpu_.zero();
+  const uint16_t key = cpu_.ax;
+  address_workspace();
+  if (!ready) return std::nullopt;
+  return key;
+}
+
+uint16_t DosCalls::take_key() {
+  cpu_.ax = 0x0000;
+  cpu_.interrupt(0x16);
+  const uint16_t key = cpu_.ax;
+  address_workspace();
+  return key;
+}
+
+bool DosCalls::take_break_flag() {
+  const uint8_t flag = cpu_.read8(kBdaSegment, kBreakFlagOffset);
+  if ((flag & kBreakPressedBit) == 0) return false;
+  cpu_.write8(kBdaSegment, kBreakFlagOffset, static_cast<uint8_t>(flag & ~kBreakPressedBit));
+  return true;
 }
 
 uint8_t DosCalls::print_character(uint8_t character) {

@@ -1,36 +1,63 @@
-// dir: the files on C: through INT 21h AH=4Eh/4Fh, with their size, date and time.
+// cd, md and rd: the current directory of drive C: and making and removing directories,
+// through DOS (INT 21h AH=3Bh, 39h, 3Ah).
 #include "machine/shell/builtins.h"
 #include "machine/shell/command_line.h"
-#include "machine/shell/listings.h"
 #include "machine/shell/shell_session.h"
 
 namespace machine::shell {
 
 namespace {
-constexpr uint16_t kFilesAndDirectories = 0x0010;
-}
+constexpr std::string_view kMissing = "Required parameter missing";
 
-void directory_command(ShellSession& shell, std::string_view tail) {
-  DosCalls& dos = shell.dos();
-  std::string_view pattern = trim_blanks(tail);
-  if (pattern.empty()) pattern = "*.*";
-  shell.print_line("");
-  shell.print_line(" Directory of C:\\");
-  shell.print_line("");
-  unsigned files = 0;
-  uint64_t bytes = 0;
-  for (DosStatus s = dos.find_first(pattern, kFilesAndDirectories); !s.failed;
-       s = dos.find_next()) {
-    FindData entry = dos.found();
-    shell.print_line(directory_entry_line(entry));
-    ++files;
-    bytes += entry.size;
+// The one directory name a command takes; false (with the message) when there is none or
+// more than one.
+bool one_name(ShellSession& shell, std::string_view tail, std::string_view& name) {
+  const std::vector<std::string_view> names = parameters_of(tail);
+  if (names.empty()) {
+    shell.print_line(kMissing);
+    return false;
   }
-  if (files == 0) {
-    shell.print_line("File not found");
+  if (names.size() > 1) {
+    shell.print_line("Too many parameters - " + std::string(names[1]));
+    return false;
+  }
+  name = names.front();
+  return true;
+}
+}  // namespace
+
+void change_directory_command(ShellSession& shell, std::string_view tail) {
+  const std::vector<std::string_view> names = parameters_of(tail);
+  if (names.empty() || equals_ignoring_case(names.front(), "c:")) {
+    shell.print_line(shell.current_directory_text());
     return;
   }
-  shell.print_line(directory_summary_line(files, bytes));
+  std::string_view name;
+  if (!one_name(shell, tail, name)) return;
+  if (name.size() >= 2 && name[1] == ':' && (name[0] | 0x20) != 'c') {
+    shell.print_line("Invalid drive specification");
+    return;
+  }
+  if (shell.dos().change_directory(name).failed) shell.print_line("Invalid directory");
+}
+
+void make_directory_command(ShellSession& shell, std::string_view tail) {
+  std::string_view name;
+  if (!one_name(shell, tail, name)) return;
+  if (shell.dos().make_directory(name).failed) shell.print_line("Unable to create directory");
+}
+
+void remove_directory_command(ShellSession& shell, std::string_view tail) {
+  std::string_view name;
+  if (!one_name(shell, tail, name)) return;
+  if (shell.full_name(name) == shell.current_directory_text()) {
+    shell.print_line("Attempt to remove current directory - " + std::string(name));
+    return;
+  }
+  if (shell.dos().remove_directory(name).failed) {
+    shell.print_line("Invalid path, not directory,");
+    shell.print_line("or directory not empty");
+  }
 }
 
 }  // namespace machine::shell

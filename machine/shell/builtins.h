@@ -34,5 +34,22 @@ void date_command(ShellSession& shell, std::string_view tail);
 void time_command(ShellSession& shell, std::string_view tail);
 void mode_command(ShellSession& shell, std::string_view tail);
 void print_command(ShellSession& shell, std::string_view tail);
+void volume_command(ShellSession& shell, std::string_view tail);
+void pause_command(ShellSession& shell, std::string_view tail);
+void set_command(ShellSession& shell, std::string_view tail);
+void path_command(ShellSession& shell, std::string_view tail);
+void prompt_command(ShellSession& shell, std::string_view tail);
+void change_directory_command(ShellSession& shell, std::string_view tail);
+void make_directory_command(ShellSession& shell, std::string_view tail);
+void remove_directory_command(ShellSession& shell, std::string_view tail);
+void copy_command(ShellSession& shell, std::string_view tail);
+void delete_command(ShellSession& shell, std::string_view tail);
+void rename_command(ShellSession& shell, std::string_view tail);
+void goto_command(ShellSession& shell, std::string_view tail);
+void shift_command(ShellSession& shell, std::string_view tail);
+void call_command(ShellSession& shell, std::string_view tail);
+void if_command(ShellSession& shell, std::string_view tail);
+void for_command(ShellSession& shell, std::string_view tail);
+void more_command(ShellSession& shell, std::string_view tail);
 
 }  // namespace machine::shell

@@ -39,10 +39,35 @@ std::vector<std::string_view> parameters_of(std::string_view tail) {
   return parameters;
 }
 
-std::string full_name_on_c(std::string_view name) {
+std::string full_name_on_c(std::string_view name, std::string_view current_directory) {
   std::string upper_name = to_upper(name);
-  if (upper_name.size() >= 2 && upper_name[1] == ':') return upper_name;
-  return (upper_name.starts_with('\\') ? "C:" : "C:\\") + upper_name;
+  std::string drive = "C:";
+  if (upper_name.size() >= 2 && upper_name[1] == ':') {
+    drive = upper_name.substr(0, 2);
+    upper_name.erase(0, 2);
+    if (drive != "C:") return drive + upper_name;
+  }
+  std::vector<std::string> parts;
+  auto add_parts = [&](std::string_view text) {
+    while (!text.empty()) {
+      std::size_t end = text.find_first_of("\\/");
+      std::string_view part = text.substr(0, end);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.emplace_back(part);
+      }
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+    }
+  };
+  if (!upper_name.starts_with('\\') && !upper_name.starts_with('/')) {
+    add_parts(to_upper(current_directory));
+  }
+  add_parts(upper_name);
+  std::string full = drive;
+  for (const std::string& part : parts) full += "\\" + part;
+  return parts.empty() ? full + "\\" : full;
 }
 
 CommandLine split_command_line(std::string_view line) {
@@ -73,36 +98,63 @@ bool is_plain_word(std::string_view word) {
   return !word.empty() && word.find_first_of(":\\.") == std::string_view::npos;
 }
 
-ProgramLookup look_up_program(std::string_view word) {
+std::optional<RunTogether> split_run_together(std::string_view word) {
+  const std::size_t end = word.find_first_of(".\\/+:;,=[]");
+  if (end == 0 || end == std::string_view::npos) return std::nullopt;
+  // "c:" is a drive, and a name with an extension may be a program.
+  if (word[end] == ':' || word[end] == '.') {
+    if (word[end] == ':' || (end + 1 < word.size() && word[end + 1] != '.')) return std::nullopt;
+  }
+  return RunTogether{std::string(word.substr(0, end)), std::string(word.substr(end))};
+}
+
+bool is_batch_name(std::string_view path) {
+  return path.size() >= 4 && equals_ignoring_case(path.substr(path.size() - 4), ".BAT");
+}
+
+ProgramLookup look_up_program(std::string_view word, std::string_view search_path) {
   ProgramLookup result;
   std::string name = to_upper(word);
+  bool has_drive = false;
   if (name.size() >= 2 && name[1] == ':') {
     if (name[0] != 'C') {
       result.kind = ProgramLookup::Kind::kInvalidDrive;
       return result;
     }
-    name.erase(0, 2);
-    if (name.empty()) {
+    has_drive = true;
+    if (name.size() == 2) {
       result.kind = ProgramLookup::Kind::kDriveOnly;
       return result;
     }
   }
-  if (name.find_first_of("*?:") != std::string::npos) return result;
-  // The current directory is always the root.
-  std::string path = name.front() == '\\' ? "C:" + name : "C:\\" + name;
-  std::size_t last_part = path.rfind('\\') + 1;
-  std::string_view file = std::string_view(path).substr(last_part);
-  std::size_t dot = file.find('.');
-  if (dot == 0 || file.empty()) return result;
-  if (dot == std::string_view::npos) {
-    result.kind = ProgramLookup::Kind::kPrograms;
-    result.paths = {path + ".COM", path + ".EXE"};
+  if (name.find_first_of("*?") != std::string::npos ||
+      name.find(':', has_drive ? 2 : 0) != std::string::npos) {
     return result;
   }
-  std::string_view extension = file.substr(dot + 1);
-  if (extension == "COM" || extension == "EXE") {
-    result.kind = ProgramLookup::Kind::kPrograms;
-    result.paths = {path};
+  const std::size_t last_part = name.find_last_of("\\/") + 1;
+  std::string_view file = std::string_view(name).substr(last_part);
+  if (has_drive && last_part == 0) file.remove_prefix(2);
+  const std::size_t dot = file.find('.');
+  if (dot == 0 || file.empty()) return result;
+  std::vector<std::string> names;
+  if (dot == std::string_view::npos) {
+    names = {name + ".COM", name + ".EXE", name + ".BAT"};
+  } else {
+    std::string_view extension = file.substr(dot + 1);
+    if (extension != "COM" && extension != "EXE" && extension != "BAT") return result;
+    names = {name};
+  }
+  result.kind = ProgramLookup::Kind::kPrograms;
+  result.paths = names;
+  const bool plain = !has_drive && last_part == 0;
+  if (!plain) return result;
+  for (std::string_view dirs = search_path; !dirs.empty();) {
+    const std::size_t end = dirs.find(';');
+    std::string dir = to_upper(trim_blanks(dirs.substr(0, end)));
+    dirs.remove_prefix(end == std::string_view::npos ? dirs.size() : end + 1);
+    if (dir.empty()) continue;
+    if (dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+    for (const std::string& n : names) result.paths.push_back(dir + n);
   }
   return result;
 }

@@ -11,8 +11,6 @@
 namespace machine::shell {
 
 namespace {
-constexpr uint16_t kStandardOutput = 1;
-
 std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -32,25 +30,63 @@ DosStatus DosCalls::dos(uint16_t ax) {
   return s;
 }
 
-void DosCalls::put_path(std::string_view path) {
+namespace {
+void put_text(platform::Cpu& cpu, uint16_t segment, uint16_t offset, std::string_view text) {
   std::array<uint8_t, sizeof(ShellWorkspace::path)> zeroed{};
-  std::size_t n = std::min(path.size(), zeroed.size() - 1);
-  std::memcpy(zeroed.data(), path.data(), n);
-  cpu_.write_block(segment_, SHELL_OFFSET(path), std::span<const uint8_t>(zeroed.data(), n + 1));
+  std::size_t n = std::min(text.size(), zeroed.size() - 1);
+  std::memcpy(zeroed.data(), text.data(), n);
+  cpu.write_block(segment, offset, std::span<const uint8_t>(zeroed.data(), n + 1));
+}
+}  // namespace
+
+void DosCalls::put_path(std::string_view path) {
+  put_text(cpu_, segment_, SHELL_OFFSET(path), path);
 }
 
-void DosCalls::write(std::string_view text) {
-  constexpr std::size_t kChunk = sizeof(ShellWorkspace::transfer);
+void DosCalls::put_second_path(std::string_view path) {
+  put_text(cpu_, segment_, SHELL_OFFSET(second_path), path);
+}
+
+DosStatus DosCalls::path_call(uint16_t ax, std::string_view path) {
+  put_path(path);
+  address_workspace();
+  cpu_.dx = SHELL_OFFSET(path);
+  return dos(ax);
+}
+
+void DosCalls::write(std::string_view text, uint16_t handle) {
   while (!text.empty()) {
-    std::string_view part = text.substr(0, kChunk);
+    std::string_view part = text.substr(0, sizeof(ShellWorkspace::transfer));
     text.remove_prefix(part.size());
-    cpu_.write_block(segment_, SHELL_OFFSET(transfer), bytes_of(part));
-    address_workspace();
-    cpu_.bx = kStandardOutput;
-    cpu_.cx = static_cast<uint16_t>(part.size());
-    cpu_.dx = SHELL_OFFSET(transfer);
-    dos(0x4000);
+    DosStatus s = write_to(handle, part);
+    if (s.failed || s.value < part.size()) write_failed_ = true;
   }
+}
+
+bool DosCalls::take_write_failure() {
+  const bool failed = write_failed_;
+  write_failed_ = false;
+  return failed;
+}
+
+DosStatus DosCalls::write_to(uint16_t handle, std::string_view bytes) {
+  bytes = bytes.substr(0, sizeof(ShellWorkspace::transfer));
+  cpu_.write_block(segment_, SHELL_OFFSET(transfer), bytes_of(bytes));
+  address_workspace();
+  cpu_.bx = handle;
+  cpu_.cx = static_cast<uint16_t>(bytes.size());
+  cpu_.dx = SHELL_OFFSET(transfer);
+  return dos(0x4000);
+}
+
+uint8_t DosCalls::read_key() {
+  dos(0x0700);
+  return cpu_.al();
+}
+
+bool DosCalls::key_ready() {
+  dos(0x0B00);
+  return cpu_.al() != 0;
 }
 
 std::string DosCalls::read_line() {
@@ -69,10 +105,90 @@ std::string DosCalls::read_line() {
 }
 
 DosStatus DosCalls::open_for_reading(std::string_view path) {
+  return path_call(0x3D00, path);
+}
+
+DosStatus DosCalls::open(std::string_view path, uint8_t mode) {
+  return path_call(static_cast<uint16_t>(0x3D00 | mode), path);
+}
+
+DosStatus DosCalls::create(std::string_view path) {
+  cpu_.cx = 0;
   put_path(path);
   address_workspace();
+  cpu_.cx = 0;
   cpu_.dx = SHELL_OFFSET(path);
-  return dos(0x3D00);
+  return dos(0x3C00);
+}
+
+DosStatus DosCalls::seek_to_end(uint16_t handle) {
+  cpu_.bx = handle;
+  cpu_.cx = 0;
+  cpu_.dx = 0;
+  return dos(0x4202);
+}
+
+DosStatus DosCalls::remove(std::string_view path) {
+  return path_call(0x4100, path);
+}
+
+DosStatus DosCalls::rename(std::string_view from, std::string_view to) {
+  put_second_path(to);
+  cpu_.di = SHELL_OFFSET(second_path);
+  return path_call(0x5600, from);
+}
+
+DosStatus DosCalls::attributes(std::string_view path) {
+  DosStatus s = path_call(0x4300, path);
+  if (!s.failed) s.value = cpu_.cx;
+  return s;
+}
+
+DosStatus DosCalls::make_directory(std::string_view path) {
+  return path_call(0x3900, path);
+}
+
+DosStatus DosCalls::remove_directory(std::string_view path) {
+  return path_call(0x3A00, path);
+}
+
+DosStatus DosCalls::change_directory(std::string_view path) {
+  return path_call(0x3B00, path);
+}
+
+std::string DosCalls::current_directory() {
+  address_workspace();
+  cpu_.dx = 0;  // the default drive
+  cpu_.si = SHELL_OFFSET(directory);
+  DosStatus s = dos(0x4700);
+  if (s.failed) return "";
+  std::array<uint8_t, sizeof(ShellWorkspace::directory)> bytes{};
+  cpu_.read_block(segment_, SHELL_OFFSET(directory), bytes);
+  std::string text;
+  for (uint8_t b : bytes) {
+    if (b == 0) break;
+    text.push_back(static_cast<char>(b));
+  }
+  return text;
+}
+
+DiskSpace DosCalls::disk_space() {
+  cpu_.dx = 0;
+  dos(0x3600);
+  if (cpu_.ax == 0xFFFF) return {};
+  const uint32_t cluster = uint32_t{cpu_.ax} * cpu_.cx;
+  return {true, cluster * cpu_.bx, cluster * cpu_.dx};
+}
+
+DosStatus DosCalls::duplicate(uint16_t handle) {
+  cpu_.bx = handle;
+  return dos(0x4500);
+}
+
+DosStatus DosCalls::force_duplicate(uint16_t handle, uint16_t onto) {
+  cpu_.bx = handle;
+  cpu_.cx = onto;
+  return dos(0x4600);
 }
 
 DosStatus DosCalls::read(uint16_t handle, std::string& appended_to) {
@@ -134,6 +250,28 @@ DosStatus DosCalls::exec(std::string_view path, std::string_view tail, uint16_t 
   cpu_.dx = SHELL_OFFSET(path);
   cpu_.bx = SHELL_OFFSET(exec_block);
   return dos(0x4B00);
+}
+
+uint8_t DosCalls::exit_code() {
+  dos(0x4D00);
+  return cpu_.al();
+}
+
+DosStatus DosCalls::allocate(uint16_t paragraphs) {
+  cpu_.bx = paragraphs;
+  return dos(0x4800);
+}
+
+void DosCalls::release(uint16_t segment) {
+  cpu_.es = segment;
+  cpu_.ax = 0x4900;
+  cpu_.set_carry(false);
+  cpu_.interrupt(0x21);
+  address_workspace();
+}
+
+void DosCalls::set_environment_segment(uint16_t segment) {
+  cpu_.write16(segment_, PSP_OFFSET(environment), segment);
 }
 
 DosStatus DosCalls::resize_own_block(uint16_t paragraphs) {

@@ -37,12 +37,13 @@ std::string dos_error_text(uint16_t code) {
 }
 
 void run_program(ShellSession& shell, std::string_view word, std::string_view tail) {
-  ProgramLookup lookup = look_up_program(word);
+  const std::string search_path = shell.environment().get("PATH").value_or("");
+  ProgramLookup lookup = look_up_program(word, search_path);
   switch (lookup.kind) {
     case ProgramLookup::Kind::kDriveOnly:
       return;  // C: is the only drive and always current
     case ProgramLookup::Kind::kInvalidDrive:
-      shell.print_line("Invalid drive");
+      shell.print_line("Invalid drive specification");
       return;
     case ProgramLookup::Kind::kNotAProgram:
       shell.print_line("Bad command or file name");
@@ -52,10 +53,19 @@ void run_program(ShellSession& shell, std::string_view word, std::string_view ta
   }
   DosCalls& dos = shell.dos();
   for (const std::string& path : lookup.paths) {
+    DosStatus found = dos.attributes(path);
+    if (found.failed || (found.value & kAttributeDirectory) != 0) continue;
+    if (is_batch_name(path)) {
+      shell.start_batch(path, word, tail, false);
+      return;
+    }
     DosStatus s = dos.exec(path, tail, dos.environment_segment());
-    if (!s.failed) return;
+    if (!s.failed) {
+      shell.set_error_level(dos.exit_code());
+      return;
+    }
     if (s.value == kErrorFileNotFound || s.value == kErrorPathNotFound) continue;
-    shell.print_line("Cannot run " + path + ": " + dos_error_reason(s.value));
+    shell.print_line("Cannot run " + shell.full_name(path) + ": " + dos_error_reason(s.value));
     return;
   }
   shell.print_line("Bad command or file name");

@@ -27,6 +27,8 @@ struct ShellWorkspace {
   uint8_t fcb1[37];
   uint8_t fcb2[37];
   char path[128];         // zero-terminated name for open, find and exec
+  char second_path[128];  // the new name of a rename
+  char directory[68];     // the current directory as AH=47h fills it
   uint8_t transfer[512];  // file contents and console text
 };
 #pragma pack(pop)
