@@ -163,7 +163,11 @@ enum KbdFlag : uint8_t {
   kLatinOff = 0x08,    // in kbd_flags_a
 };
 
-// Bit 0 of font_switch_enabled is what start-up tests.
+// Bit 0 of font_switch_enabled: soft fonts kept resident and loaded at mode sets. Start-up
+// and the loader test this one bit alike, so fonts released at start-up are never loaded.
 inline constexpr uint8_t kFontSwitchOn = 0x01;
+constexpr bool font_switching_on(uint8_t font_switch_enabled) {
+  return (font_switch_enabled & kFontSwitchOn) != 0;
+}
 
 }  // namespace common

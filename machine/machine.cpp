@@ -187,10 +187,6 @@ void Machine::wait_for_input(MachineCpu& cpu) {
     pause(PauseReason::kIdle);
     return;
   }
-  wait_for_event(cpu);
-}
-
-void Machine::wait_for_event(MachineCpu& cpu) {
   if ((in_host_ || !host_) && keyboard_.idle()) {
     // Nobody can type the key this wait expects (the host's own interrupt, or a test
     // without a host): let time run, but only up to a minute, so nothing hangs.
@@ -203,6 +199,11 @@ void Machine::wait_for_event(MachineCpu& cpu) {
   } else {
     host_wait_started_ = 0;
   }
+  wait_for_event(cpu);
+}
+
+// A delay has its own end, so it runs however long it is, even inside the host's `int`.
+void Machine::wait_for_event(MachineCpu& cpu) {
   schedule_next_event();  // a byte queued or read since the last event moves the next one
   clock_ = std::max(clock_, next_event_);
   interrupt_point(cpu);

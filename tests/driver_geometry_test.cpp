@@ -178,3 +178,37 @@ TEST(DriverGeometryLine26Test, StatusBaseIsTheEndOfTheScreenAndNarrowScreensGetN
 }
 
 }  // namespace
+
+// A font load that adds rows (mode 3, then 8x8 characters: `mode co80,50`) moves the line
+// below the new last row; the cells it left, now row 25 of the screen, are cleared as the
+// mode set cleared the rest, on an EGA (line not displayed) as on a VGA.
+class DriverGeometryLineMoveTest : public ::testing::TestWithParam<AdapterKind> {};
+
+TEST_P(DriverGeometryLineMoveTest, TheOldLineIsClearedWhenMoreRowsShowIt) {
+  DriverRig rig(GetParam());
+  rig.run(testing_support::delivered_driver(tools::DriverBuild::kConfigured));
+  auto block = rig.block_at(rig.resident_segment().value());
+  rig.video(set_mode(0x03));
+  const uint16_t old_base = block.get(f::status_base);
+  auto cell_word = [&](uint16_t offset) {
+    const uint32_t at = machine::linear(0xB800, offset);
+    return static_cast<uint16_t>(rig.machine().memory().peek(at) |
+                                 rig.machine().memory().peek(at + 1) << 8);
+  };
+  ASSERT_EQ(cell_word(static_cast<uint16_t>(old_base + 2 * 76)) & 0xFF, 'm') << "line drawn";
+  rig.video(font_call(0x1112));
+  const uint16_t new_base = block.get(f::status_base);
+  ASSERT_GT(new_base, old_base);
+  for (uint16_t n = 0; n < 80; ++n) {
+    EXPECT_EQ(cell_word(static_cast<uint16_t>(old_base + 2 * n)), 0x0720) << "cell " << n;
+  }
+  EXPECT_EQ(cell_word(static_cast<uint16_t>(new_base + 2 * 76)) & 0xFF, 'm') << "line moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, DriverGeometryLineMoveTest,
+                         ::testing::Values(AdapterKind::kVga, AdapterKind::kEga),
+                         [](const auto& p) {
+                           std::string name(machine::adapter_name(p.param));
+                           std::erase(name, '-');
+                           return name;
+                         });

@@ -452,7 +452,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoLoadCase{"GraphicsMode", AdapterKind::kVga, Setup::kGraphics13, {}},
                       NoLoadCase{"NoEntryOfTheHeight", AdapterKind::kEga, Setup::kMode3, {}},
                       NoLoadCase{"FontSwitchingOff", AdapterKind::kVga, Setup::kMode3,
-                                 [](common::ImageBlock& b) { b.set(f::font_switch_enabled, 0); }}),
+                                 [](common::ImageBlock& b) { b.set(f::font_switch_enabled, 0); }},
+                      // Start-up released the fonts: only bit 0 keeps them.
+                      NoLoadCase{"FontSwitchingBitZeroClear", AdapterKind::kVga, Setup::kMode3,
+                                 [](common::ImageBlock& b) { b.set(f::font_switch_enabled, 2); }}),
     case_name<NoLoadCase>);
 
 TEST(SoftFontSwitchingOff, ModeSetLeavesTheBiosFont) {

@@ -156,6 +156,27 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
   }
 }
 
+// Control bytes in a word reach the message escaped, never raw to the terminal.
+TEST(ScriptCommands, ControlBytesInAWordAreShownEscaped) {
+  struct Case {
+    std::string line;
+    std::string message_part;
+  };
+  const Case cases[] = {
+      {std::string("key a\0b", 7), "unknown key name 'a\\x00b'"},
+      {std::string("scr\0een", 7), "unknown command 'scr\\x00een'"},
+      {"wait 1\x1B", "'1\\x1B'"},
+      {std::string("int 10 AX=\0", 11), "hex number, got '\\x00'"},
+  };
+  for (const Case& c : cases) {
+    LineParse p = parse_script_line(c.line);
+    EXPECT_FALSE(p.is_command) << p.error;
+    EXPECT_NE(p.error.find(c.message_part), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find('\0'), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find('\x1B'), std::string::npos) << p.error;
+  }
+}
+
 TEST(ScriptCommands, ScriptErrorsNameTheLine) {
   ParsedScript ok = parse_script("# args: --adapter mda\nscreen\r\n\nwait 1s\n");
   EXPECT_FALSE(ok.error);

@@ -131,6 +131,61 @@ TEST_F(ScriptRunnerTest, AMachineFaultStopsTheScript) {
   EXPECT_EQ(outcome.output, "");
 }
 
+// Whatever ran before, a fault ends the run as a fault, with its message (an `int` after
+// the shell has ended runs on what is left of the machine).
+TEST_F(ScriptRunnerTest, AFaultAfterThePowerOffIsStillAMachineFault) {
+  struct Case {
+    const char* script;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"run exit\nint 20\n", "no program was running"},
+      {"run exit\npoke 0000:0198 10 00 34 12\nint 66\n", "1234:0010"},
+      {"run exit\nint 16 AH=00\n", "keyboard wait"},
+  };
+  for (const Case& c : cases) {
+    HeadlessRig rig;
+    auto outcome = rig.run(c.script);
+    EXPECT_TRUE(outcome.result.faulted) << c.script;
+    EXPECT_NE(outcome.result.fault_message.find(c.message_part), std::string::npos)
+        << c.script << " -> " << outcome.result.fault_message;
+  }
+}
+
+// An `int` that terminates the shell is named at its own line, not at the next one.
+TEST_F(ScriptRunnerTest, AnIntThatEndsTheShellSaysSoAtItsLine) {
+  for (const char* script :
+       {"screen\nint 21 AX=4C00\nscreen\n", "screen\nint 20\nint 20\n", "screen\nint 21 AH=00\n"}) {
+    HeadlessRig rig;
+    auto outcome = rig.run(script);
+    EXPECT_FALSE(outcome.result.faulted) << script << " -> " << outcome.result.fault_message;
+    ASSERT_TRUE(outcome.error) << script;
+    EXPECT_EQ(outcome.error->line, 2) << script;
+    EXPECT_NE(outcome.error->message.find("ended the shell"), std::string::npos)
+        << outcome.error->message;
+  }
+}
+
+// A BIOS delay is a wait of its own length, even one longer than a minute.
+TEST_F(ScriptRunnerTest, ALongBiosDelayFromAnIntRunsToItsEnd) {
+  // CX:DX = 0400:0000 microseconds, 67.1 s: 1222 ticks.
+  auto outcome = rig_.run("peek 0040:006C 2\nint 15 AX=8600 CX=0400 DX=0000\npeek 0040:006C 2\n");
+  EXPECT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  std::vector<int> ticks;
+  for (std::size_t at = 0; (at = outcome.output.find("0040:006C  ", at)) != std::string::npos;) {
+    at += 11;
+    const int low = std::stoi(outcome.output.substr(at, 2), nullptr, 16);
+    const int high = std::stoi(outcome.output.substr(at + 3, 2), nullptr, 16);
+    ticks.push_back(low | high << 8);
+  }
+  ASSERT_EQ(ticks.size(), 2u) << outcome.output;
+  EXPECT_NEAR(ticks[1] - ticks[0], 1222, 1) << outcome.output;
+  const std::size_t flags = outcome.output.find("FLAGS=");
+  ASSERT_NE(flags, std::string::npos) << outcome.output;
+  EXPECT_EQ(std::stoi(outcome.output.substr(flags + 6, 4), nullptr, 16) & 1, 0) << "carry clear";
+}
+
 // A program that sounds 1000.2 Hz (divisor 1193) until a key comes, then exits.
 void set_tone_until_key(HeadlessRig& rig) {
   rig.program.set(0, [](platform::Cpu& cpu) {

@@ -221,6 +221,23 @@ TEST(StatusCellsTest, LabelsAreTheirTextOrTenBlanks) {
   }
 }
 
+// A damaged length byte (a bad TVK.EXE, a poke) stays inside the label's ten cells; 255
+// once made the drawing loop endless.
+TEST(StatusCellsTest, ALabelLongerThanItsFieldIsCutAtTenCells) {
+  for (const uint8_t length : {uint8_t{11}, uint8_t{200}, uint8_t{255}}) {
+    StatusRig rig(AdapterKind::kVga);
+    rig.block().set(common::Field<uint8_t>{f::caps_lock_label}, length);
+    rig.call([](platform::Cpu& cpu) {
+      for (uint8_t n = 0; n < 80; ++n) driver::put_cell(cpu, StatusCell{n}, Cell{'#', 0x07});
+    });
+    rig.call([&](platform::Cpu& cpu) {
+      driver::put_label(cpu, StatusCell{0}, f::caps_lock_label, driver::kLockKeysColour, true);
+    });
+    EXPECT_EQ(rig.status_text(0, 10), " CapsLock ") << "length " << int{length};
+    EXPECT_EQ(rig.status_text(10, 70), std::string(70, '#')) << "length " << int{length};
+  }
+}
+
 struct VisibilityCase {
   const char* name;
   uint8_t mode_bits;  // of 01h and 40h

@@ -106,6 +106,24 @@ TEST_F(StatusFieldsTest, DateCellsAtThePositionWords) {
   }
 }
 
+// A name's length byte beyond its slot's three letters (a damaged TVK.EXE) writes three
+// cells, never into the day, the year or the time.
+TEST_F(StatusFieldsTest, DateNamesStayInsideTheirSlots) {
+  for (const uint8_t length : {uint8_t{4}, uint8_t{100}, uint8_t{255}}) {
+    fill();
+    auto b = rig_.block();
+    b.set(f::clock_day, 13);
+    b.set(f::clock_month, 1);
+    b.set(f::clock_year, 1989);
+    b.set(f::clock_weekday, 5);
+    b.set(common::Field<uint8_t>{f::day_name(5)}, length);
+    b.set(common::Field<uint8_t>{f::month_name(0)}, length);
+    rig_.call(driver::draw_date);
+    EXPECT_EQ(rig_.status_text(47, 33), "#Fri##13#Jan#1989" + std::string(12, '#') + "m###")
+        << "length " << int{length};
+  }
+}
+
 struct DayCase {
   uint8_t day, month;
   uint16_t year;

@@ -55,7 +55,10 @@ void apply_font(platform::Cpu& cpu) {
              block.has_mode(common::kAlternateFont) ? kSelectAlternateFont : kSelectNormalFont);
     return;
   }
-  if (block.get(f::font_switch_enabled) == 0 || !block.has_mode(common::kTextMode)) return;
+  if (!common::font_switching_on(block.get(f::font_switch_enabled)) ||
+      !block.has_mode(common::kTextMode)) {
+    return;
+  }
   const uint8_t height = block.get(f::char_height);
   const std::optional<FontMatch> font = chosen_font(block, height);
   if (!font) return;  // no font of this height: the BIOS font stays

@@ -66,7 +66,7 @@ void stay_resident(platform::Cpu& cpu, common::ResidentBlock& block) {
   if (environment != 0) dos_free_memory(cpu, environment);
   for (uint16_t handle = 0; handle < kStandardHandles; ++handle) dos_close_handle(cpu, handle);
   const bool keep_fonts = block.has_mode(common::kEgaClass) &&
-                          (block.get(f::font_switch_enabled) & common::kFontSwitchOn) != 0;
+                          common::font_switching_on(block.get(f::font_switch_enabled));
   const uint16_t font_bytes = keep_fonts ? block.get(startup_field::font_bytes) : 0;
   dos_keep_process(cpu, 0, resident_paragraphs(font_bytes));
 }

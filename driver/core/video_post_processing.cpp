@@ -59,9 +59,13 @@ void full_post_processing(platform::Cpu& cpu) {
   SavedRegisters keep(cpu);
   common::ResidentBlock block = driver_block(cpu);
   uint16_t crtc = cpu.read16(bios_data::kVectorSegment, bios_data::kCrtcBase);
+  const uint16_t video_seg_before = block.get(f::video_seg);
   block.set(f::video_seg, bios_data::is_monochrome_crtc(crtc) ? 0xB000 : 0xB800);
   uint8_t mode = static_cast<uint8_t>(cpu.read8(bios_data::kVectorSegment, bios_data::kVideoMode) &
                                       bios_data::kModeNumberMask);
+  const bool line_was_shown =
+      block.has_mode(common::kLine26Mode) && block.has_mode(common::kStatusOnScreen);
+  const uint16_t old_status_base = block.get(f::status_base);
   block.clear_mode_bits(common::kStatusOnScreen | common::kTextMode);
   if (!is_text_mode(cpu, block, mode)) return;  // graphics: no geometry, font or line
   block.set_mode_bits(common::kTextMode);
@@ -76,6 +80,12 @@ void full_post_processing(platform::Cpu& cpu) {
           ? block.get(f::screen_bytes)
           : window_status_base(block.get(f::window_offset), block.get(f::row_bytes));
   block.set(f::status_base, status_base);
+  // A font load that adds rows puts the old line among them: it is cleared, not left as
+  // a stale copy under the program's text.
+  if (line_was_shown && status_base != old_status_base &&
+      block.get(f::video_seg) == video_seg_before) {
+    blank_left_line(cpu, old_status_base);
+  }
 
   apply_font(cpu);
   reshow_status_line(cpu);

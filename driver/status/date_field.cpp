@@ -21,14 +21,10 @@ uint16_t element_offset(platform::Cpu& cpu, uint16_t position) {
   return status_cell_offset(cpu, StatusCell{static_cast<uint8_t>(cells::kDateBase + position)});
 }
 
-// A length-prefixed name of the data block.
+// A length-prefixed name of the data block, at most the letters its slot holds.
 void put_name(platform::Cpu& cpu, uint16_t position, uint16_t name, uint8_t attribute) {
-  const uint8_t length = cpu.read8(cpu.cs, name);
-  uint16_t offset = element_offset(cpu, position);
-  for (uint8_t i = 1; i <= length; ++i) {
-    offset =
-        put_cell(cpu, offset, Cell{cpu.read8(cpu.cs, static_cast<uint16_t>(name + i)), attribute});
-  }
+  constexpr uint8_t kNameLetters = common::kNameBytes - 1;
+  put_text(cpu, element_offset(cpu, position), name, kNameLetters, attribute);
 }
 
 uint16_t put_digits(platform::Cpu& cpu, uint16_t offset, uint8_t value, Padding padding,

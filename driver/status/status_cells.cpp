@@ -105,19 +105,24 @@ CellRead get_cell(platform::Cpu& cpu, StatusCell n) {
   return get_cell(cpu, status_cell_offset(cpu, n));
 }
 
+uint16_t put_text(platform::Cpu& cpu, uint16_t offset, uint16_t text, uint8_t max_cells,
+                  uint8_t attribute) {
+  uint8_t length = cpu.read8(cpu.cs, text);
+  if (length > max_cells) length = max_cells;
+  for (uint16_t i = 1; i <= length; ++i) {
+    offset =
+        put_cell(cpu, offset, Cell{cpu.read8(cpu.cs, static_cast<uint16_t>(text + i)), attribute});
+  }
+  return offset;
+}
+
 // An absent label is always the ten blanks, whatever the length of its own text.
 void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour, bool shown) {
   if (!shown) {
     label = f::blank_lock_label;
     colour = kSpaceColour;
   }
-  const uint8_t attribute = status_colour(cpu, colour);
-  const uint8_t length = cpu.read8(cpu.cs, label);
-  uint16_t offset = status_cell_offset(cpu, at);
-  for (uint8_t i = 1; i <= length; ++i) {
-    offset =
-        put_cell(cpu, offset, Cell{cpu.read8(cpu.cs, static_cast<uint16_t>(label + i)), attribute});
-  }
+  put_text(cpu, status_cell_offset(cpu, at), label, kLabelCells, status_colour(cpu, colour));
 }
 
 void check_status_line(platform::Cpu& cpu) {

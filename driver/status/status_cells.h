@@ -62,9 +62,18 @@ struct CellRead {
 CellRead get_cell(platform::Cpu& cpu, uint16_t offset);
 CellRead get_cell(platform::Cpu& cpu, StatusCell n);
 
-// Writes the length-prefixed text at `label` (an offset in the driver segment) from
-// status cell `at` in `colour` through put_cell; when `shown` is false, the blank label
-// of lock_labels in the Space colour instead.
+// A lock label or the layout title fills a field of this many cells.
+inline constexpr uint8_t kLabelCells = 10;
+
+// Writes the length-prefixed text at `text` (an offset in the driver segment) from video
+// offset `offset` through put_cell, at most `max_cells` characters of it: a damaged length
+// byte stays inside its field. Returns the offset after the last cell written.
+uint16_t put_text(platform::Cpu& cpu, uint16_t offset, uint16_t text, uint8_t max_cells,
+                  uint8_t attribute);
+
+// Writes the length-prefixed text at `label` (at most kLabelCells of it) (an offset in the driver
+// segment) from status cell `at` in `colour` through put_cell; when `shown` is false, the blank
+// label of lock_labels in the Space colour instead.
 void put_label(platform::Cpu& cpu, StatusCell at, uint16_t label, StatusColour colour, bool shown);
 
 // In 26th-line mode: when status cell 76 no longer holds the "m" of the time, a program

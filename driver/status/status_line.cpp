@@ -1,5 +1,6 @@
 #include "driver/status/status_line.h"
 
+#include "common/data_block_fields.h"
 #include "driver/core/driver_block.h"
 #include "driver/core/saved_registers.h"
 #include "driver/status/status_cell_map.h"
@@ -34,6 +35,17 @@ void hide_status_line(platform::Cpu& cpu) {
   SavedRegisters keep(cpu);
   if (!status_visible(cpu)) return;
   set_status_rows(cpu, false);
+}
+
+void blank_left_line(platform::Cpu& cpu, uint16_t old_base) {
+  SavedRegisters keep(cpu);
+  const uint16_t screen_bytes = driver_block(cpu).get(common::field::screen_bytes);
+  constexpr Cell kClearedCell{' ', 0x07};
+  for (uint16_t n = 0; n < cells::kStatusCells; ++n) {
+    const auto offset = static_cast<uint16_t>(old_base + 2 * n);
+    if (offset < old_base || offset >= screen_bytes) break;
+    put_cell_raw(cpu, offset, kClearedCell);
+  }
 }
 
 }  // namespace driver

@@ -6,6 +6,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/headless/script_runner.h"
+#include "machine/fault.h"
 #include "machine/machine.h"
 
 namespace frontends::headless {
@@ -29,7 +30,16 @@ ScriptRun run_script(machine::Machine& machine, std::vector<ScriptLine> lines, s
   ScriptRunner runner(std::move(lines), out);
   ScriptRun run;
   run.result = machine.run(runner, boot);
-  if (!run.result.faulted && !run.result.stopped_by_host) runner.finish_after_power_off(machine);
+  if (!run.result.faulted && !run.result.stopped_by_host) {
+    // The machine is off, but an `int` still runs on what is left of it: a fault there
+    // ends the run as any other fault does.
+    try {
+      runner.finish_after_power_off(machine);
+    } catch (const machine::MachineFault& f) {
+      run.result.faulted = true;
+      run.result.fault_message = f.what();
+    }
+  }
   run.error = runner.error();
   return run;
 }

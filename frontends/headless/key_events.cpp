@@ -20,8 +20,7 @@ Parsed<std::vector<const machine::Key*>> keys_named(std::span<const std::string_
   for (std::string_view name : names) {
     const machine::Key* key = machine::find_key(name);
     if (!key) {
-      return Parsed<std::vector<const machine::Key*>>::failure("unknown key name '" +
-                                                               std::string(name) + "'");
+      return Parsed<std::vector<const machine::Key*>>::failure("unknown key name " + quoted(name));
     }
     keys.push_back(key);
   }

@@ -240,7 +240,7 @@ bool parse_line_into(std::string_view line, ScriptCommand& out, std::string& err
   std::string_view name = line.substr(start, end - start);
   const CommandEntry* entry = find_command(name);
   if (!entry) {
-    error = "unknown command '" + std::string(name) + "'";
+    error = "unknown command " + quoted(name);
     return false;
   }
   Arguments arguments;

@@ -5,6 +5,7 @@
 #include "frontends/headless/script_output.h"
 #include "frontends/key_schedule.h"
 #include "frontends/resident_layout.h"
+#include "machine/fault.h"
 #include "machine/video/pixel_renderer.h"
 #include "machine/video/png_writer.h"
 
@@ -106,6 +107,12 @@ void ScriptRunner::finish_after_power_off(machine::Machine& machine) {
   if (!started_) start(machine);
   powered_off_ = true;
   waiting_.reset();  // whatever it waited for, the machine stopping ended it
+  if (interrupt_under_way_) {
+    fail(interrupt_under_way_->line, "int " +
+                                         machine::hex4(interrupt_under_way_->vector).substr(2) +
+                                         " ended the shell, and the machine has powered off");
+    return;
+  }
   run_commands(machine);
 }
 
@@ -218,8 +225,13 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const PokeCom
   return std::nullopt;
 }
 
-ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const InterruptCommand& c) {
-  out_ << register_line(m.run_interrupt(c.vector, c.registers)) << '\n';
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const InterruptCommand& c) {
+  // A termination of the shell unwinds through here and leaves the line set, so the
+  // power-off can name it.
+  interrupt_under_way_ = InterruptUnderWay{line, c.vector};
+  const platform::Registers out = m.run_interrupt(c.vector, c.registers);
+  interrupt_under_way_.reset();
+  out_ << register_line(out) << '\n';
   return std::nullopt;
 }
 

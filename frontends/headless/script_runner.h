@@ -30,7 +30,8 @@ class ScriptRunner final : public machine::Host {
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
   // The shell has ended and the machine is off: the rest of the script runs on what is
-  // left of it, and whatever needs the machine to run is an error.
+  // left of it, and whatever needs the machine to run is an error. A machine fault in
+  // what is left (an `int` into nothing) is thrown as MachineFault.
   void finish_after_power_off(machine::Machine& machine);
 
   const std::optional<ScriptError>& error() const { return error_; }
@@ -88,6 +89,12 @@ class ScriptRunner final : public machine::Host {
   std::optional<uint64_t> shown_sounding_tone_;
   bool started_ = false;
   bool powered_off_ = false;
+  // The `int` under way: still set when the interrupt never came back.
+  struct InterruptUnderWay {
+    int line = 0;
+    uint8_t vector = 0;
+  };
+  std::optional<InterruptUnderWay> interrupt_under_way_;
 };
 
 }  // namespace frontends::headless

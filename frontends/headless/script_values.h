@@ -21,6 +21,10 @@ struct Parsed {
   explicit operator bool() const { return value.has_value(); }
 };
 
+// TEXT in single quotes for a message, control bytes (a NUL, an Esc) shown as \xHH, so a
+// message never carries them raw to the terminal.
+std::string quoted(std::string_view text);
+
 // Hex with an optional 0x prefix or h suffix, at most `max`.
 Parsed<uint32_t> parse_hex(std::string_view text, uint32_t max);
 // A decimal count from `min` to `max`.
