@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "config/configurator_program.h"
 #include "driver/core/driver_program.h"
 
 namespace frontends {
 
 std::span<const platform::NativeProgram> native_programs() {
-  static const std::array<platform::NativeProgram, 1> kPrograms = {driver::driver_program()};
+  static const std::array<platform::NativeProgram, 2> kPrograms = {driver::driver_program(),
+                                                                   config::configurator_program()};
   return kPrograms;
 }
 

@@ -14,6 +14,7 @@
 #include "driver/keyboard/hot_key_handlers.h"
 #include "driver/status/status_tables.h"
 #include "platform/native.h"
+#include "tools/configurator_image.h"
 #include "tools/image_builder_data_block.h"
 #include "tools/image_builder_layout_tables.h"
 
@@ -153,6 +154,7 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
   if (!fonts) return error;
   const std::vector<uint8_t> configured = build_driver_exe(DriverBuild::kConfigured, *fonts);
   const std::vector<uint8_t> clean = build_driver_exe(DriverBuild::kClean, {});
+  const std::vector<uint8_t> configurator = build_configurator_exe();
 
   for (const fs::path& dir : {paths.tvk_dir, paths.tvk_dir / "clean", paths.drive_dir}) {
     if (auto failed = make_folder(dir)) return failed;
@@ -165,7 +167,9 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
                                           sizeof kAutoexec - 1);
   for (const Output& o : {Output{paths.tvk_dir / "TVK.EXE", configured},
                           Output{paths.tvk_dir / "clean" / "TVK.EXE", clean},
+                          Output{paths.tvk_dir / "TVKCFG.EXE", configurator},
                           Output{paths.drive_dir / "TVK.EXE", configured},
+                          Output{paths.drive_dir / "TVKCFG.EXE", configurator},
                           Output{paths.drive_dir / "AUTOEXEC.BAT", autoexec}}) {
     if (!write_file(o.path, o.bytes)) return "cannot write " + o.path.string();
   }

@@ -1,6 +1,6 @@
 // Builds TVK.EXE in its two delivered forms, clean (no fonts, default options) and
-// configured (two loaded fonts, 26th-line mode, font switching on), and the ready drive
-// folder the virtual PC boots with.
+// configured (two loaded fonts, 26th-line mode, font switching on), TVKCFG.EXE, and the
+// ready drive folder the virtual PC boots with.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,8 @@ std::optional<DriverFonts> read_driver_fonts(const std::filesystem::path& data_d
                                              std::string& error);
 
 struct DeliveryPaths {
-  std::filesystem::path tvk_dir;    // TVK.EXE (configured) and clean/TVK.EXE
-  std::filesystem::path drive_dir;  // TVK.EXE, FONTS.16, FONTS.14, FONTS.8, AUTOEXEC.BAT
+  std::filesystem::path tvk_dir;    // TVK.EXE (configured), clean/TVK.EXE, TVKCFG.EXE
+  std::filesystem::path drive_dir;  // TVK.EXE, TVKCFG.EXE, FONTS.*, AUTOEXEC.BAT
   std::filesystem::path data_dir;   // where the font files come from
 };
 

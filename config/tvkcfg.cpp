@@ -1,0 +1,77 @@
+#include "config/tvkcfg.h"
+
+#include <array>
+#include <vector>
+
+#include "config/configurator.h"
+#include "config/dos_calls.h"
+#include "config/image_access.h"
+#include "config/main_menu.h"
+#include "config/toolkit.h"
+
+namespace config {
+
+namespace {
+constexpr ScreenScheme kMonochromeScheme{0x07, 0x0F, 0x70};
+constexpr ScreenScheme kColourScheme{0x17, 0x3F, 0x71};
+constexpr uint8_t kPlainAttribute = 0x07;
+
+bool is_80_column_text(uint16_t mode) {
+  const uint8_t number = mode & 0xFF;
+  return number == 2 || number == 3 || number == 7;
+}
+
+void ask_to_save(Configurator& c) {
+  platform::TextConsole& con = c.console;
+  con.new_line();
+  con.write(std::string_view("Save changes to "));
+  con.write(std::string_view(kDriverFileName));
+  con.write(std::string_view(" ? "));
+  uint8_t answer = 0;
+  while (answer != 'Y' && answer != 'N') {
+    answer = con.read_key();
+    if (answer >= 'a' && answer <= 'z') answer = static_cast<uint8_t>(answer - 'a' + 'A');
+  }
+  con.write(answer);
+  con.new_line();
+  if (answer == 'Y') write_driver_file(c);
+}
+}  // namespace
+
+bool asks_auto_init(std::string_view tail) {
+  std::vector<std::string_view> arguments;
+  std::size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r') ++i;
+    if (i > start) arguments.push_back(tail.substr(start, i - start));
+    if (i < tail.size() && tail[i] == '\r') break;
+  }
+  return arguments.size() == 1 && arguments[0] == "/i";
+}
+
+void tvkcfg(platform::Cpu& cpu) {
+  Configurator c(cpu);
+  platform::TextConsole& con = c.console;
+  c.config_changed = false;
+  const uint16_t saved_mode = con.text_mode();
+  const bool mode_switched = !is_80_column_text(saved_mode);
+  if (mode_switched) con.set_text_mode(3);
+  c.scheme = saved_mode == 2 || saved_mode == 7 ? kMonochromeScheme : kColourScheme;
+  if (!read_driver_file(c)) return;
+  find_resident_driver(c);
+  const Rect whole{con.window_left(), con.window_top(), con.window_right(), con.window_bottom()};
+  con.clear_window();
+
+  main_menu(c);
+
+  con.set_attribute(kPlainAttribute);
+  con.set_window(whole.x1, whole.y1, whole.x2, whole.y2);
+  con.clear_window();
+  if (c.config_changed && !c.auto_init) ask_to_save(c);
+  if (mode_switched) con.set_text_mode(saved_mode);
+  dos_exit(cpu, 0);
+}
+
+}  // namespace config
