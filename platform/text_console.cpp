@@ -1,5 +1,7 @@
 #include "platform/text_console.h"
 
+#include <algorithm>
+
 #include "platform/interrupt_call.h"
 
 namespace platform {
@@ -18,9 +20,15 @@ uint16_t word(uint8_t high, uint8_t low) {
 }
 }  // namespace
 
+// The cursor stays where the program found it, so that its first text follows what was
+// on the screen before.
 TextConsole::TextConsole(Cpu& cpu) : cpu_(&cpu) {
   read_screen_size();
-  set_window(1, 1, columns_, rows_);
+  x2_ = columns_;
+  y2_ = rows_;
+  Registers cursor = call_interrupt(*cpu_, kVideo, {.ax = 0x0300, .bx = word(page_, 0)});
+  x_ = std::min(cursor.dl() + 1, columns_);
+  y_ = std::min(cursor.dh() + 1, rows_);
 }
 
 void TextConsole::read_screen_size() {

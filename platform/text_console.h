@@ -21,7 +21,8 @@ inline constexpr uint16_t kFont8x8 = 0x0100;
 
 class TextConsole {
  public:
-  // Takes the current mode, page and screen size; the window is the whole screen.
+  // Takes the current mode, page, screen size and cursor; the window is the whole
+  // screen.
   explicit TextConsole(Cpu& cpu);
 
   Cpu& cpu() { return *cpu_; }
