@@ -90,6 +90,8 @@ class Dos {
   void release_file(int slot);
   // A name for 5Ah's next temporary file: eight hex digits, different on every call.
   std::string unique_file_name();
+  // Closes what a program opened through FCBs (it ended, or never closed them).
+  void release_fcb_files(uint16_t psp);
   // The DOS date and time of now, packed as in a directory entry (time low word).
   uint32_t packed_now() const;
 

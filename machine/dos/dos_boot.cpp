@@ -179,6 +179,12 @@ uint32_t Dos::packed_now() const {
          pack_dos_time(t.hour, t.minute, t.second);
 }
 
+void Dos::release_fcb_files(uint16_t psp) {
+  for (int slot = 0; slot < FileTable::kSlots; ++slot) {
+    if (files_[slot].in_use() && files_[slot].fcb_owner == psp) release_file(slot);
+  }
+}
+
 void Dos::release_file(int slot) {
   OpenFile& f = files_[slot];
   if (f.references == 1 && f.is_file() && f.host_file.is_open()) {

@@ -24,6 +24,9 @@ const DosFunctionTable& function_table() {
     add_country_functions(t);
     add_directory_functions(t);
     add_file_entry_functions(t);
+    add_fcb_functions(t);
+    add_fcb_directory_functions(t);
+    add_parse_function(t);
     return t;
   }();
   return kTable;

@@ -47,6 +47,7 @@ class ProgramScope {
     set_vector(memory, 0x24, psp.critical);
     if (type_ != kExitResident) {
       close_all_handles(dos_, psp_);
+      dos_.release_fcb_files(psp_);
       dos_.arena().release_owned_by(psp_);
     }
     RunningProgram p = dos_.running().back();

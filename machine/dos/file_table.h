@@ -25,6 +25,7 @@ struct OpenFile {
   FcbName name{};
   AccessMode access = AccessMode::kRead;
   bool no_inherit = false;
+  uint16_t fcb_owner = 0;  // PSP of the program that opened it through an FCB; 0 for a handle
   bool written = false;
   std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
