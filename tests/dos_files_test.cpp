@@ -187,7 +187,7 @@ TEST_F(DosFilesTest, DeleteAndRename) {
   expect_error(open_path("MISSING\\A.TXT", 0), 0x0003, "open in a missing directory");
 }
 
-TEST_F(DosFilesTest, NamesMatchHostEntriesWhateverTheirCaseAndInvalidHostNamesAreInvisible) {
+TEST_F(DosFilesTest, NamesMatchHostEntriesWhateverTheirCaseAndLongNamesOnlyThroughAliases) {
   write_host_file("lower.txt", "l");
   write_host_file("longfilename.txt", "x");
   write_host_file("two.dots.txt", "x");
@@ -197,6 +197,9 @@ TEST_F(DosFilesTest, NamesMatchHostEntriesWhateverTheirCaseAndInvalidHostNamesAr
   // DOS cuts a long name to 8.3, which names no host entry here.
   expect_error(open_path("longfilename.txt", 0), 0x0002, "a long host name");
   expect_error(open_path("two.dots.txt", 0), 0x0002, "a host name with two dots");
+  for (const char* alias : {"LONGFI~1.TXT", "twodot~1.txt"}) {
+    EXPECT_FALSE(open_path(alias, 0).carry()) << alias;
+  }
 }
 
 TEST_F(DosFilesTest, DeviceInformationTellsDevicesFromFiles) {

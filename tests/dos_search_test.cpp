@@ -48,8 +48,11 @@ class DosSearchTest : public DosFixture {
 
 TEST_F(DosSearchTest, WildcardsAndAttributesSelectEntriesAsDosDoes) {
   using Names = std::vector<std::string>;
-  EXPECT_EQ(search("*.*", 0), (Names{"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT", "NOEXT"}));
-  EXPECT_EQ(search("*.*", 0x10), (Names{"ALPHA.TXT", "BETA.TXT", "DIR", "GAMMA.DAT", "NOEXT"}));
+  // The long host name shows through its alias.
+  EXPECT_EQ(search("*.*", 0),
+            (Names{"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT", "NOEXT", "NOT-AN~1.TEX"}));
+  EXPECT_EQ(search("*.*", 0x10),
+            (Names{"ALPHA.TXT", "BETA.TXT", "DIR", "GAMMA.DAT", "NOEXT", "NOT-AN~1.TEX"}));
   EXPECT_EQ(search("C:\\*.TXT", 0), (Names{"ALPHA.TXT", "BETA.TXT"}));
   // '?' also matches the blanks that pad a shorter name.
   EXPECT_EQ(search("?????.*", 0), (Names{"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT", "NOEXT"}));

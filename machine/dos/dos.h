@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,9 +83,14 @@ class Dos {
   std::vector<FcbName>& current_directory() { return current_directory_; }
   std::vector<RunningProgram>& running() { return running_; }
 
-  // Directories that find first has searched get small numbers kept in the DTA.
+  // A directory that find first has searched: a small number kept in the DTA names it,
+  // and find next walks the listing its latest find first took.
+  struct SearchedDirectory {
+    std::filesystem::path host;
+    std::shared_ptr<const DirectoryListing> listing;
+  };
   uint16_t search_directory_id(const std::filesystem::path& host_dir);
-  const std::filesystem::path* search_directory(uint16_t id) const;
+  SearchedDirectory* search_directory(uint16_t id);
 
   // Closes a system file table slot's reference, stamping a written file's time.
   void release_file(int slot);
@@ -102,7 +108,7 @@ class Dos {
   ConsoleState console_;
   std::vector<FcbName> current_directory_;
   std::vector<RunningProgram> running_;
-  std::vector<std::filesystem::path> search_directories_;
+  std::vector<SearchedDirectory> search_directories_;
   uint16_t kernel_psp_ = 0;
   uint16_t current_psp_ = 0;
   uint16_t shell_psp_ = 0;

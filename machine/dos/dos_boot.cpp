@@ -148,13 +148,13 @@ void Dos::note_unmodelled(const std::string& kind) {
 
 uint16_t Dos::search_directory_id(const std::filesystem::path& host_dir) {
   for (std::size_t i = 0; i < search_directories_.size(); ++i) {
-    if (search_directories_[i] == host_dir) return static_cast<uint16_t>(i);
+    if (search_directories_[i].host == host_dir) return static_cast<uint16_t>(i);
   }
-  search_directories_.push_back(host_dir);
+  search_directories_.push_back({host_dir, nullptr});
   return static_cast<uint16_t>(search_directories_.size() - 1);
 }
 
-const std::filesystem::path* Dos::search_directory(uint16_t id) const {
+Dos::SearchedDirectory* Dos::search_directory(uint16_t id) {
   return id < search_directories_.size() ? &search_directories_[id] : nullptr;
 }
 

@@ -1,9 +1,8 @@
 // INT 21h find first and find next (4Eh, 4Fh): wildcard search of a drive directory,
 // the search state kept in the reserved bytes of the caller's DTA.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_clock.h"
@@ -29,21 +28,23 @@ FcbName dot_name(int dots) {
   return n;
 }
 
-// The entries of a directory as a search walks them: "." and ".." first in a
-// subdirectory, as on a FAT disk.
-std::vector<Candidate> candidates(Dos& dos, const std::filesystem::path& dir) {
-  std::vector<Candidate> list;
-  if (dir != dos.drive().root()) {
-    struct stat st {};
-    std::time_t when = ::stat(dir.c_str(), &st) == 0 ? st.st_mtime : 0;
-    list.push_back({dot_name(1), kAttributeDirectory, 0, when});
-    list.push_back({dot_name(2), kAttributeDirectory, 0, when});
+// The entry at position `i` of a directory as a search walks it: "." and ".." first in a
+// subdirectory, as on a FAT disk. nullopt past the end; an entry DOS cannot see is
+// skipped but keeps its position.
+struct Position {
+  bool past_end = false;
+  std::optional<Candidate> entry;
+};
+Position candidate_at(const DirectoryListing& listing, bool subdirectory, std::size_t i) {
+  const std::size_t dots = subdirectory ? 2 : 0;
+  if (i < dots) {
+    return {false,
+            Candidate{dot_name(static_cast<int>(i) + 1), kAttributeDirectory, 0, listing.modified}};
   }
-  for (const DriveEntry& e : dos.drive().list(dir)) {
-    if (e.inaccessible) continue;
-    list.push_back({e.name, dos_attributes(e), e.size, e.modified});
-  }
-  return list;
+  if (i - dots >= listing.entries.size()) return {true, std::nullopt};
+  const DriveEntry& e = listing.entries[i - dots];
+  if (e.inaccessible) return {};
+  return {false, Candidate{e.name, dos_attributes(e), e.size, e.modified}};
 }
 
 bool attributes_allowed(uint8_t entry, uint8_t search) {
@@ -57,13 +58,22 @@ std::string entry_text(const FcbName& name) {
 }
 
 void continue_search(DosCall& c, FindData& data) {
-  const std::filesystem::path* dir = c.dos.search_directory(data.directory);
+  Dos::SearchedDirectory* dir = c.dos.search_directory(data.directory);
   if (!dir) return c.fail(kErrorNoMoreFiles);
-  std::vector<Candidate> list = candidates(c.dos, *dir);
+  if (!dir->listing) {
+    dir->listing = std::make_shared<const DirectoryListing>(c.dos.drive().listing(dir->host));
+  }
+  const auto listing = dir->listing;  // kept alive should a nested search replace it
+  const bool subdirectory = dir->host != c.dos.drive().root();
   FcbName pattern;
   std::copy(std::begin(data.pattern), std::end(data.pattern), pattern.begin());
-  for (std::size_t i = data.next_entry; i < list.size(); ++i) {
-    const Candidate& e = list[i];
+  constexpr std::size_t kLastPosition = 0xFFFF;
+  std::size_t i = data.next_entry;
+  for (; i < kLastPosition; ++i) {
+    Position at = candidate_at(*listing, subdirectory, i);
+    if (at.past_end) break;
+    if (!at.entry) continue;
+    const Candidate& e = *at.entry;
     if (!fcb_matches(pattern, e.name) ||
         !attributes_allowed(e.attributes, data.search_attributes)) {
       continue;
@@ -80,7 +90,7 @@ void continue_search(DosCall& c, FindData& data) {
     write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
     return c.succeed();
   }
-  data.next_entry = static_cast<uint16_t>(std::min<std::size_t>(list.size(), 0xFFFF));
+  data.next_entry = static_cast<uint16_t>(i);
   write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
   c.fail(kErrorNoMoreFiles);
 }
@@ -95,6 +105,7 @@ void find_first(DosCall& c) {  // 4Eh
   data.search_attributes = c.cpu.cl();
   data.next_entry = 0;
   data.directory = c.dos.search_directory_id(p.parent_host);
+  c.dos.search_directory(data.directory)->listing = nullptr;  // a fresh look at the folder
   std::copy(kSignature.begin(), kSignature.end(), data.signature);
   continue_search(c, data);
 }

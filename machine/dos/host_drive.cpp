@@ -68,69 +68,6 @@ bool HostDrive::contains(const fs::path& host) const {
 }
 
 namespace {
-// What the drive makes of one host entry, from lstat and, for a link, from its target.
-void describe(DriveEntry& e, const HostDrive& drive) {
-  struct stat st {};
-  if (::lstat(e.host.c_str(), &st) != 0) {
-    e.inaccessible = true;
-    return;
-  }
-  if (S_ISLNK(st.st_mode)) {
-    e.link = true;
-    if (!drive.contains(e.host) || ::stat(e.host.c_str(), &st) != 0) {
-      e.inaccessible = true;
-      return;
-    }
-  }
-  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
-    e.inaccessible = true;
-    return;
-  }
-  e.directory = S_ISDIR(st.st_mode);
-  e.read_only = (st.st_mode & S_IWUSR) == 0;
-  e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
-  e.modified = st.st_mtime;
-}
-
-DriveEntry* find_entry(std::vector<DriveEntry>& entries, const FcbName& name) {
-  for (DriveEntry& e : entries) {
-    if (e.name == name) return &e;
-  }
-  return nullptr;
-}
-}  // namespace
-
-std::vector<DriveEntry> HostDrive::list(const fs::path& host_dir) const {
-  std::vector<std::pair<std::string, fs::path>> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
-    names.emplace_back(it->path().filename().string(), it->path());
-  }
-  std::sort(names.begin(), names.end());  // of case twins, the first in host order wins
-  std::vector<DriveEntry> entries;
-  for (const auto& [host_name, path] : names) {
-    auto text = host_name_to_dos(host_name);
-    if (!text) continue;
-    auto fcb = parse_dos_name(*text, false);
-    if (!fcb) continue;
-    DriveEntry e;
-    e.name = *fcb;
-    e.host = path;
-    describe(e, *this);
-    if (DriveEntry* twin = find_entry(entries, *fcb)) {
-      // A twin the drive cannot represent makes the whole name untouchable.
-      if (e.inaccessible) twin->inaccessible = true;
-      continue;
-    }
-    entries.push_back(e);
-  }
-  // DOS lists by name, then extension, as the 11-character directory form orders them.
-  std::sort(entries.begin(), entries.end(),
-            [](const DriveEntry& a, const DriveEntry& b) { return a.name < b.name; });
-  return entries;
-}
-
-namespace {
 // A descriptor is kept only for a regular file: whatever the name led to is checked
 // on the open file itself.
 HostOpen regular_only(const HostDrive& drive, int fd) {
@@ -173,6 +110,7 @@ HostOpen HostDrive::create_file(const ResolvedPath& p) const {
     return refused(kErrorAccessDenied);
   }
   int flags = O_RDWR | O_CREAT | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
+  changed();
   return regular_only(*this, ::open(host.c_str(), flags, 0644));
 }
 
@@ -191,6 +129,7 @@ uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) con
     return kErrorAccessDenied;
   }
   const fs::path target = *to_parent / to.host.filename();
+  changed();
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     return kErrorAccessDenied;
   }
@@ -203,6 +142,7 @@ uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
   // Removing a link removes the link, never what it points at.
+  changed();
   if (::unlink((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
   return 0;
 }
@@ -278,8 +218,7 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
   // Walk the host folders, one listing per level, refusing links that leave the drive.
   fs::path host = root_;
   for (const FcbName& d : dirs) {
-    auto entries = list(host);
-    const DriveEntry* e = find_entry(entries, d);
+    auto e = lookup(host, d);
     if (!e || e->inaccessible || !e->directory) {
       r.error = kErrorPathNotFound;
       return r;
@@ -304,8 +243,7 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
     r.name = *name;
   }
   r.device = device_by_name(r.name);
-  auto entries = list(host);
-  if (const DriveEntry* e = find_entry(entries, r.name)) {
+  if (auto e = lookup(host, r.name)) {
     r.exists = true;
     r.entry = *e;
     r.host = e->host;
@@ -320,6 +258,7 @@ uint16_t HostDrive::make_directory(const ResolvedPath& p) const {
   if (faults_.refuse_new_entries) return kErrorAccessDenied;
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
+  changed();
   if (::mkdir((*parent / p.host.filename()).c_str(), 0755) != 0) return kErrorAccessDenied;
   return 0;
 }
@@ -332,6 +271,7 @@ uint16_t HostDrive::remove_directory(const ResolvedPath& p) const {
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
   // rmdir itself refuses a folder that holds anything and never follows a link.
+  changed();
   if (::rmdir((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
   return 0;
 }

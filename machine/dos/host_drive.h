@@ -1,16 +1,23 @@
-// Drive C: as a host folder. DOS names resolve case-insensitively to host entries with
-// valid 8.3 names; '/' and '\' both separate, "C:" is optional. Nothing outside the
-// folder can be reached: no ".." above its root and no symbolic link that leads out.
-// A link is followed only when the place it resolves to, checked at the moment of use,
-// lies inside the folder; creating never follows one. A host entry the drive cannot
-// represent (a link that leads out, nowhere or round in a loop, a device, a FIFO, a
-// socket) still holds its name: it exists and is inaccessible, never free.
+// Drive C: as a host folder. DOS names resolve case-insensitively to host entries;
+// a host name that is no valid 8.3 name, or whose DOS name an earlier case twin holds,
+// is seen through a short alias (NAME~1.EXT) that stays the same for the life of the
+// drive and is unique in its folder. '/' and '\' both separate, "C:" is optional. Nothing outside
+// the folder can be reached: no ".." above its root and no symbolic link that leads out. A link is
+// followed only when the place it resolves to, checked at the moment of use, lies inside the
+// folder; creating never follows one. A host entry the drive cannot represent (a link that leads
+// out, nowhere or round in a loop, a device, a FIFO, a socket) still holds its name: it exists and
+// is inaccessible, never free.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +36,22 @@ struct DriveEntry {
   bool link = false;          // a symbolic link (to a file or folder inside the drive)
   uint32_t size = 0;
   std::time_t modified = 0;
+};
+
+// A folder as DOS sees it at one moment.
+struct DirectoryListing {
+  std::vector<DriveEntry> entries;  // sorted by name, then extension: one per DOS name
+  std::time_t modified = 0;         // the folder's own time
+};
+
+// The DOS names of a folder's host entries, sorted by DOS name.
+struct FolderNames {
+  struct Name {
+    FcbName name{};
+    std::string host_name;
+  };
+  std::vector<Name> names;
+  const Name* find(const FcbName& name) const;
 };
 
 // The attribute byte DOS shows for an entry.
@@ -85,9 +108,20 @@ class HostDrive {
   // Resolves a program's path from `current` (the current directory, from the root).
   ResolvedPath resolve(std::string_view dos_path, const std::vector<FcbName>& current,
                        bool wildcards = false) const;
-  // The visible entries of a drive directory, sorted by name and extension, one per
-  // DOS name.
-  std::vector<DriveEntry> list(const std::filesystem::path& host_dir) const;
+  // The entries of a drive directory as they are now (empty when there is none): one
+  // stat per entry, names from the folder's kept names.
+  DirectoryListing listing(const std::filesystem::path& host_dir) const;
+  // One entry of a drive directory by its DOS name: a lookup in the kept names and a
+  // stat of that entry alone.
+  std::optional<DriveEntry> lookup(const std::filesystem::path& host_dir,
+                                   const FcbName& name) const;
+  // A folder's names, kept and read again only when the folder changed: a stat of the
+  // folder tells a change from the host, and every change made through the drive
+  // counts too.
+  std::shared_ptr<const FolderNames> names(const std::filesystem::path& host_dir) const;
+  // Marks every kept name list stale; each change of names made through the drive
+  // calls it.
+  void changed() const { ++generation_; }
   // Whether a host path stays inside the drive once every link in it is followed; a
   // path that does not resolve (dangling, a loop) is not inside.
   bool contains(const std::filesystem::path& host) const;
@@ -120,9 +154,36 @@ class HostDrive {
   // The canonical form of a host path, when it lies inside the drive.
   std::optional<std::filesystem::path> inside(const std::filesystem::path& host) const;
 
+  struct FolderKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const FolderKey&) const = default;
+  };
+  struct KeptNames {
+    struct timespec modified {};
+    uint64_t generation = 0;
+    // A folder changed within the host clock's granularity of the read may change
+    // again with the same time: such names are read again next time.
+    bool settled = false;
+    std::shared_ptr<const FolderNames> names;
+  };
+  // The aliases a folder has given out: never taken back while the drive lives.
+  struct FolderAliases {
+    std::map<std::string, FcbName> by_host_name;
+    std::set<FcbName> given;
+    std::map<std::string, unsigned> next_number;  // per alias basis
+  };
+  FolderNames read_names(const std::filesystem::path& host_dir, FolderKey key) const;
+  void assign_aliases(std::vector<FolderNames::Name>& names,
+                      const std::vector<std::size_t>& unnamed, std::set<FcbName>& claimed,
+                      FolderKey key) const;
+
   std::filesystem::path root_;
   bool valid_ = false;
   mutable DriveFaults faults_;  // counts down as files are written
+  mutable uint64_t generation_ = 0;
+  mutable std::map<FolderKey, KeptNames> kept_names_;
+  mutable std::map<FolderKey, FolderAliases> aliases_;
 };
 
 }  // namespace machine

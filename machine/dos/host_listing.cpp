@@ -1,0 +1,166 @@
+// Folder listings of drive C:: what DOS sees of a host folder, with its short aliases.
+// A folder's names are read in O(n log n) for n entries and kept until the folder
+// changes; sizes, times and kinds are read fresh, for one entry or for a listing.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "machine/dos/host_drive.h"
+#include "machine/dos/short_alias.h"
+
+namespace machine {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Folders whose names are kept at once; past that the kept names are dropped together.
+constexpr std::size_t kKeptFolders = 64;
+// Longer than the host clock's step between two changes of a folder's time.
+constexpr std::time_t kSettledSeconds = 2;
+
+// What the drive makes of one host entry, from lstat and, for a link, from its target.
+void describe(DriveEntry& e, const HostDrive& drive) {
+  struct stat st {};
+  if (::lstat(e.host.c_str(), &st) != 0) {
+    e.inaccessible = true;
+    return;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    e.link = true;
+    if (!drive.contains(e.host) || ::stat(e.host.c_str(), &st) != 0) {
+      e.inaccessible = true;
+      return;
+    }
+  }
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    e.inaccessible = true;
+    return;
+  }
+  e.directory = S_ISDIR(st.st_mode);
+  e.read_only = (st.st_mode & S_IWUSR) == 0;
+  e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  e.modified = st.st_mtime;
+}
+
+std::vector<std::string> host_names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+DriveEntry entry_for(const fs::path& host_dir, const FolderNames::Name& n, const HostDrive& drive) {
+  DriveEntry e;
+  e.name = n.name;
+  e.host = host_dir / n.host_name;
+  describe(e, drive);
+  return e;
+}
+}  // namespace
+
+const FolderNames::Name* FolderNames::find(const FcbName& name) const {
+  auto it = std::lower_bound(names.begin(), names.end(), name,
+                             [](const Name& n, const FcbName& wanted) { return n.name < wanted; });
+  return it != names.end() && it->name == name ? &*it : nullptr;
+}
+
+std::shared_ptr<const FolderNames> HostDrive::names(const fs::path& host_dir) const {
+  struct stat st {};
+  if (!valid_ || ::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::make_shared<const FolderNames>();
+  }
+  const FolderKey key{st.st_dev, st.st_ino};
+  auto kept = kept_names_.find(key);
+  if (kept != kept_names_.end() && kept->second.settled && kept->second.generation == generation_ &&
+      same_time(kept->second.modified, st.st_mtim)) {
+    return kept->second.names;
+  }
+  if (kept == kept_names_.end() && kept_names_.size() >= kKeptFolders) kept_names_.clear();
+  auto read = std::make_shared<const FolderNames>(read_names(host_dir, key));
+  const bool settled = std::time(nullptr) - st.st_mtim.tv_sec >= kSettledSeconds;
+  kept_names_[key] = KeptNames{st.st_mtim, generation_, settled, read};
+  return read;
+}
+
+DirectoryListing HostDrive::listing(const fs::path& host_dir) const {
+  DirectoryListing out;
+  auto folder = names(host_dir);
+  out.entries.reserve(folder->names.size());
+  for (const FolderNames::Name& n : folder->names) {
+    out.entries.push_back(entry_for(host_dir, n, *this));
+  }
+  struct stat st {};
+  if (::stat(host_dir.c_str(), &st) == 0) out.modified = st.st_mtime;
+  return out;
+}
+
+std::optional<DriveEntry> HostDrive::lookup(const fs::path& host_dir, const FcbName& name) const {
+  auto folder = names(host_dir);
+  const FolderNames::Name* n = folder->find(name);
+  if (!n) return std::nullopt;
+  return entry_for(host_dir, *n, *this);
+}
+
+FolderNames HostDrive::read_names(const fs::path& host_dir, FolderKey key) const {
+  std::vector<std::string> host_names = host_names_in(host_dir);
+  std::sort(host_names.begin(), host_names.end());  // of case twins, the first keeps its name
+
+  FolderNames out;
+  out.names.resize(host_names.size());
+  // Valid 8.3 names first claim their DOS names; the rest get aliases.
+  std::set<FcbName> claimed;
+  std::vector<std::size_t> unnamed;
+  for (std::size_t i = 0; i < host_names.size(); ++i) {
+    auto text = host_name_to_dos(host_names[i]);
+    auto fcb = text ? parse_dos_name(*text, false) : std::nullopt;
+    out.names[i].host_name = std::move(host_names[i]);
+    if (fcb && claimed.insert(*fcb).second) {
+      out.names[i].name = *fcb;
+    } else {
+      unnamed.push_back(i);
+    }
+  }
+  assign_aliases(out.names, unnamed, claimed, key);
+  std::sort(out.names.begin(), out.names.end(),
+            [](const FolderNames::Name& a, const FolderNames::Name& b) { return a.name < b.name; });
+  return out;
+}
+
+void HostDrive::assign_aliases(std::vector<FolderNames::Name>& names,
+                               const std::vector<std::size_t>& unnamed, std::set<FcbName>& claimed,
+                               FolderKey key) const {
+  FolderAliases& folder = aliases_[key];
+  for (std::size_t i : unnamed) {
+    const std::string& host_name = names[i].host_name;
+    auto given = folder.by_host_name.find(host_name);
+    if (given != folder.by_host_name.end() && claimed.insert(given->second).second) {
+      names[i].name = given->second;
+      continue;
+    }
+    // A new alias: the next number of its basis that no name of the folder holds and
+    // that was never given out here before.
+    const AliasBasis basis = alias_basis(host_name);
+    unsigned& next = folder.next_number[basis.base + "." + basis.ext];
+    if (next == 0) next = 1;
+    FcbName alias = alias_name(basis, next);
+    while (claimed.count(alias) || folder.given.count(alias)) alias = alias_name(basis, ++next);
+    ++next;
+    folder.by_host_name[host_name] = alias;
+    folder.given.insert(alias);
+    claimed.insert(alias);
+    names[i].name = alias;
+  }
+}
+
+}  // namespace machine
