@@ -27,6 +27,7 @@ const DosFunctionTable& function_table() {
     add_fcb_functions(t);
     add_fcb_directory_functions(t);
     add_parse_function(t);
+    add_ioctl_function(t);
     return t;
   }();
   return kTable;

@@ -182,49 +182,6 @@ void seek_file(DosCall& c) {  // 42h
   c.succeed();
 }
 
-uint16_t device_information(const OpenFile& f) {
-  switch (f.device) {
-    case DeviceKind::kConsole:
-      return 0x80D3;  // device, not at end, special, standard output and input
-    case DeviceKind::kAux:
-      return 0x80C0;
-    case DeviceKind::kPrinter:
-      return 0xA0C0;
-    case DeviceKind::kNull:
-      return 0x80C4;
-    case DeviceKind::kNone:
-      break;
-  }
-  return static_cast<uint16_t>(2 | (f.written ? 0 : 0x40));  // drive C:, written or not
-}
-
-void device_control(DosCall& c) {  // 44h
-  uint8_t sub = c.cpu.al();
-  if (sub > 0x07 || sub == 0x02 || sub == 0x03 || sub == 0x04 || sub == 0x05) {
-    return c.fail(kErrorInvalidFunction);
-  }
-  auto slot = slot_of(c, c.cpu.bx);
-  if (!slot) return c.fail(kErrorInvalidHandle);
-  const OpenFile& f = c.dos.files()[*slot];
-  switch (sub) {
-    case 0x00:
-      c.cpu.dx = device_information(f);
-      c.cpu.ax = c.cpu.dx;
-      break;
-    case 0x01:
-      if (f.is_file()) return c.fail(kErrorInvalidFunction);
-      break;
-    case 0x06:  // input status
-      c.cpu.set_al(f.device == DeviceKind::kNull || (f.is_file() && f.position >= f.size) ? 0x00
-                                                                                          : 0xFF);
-      break;
-    case 0x07:  // output status
-      c.cpu.set_al(0xFF);
-      break;
-  }
-  c.succeed();
-}
-
 void duplicate_handle(DosCall& c) {  // 45h
   auto slot = slot_of(c, c.cpu.bx);
   if (!slot) return c.fail(kErrorInvalidHandle);
@@ -255,7 +212,6 @@ void add_file_functions(DosFunctionTable& t) {
   t[0x3F] = read_file;
   t[0x40] = write_file;
   t[0x42] = seek_file;
-  t[0x44] = device_control;
   t[0x45] = duplicate_handle;
   t[0x46] = force_duplicate;
   t[0x5A] = create_temporary_file;

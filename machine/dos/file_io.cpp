@@ -7,6 +7,7 @@
 #include "machine/bios/fixed_disk.h"
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/printer_device.h"
@@ -53,7 +54,12 @@ TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, plat
                            uint16_t count) {
   if (f.device != DeviceKind::kConsole) return {kDosOk, 0};  // AUX, PRN and NUL give nothing
   std::vector<uint8_t> bytes(count);
-  std::size_t n = console_read_cooked(cpu, dos, bytes.data(), bytes.size());
+  std::size_t n = 0;
+  if (f.raw) {  // binary mode: each key as it comes, nothing echoed or edited
+    while (n < bytes.size()) bytes[n++] = console_read(cpu, dos);
+  } else {
+    n = console_read_cooked(cpu, dos, bytes.data(), bytes.size());
+  }
   bytes.resize(n);
   cpu.write_block(to.segment, to.offset, bytes);
   return {kDosOk, static_cast<uint16_t>(n)};
@@ -61,11 +67,12 @@ TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, plat
 
 TransferResult write_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr from,
                             uint16_t count) {
+  if (f.device == DeviceKind::kConsole && !f.raw && count > 0) poll_ctrl_c(cpu, dos);
   for (uint32_t i = 0; i < count; ++i) {
     platform::FarPtr at = advance(from, i);
     uint8_t ch = cpu.read8(at.segment, at.offset);
     if (f.device == DeviceKind::kConsole) {
-      console_write(cpu, dos, ch);
+      f.raw ? console_put(cpu, ch) : console_write(cpu, dos, ch);
     } else if (f.device == DeviceKind::kPrinter) {
       if (uint16_t error = print_character(cpu, dos, ch)) return {error, static_cast<uint16_t>(i)};
     }

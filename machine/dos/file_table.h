@@ -27,6 +27,7 @@ struct OpenFile {
   bool no_inherit = false;
   uint16_t fcb_owner = 0;  // PSP of the program that opened it through an FCB; 0 for a handle
   bool written = false;
+  bool raw = false;  // a character device in binary mode (IOCTL): no editing, no Ctrl-C
   std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
   uint32_t position = 0;
