@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::cout << frontends::help_text();
     return 0;
   }
+  if (options.version) {
+    std::cout << frontends::version_text();
+    return 0;
+  }
   const std::span<const platform::NativeProgram> programs = frontends::native_programs();
   if (!options.headless) return frontends::terminal::run_terminal(options, programs);
   return frontends::headless::run_headless(options, programs, std::cin, std::cout, std::cerr);

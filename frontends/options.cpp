@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "frontends/headless/script_commands.h"
+#include "frontends/ready_drive.h"
 #include "machine/calendar.h"
 #include "machine/keys.h"
 
@@ -93,14 +94,6 @@ constexpr std::array kValueOptions = {
     ValueOption{"--script", "FILE", set_script, "the script to run (default: standard input)"},
 };
 
-std::optional<std::filesystem::path> default_drive() {
-#ifdef TAVRIK_DEFAULT_DRIVE
-  return std::filesystem::path(TAVRIK_DEFAULT_DRIVE);
-#else
-  return std::nullopt;
-#endif
-}
-
 ParsedOptions failure(std::string message) {
   return {std::nullopt, std::move(message)};
 }
@@ -113,6 +106,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
       continue;
     }
     if (arg == "--headless") {
@@ -136,9 +133,13 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     std::string error = option->set(o, value);
     if (!error.empty()) return failure(std::string(name) + ": " + error);
   }
-  if (o.help) return {o, {}};
-  if (!o.drive) o.drive = default_drive();
-  if (!o.drive) return failure("no drive folder: give --drive DIR");
+  if (o.help || o.version) return {o, {}};
+  if (!o.drive) o.drive = ready_drive();
+  if (!o.drive) {
+    return failure(
+        "no ready drive folder next to tavrik (drive/ or ../share/tavrik/drive/): "
+        "give --drive DIR");
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(*o.drive, ec)) {
     return failure("the drive folder '" + o.drive->string() + "' does not exist");
@@ -165,6 +166,14 @@ machine::MachineConfig machine_config(const LaunchOptions& options,
   return c;
 }
 
+std::string version_text() {
+#ifdef TAVRIK_VERSION
+  return std::string("tavrik ") + TAVRIK_VERSION + "\n";
+#else
+  return "tavrik (version not recorded by the build)\n";
+#endif
+}
+
 std::string help_text() {
   std::string t =
       "Usage: tavrik [--headless] [options]\n"
@@ -181,6 +190,7 @@ std::string help_text() {
     t += line;
   }
   t += "  --help                             this text\n";
+  t += "  --version                          the version of tavrik\n";
   t += "\n"
        "Script commands (one a line; '#' starts a comment line, and after a blank a comment\n"
        "to the end of the line except in the text of type and run; addresses, bytes,\n"

@@ -13,6 +13,7 @@ namespace frontends {
 
 struct LaunchOptions {
   bool help = false;
+  bool version = false;
   bool headless = false;
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
   std::optional<std::filesystem::path> drive;   // checked to be a folder
@@ -27,13 +28,16 @@ struct ParsedOptions {
 };
 
 // Parses the arguments after the program name. Values follow their option as the next
-// argument or after '='. The drive folder must exist; without --drive the folder the
-// build names (TAVRIK_DEFAULT_DRIVE) is used, if it names one.
+// argument or after '='. The drive folder must exist; without --drive the ready drive
+// folder found next to the executable (see ready_drive.h) is used.
 ParsedOptions parse_options(std::span<const std::string_view> args);
 
 // The machine the options describe; the date and time not given are `defaults`'.
 machine::MachineConfig machine_config(const LaunchOptions& options,
                                       const machine::DateTime& defaults);
+
+// What `tavrik --version` prints: "tavrik VERSION".
+std::string version_text();
 
 // What `tavrik --help` prints: options, script commands, key names.
 std::string help_text();
