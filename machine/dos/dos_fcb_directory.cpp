@@ -3,6 +3,7 @@
 // its place in the reserved bytes of the FCB it was given.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_clock.h"
@@ -50,11 +51,11 @@ uint8_t attributes_of(const DriveEntry& e) {
 }
 
 // The visible entries of a directory that match a pattern and the search attributes.
-std::vector<DriveEntry> matching(DosCall& c, const std::filesystem::path& dir,
-                                 const FcbName& pattern, uint8_t search_attributes) {
+std::vector<DriveEntry> matching(const DirectoryListing& listing, const FcbName& pattern,
+                                 uint8_t search_attributes) {
   std::vector<DriveEntry> out;
   if (search_attributes == kAttributeVolume) return out;  // the drive has no label
-  for (const DriveEntry& e : c.dos.drive().list(dir)) {
+  for (const DriveEntry& e : listing.entries) {
     if (e.inaccessible || !fcb_matches(pattern, e.name)) continue;
     if ((attributes_of(e) & ~search_attributes & kFilteredAttributes) != 0) continue;
     out.push_back(e);
@@ -63,9 +64,13 @@ std::vector<DriveEntry> matching(DosCall& c, const std::filesystem::path& dir,
 }
 
 void continue_search(DosCall& c, const FcbAt& at, FileControlBlock& fcb) {
-  const std::filesystem::path* dir = c.dos.search_directory(fcb.search_directory);
+  Dos::SearchedDirectory* dir = c.dos.search_directory(fcb.search_directory);
   if (!dir) return c.fail_old_style(kErrorNoMoreFiles);
-  std::vector<DriveEntry> list = matching(c, *dir, fcb_name(fcb), at.attributes);
+  if (!dir->listing) {
+    dir->listing = std::make_shared<const DirectoryListing>(c.dos.drive().listing(dir->host));
+  }
+  const auto listing = dir->listing;
+  std::vector<DriveEntry> list = matching(*listing, fcb_name(fcb), at.attributes);
   if (fcb.search_next >= list.size()) {
     fcb.search_next = static_cast<uint16_t>(std::min<std::size_t>(list.size(), 0xFFFF));
     write_fcb(c.cpu, at, fcb);
@@ -97,6 +102,7 @@ void find_first(DosCall& c) {  // 11h
   if (!fcb_on_drive_c(fcb)) return c.fail_old_style(kErrorInvalidDrive);
   std::copy(std::begin(kSearchSignature), std::end(kSearchSignature), fcb.signature);
   fcb.search_directory = c.dos.search_directory_id(current_host_directory(c));
+  c.dos.search_directory(fcb.search_directory)->listing = nullptr;  // a fresh look
   fcb.search_next = 0;
   continue_search(c, at, fcb);
 }
@@ -124,7 +130,8 @@ void delete_files(DosCall& c) {  // 13h: every match that can go; AL=FFh when no
   FileControlBlock fcb = read_fcb(c.cpu, at);
   if (!fcb_on_drive_c(fcb)) return c.fail_old_style(kErrorInvalidDrive);
   bool any = false;
-  for (const DriveEntry& e : matching(c, current_host_directory(c), fcb_name(fcb), 0)) {
+  for (const DriveEntry& e :
+       matching(c.dos.drive().listing(current_host_directory(c)), fcb_name(fcb), 0)) {
     if (e.read_only || e.directory || is_open(c, e)) continue;
     if (c.dos.drive().remove_file(resolve_entry(c, e.name)) == kDosOk) any = true;
   }
@@ -153,7 +160,7 @@ void rename_files(DosCall& c) {  // 17h: old name at 01h, new name at 11h
   }
   const std::filesystem::path dir = current_host_directory(c);
   bool any = false;
-  for (const DriveEntry& e : matching(c, dir, fcb_name(fcb), 0)) {
+  for (const DriveEntry& e : matching(c.dos.drive().listing(dir), fcb_name(fcb), 0)) {
     FcbName target = renamed(e.name, to_pattern);
     std::string text = fcb_to_text(target);
     auto valid = parse_dos_name(text, false);
