@@ -252,9 +252,8 @@ DosStatus DosCalls::exec(std::string_view path, std::string_view tail, uint16_t 
   return dos(0x4B00);
 }
 
-uint8_t DosCalls::exit_code() {
-  dos(0x4D00);
-  return cpu_.al();
+uint16_t DosCalls::exit_status() {
+  return dos(0x4D00).value;
 }
 
 DosStatus DosCalls::allocate(uint16_t paragraphs) {

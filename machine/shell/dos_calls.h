@@ -106,7 +106,8 @@ class DosCalls {
 
   // --- programs and memory ---
   DosStatus exec(std::string_view path, std::string_view tail, uint16_t environment);
-  uint8_t exit_code();  // AH=4Dh: AL, the code the last child ended with
+  // AH=4Dh: AL the code the last child ended with, AH how it ended (1: Ctrl-C).
+  uint16_t exit_status();
   DosStatus resize_own_block(uint16_t paragraphs);
   DosStatus allocate(uint16_t paragraphs);  // value: the segment
   void release(uint16_t segment);

@@ -10,6 +10,8 @@
 namespace machine::shell {
 
 namespace {
+constexpr uint16_t kEndedByCtrlC = 1;  // how a program ended, AH of INT 21h AH=4Dh
+
 constexpr std::array<std::pair<uint16_t, std::string_view>, 7> kReasons = {{
     {0x02, "file not found"},
     {0x03, "path not found"},
@@ -61,7 +63,10 @@ void run_program(ShellSession& shell, std::string_view word, std::string_view ta
     }
     DosStatus s = dos.exec(path, tail, dos.environment_segment());
     if (!s.failed) {
-      shell.set_error_level(dos.exit_code());
+      const uint16_t status = dos.exit_status();
+      shell.set_error_level(static_cast<uint8_t>(status));
+      // A program that Ctrl-C ended stops a batch file too, if the user says so.
+      if ((status >> 8) == kEndedByCtrlC) shell.request_break();
       return;
     }
     if (s.value == kErrorFileNotFound || s.value == kErrorPathNotFound) continue;

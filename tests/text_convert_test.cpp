@@ -1,0 +1,42 @@
+// tvktext's conversions between UTF-8 on the host and the code page of drive C:.
+#include "tools/text_convert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextConvert, Utf8BecomesTheDriversCodePageWithCrLf) {
+  const tools::Converted dos = tools::utf8_to_dos_text("Яя Аа\nok\r\n№\t©");
+  ASSERT_TRUE(dos.ok);
+  EXPECT_EQ(dos.text, std::string("\x9F\xBF \x80\xA0\r\nok\r\n\xD5\t\xD6"));
+  const tools::Converted back = tools::dos_text_to_utf8(dos.text + "\x1A" + "after the end");
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.text, "Яя Аа\nok\n№\t©");
+}
+
+TEST(TextConvert, WhatTheCodePageCannotHoldFailsWithItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t line, column;
+  };
+  const Case cases[] = {
+      {"a letter without a code", "ok\nдa Ё", 2, 4}, {"a cut sequence", "ab\xD0", 1, 3},
+      {"an overlong encoding", "\xC0\xAF", 1, 1},    {"a lone continuation byte", "x\x80", 1, 2},
+      {"a surrogate", "\xED\xA0\x80", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tools::Converted out = tools::utf8_to_dos_text(c.text);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.text.empty());
+    EXPECT_EQ(out.line, c.line);
+    EXPECT_EQ(out.column, c.column);
+  }
+}
+
+TEST(TextConvert, AByteOrderMarkIsDropped) {
+  EXPECT_EQ(tools::utf8_to_dos_text("\xEF\xBB\xBFhi").text, "hi");
+}
+
+}  // namespace
