@@ -178,7 +178,8 @@ TEST(ShellSyntax, RenameKeepsWhatTheWildcardsCover) {
 }
 
 TEST(ShellEnvironment, StringsAreReadSetAndWrittenInDosLayout) {
-  const std::string block("PATH=C:\\\0PROMPT=$P$G\0\0\x01\0C:\\COMMAND.COM\0", 40);
+  using namespace std::string_literals;
+  const std::string block = "PATH=C:\\\0PROMPT=$P$G\0\0\x01\0C:\\COMMAND.COM\0"s;
   EnvironmentStrings env =
       parse_environment({reinterpret_cast<const uint8_t*>(block.data()), block.size()});
   EXPECT_EQ(env.entries, (std::vector<std::string>{"PATH=C:\\", "PROMPT=$P$G"}));
@@ -189,7 +190,7 @@ TEST(ShellEnvironment, StringsAreReadSetAndWrittenInDosLayout) {
   env.set("PROMPT", "");  // an empty value removes the variable
   EXPECT_EQ(env.entries, (std::vector<std::string>{"TAG= spaced ", "PATH=C:\\BIN"}));
   const std::vector<uint8_t> bytes = env.bytes();
-  const std::string expected("TAG= spaced \0PATH=C:\\BIN\0\0\x01\0C:\\COMMAND.COM\0", 43);
+  const std::string expected = "TAG= spaced \0PATH=C:\\BIN\0\0\x01\0C:\\COMMAND.COM\0"s;
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
   EXPECT_EQ(parse_environment(bytes).entries, env.entries);
 }
