@@ -35,6 +35,7 @@ struct Configurator {
   platform::FarPtr resident_block;  // the resident copy's config_version word
   Position sample_anchor;           // where the status-window sample hangs from
   Position sample_origin;           // its top-left corner, for the border prompts
+  unsigned font_used = 0;           // font space bytes taken by loaded fonts
 };
 
 }  // namespace config

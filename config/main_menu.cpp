@@ -4,8 +4,12 @@
 
 #include "common/data_block.h"
 #include "common/data_block_fields.h"
+#include "config/colour_settings.h"
+#include "config/font_manager.h"
+#include "config/hot_key_menu.h"
 #include "config/image_access.h"
 #include "config/toolkit.h"
+#include "config/translate_menu.h"
 
 namespace config {
 
@@ -13,7 +17,7 @@ namespace {
 constexpr Rect kMenuFrame{15, 5, 65, 19};
 constexpr uint8_t kMenuFrameChar = '+';
 
-// A menu key and what it does. A key whose action is missing is ignored.
+// A menu key and what it does; the menu is drawn again after it.
 struct MenuEntry {
   uint8_t key;
   void (*action)(Configurator&);
@@ -23,12 +27,11 @@ void write_memory_entry(Configurator& c) {
   if (c.resident_ok) write_into_memory(c);
 }
 
-// The editors join this table as they are built.
 constexpr std::array<MenuEntry, 5> kEditorEntries = {{
-    {'3', nullptr},  // Color Settings
-    {'4', nullptr},  // Hot Keys
-    {'5', nullptr},  // Keyboard Translate
-    {'6', nullptr},  // EGA Fonts
+    {'3', color_settings},
+    {'4', hot_key_menu},
+    {'5', translate_menu},
+    {'6', ega_fonts},
     {'7', write_memory_entry},
 }};
 
@@ -97,7 +100,7 @@ void main_menu(Configurator& c) {
       continue;
     }
     for (const MenuEntry& entry : kEditorEntries) {
-      if (entry.key != key || entry.action == nullptr) continue;
+      if (entry.key != key) continue;
       entry.action(c);
       places = draw_menu(c);
     }

@@ -5,6 +5,8 @@
 
 #include "config/configurator.h"
 #include "config/dos_calls.h"
+#include "config/font_manager.h"
+#include "config/font_table_edit.h"
 #include "config/image_access.h"
 #include "config/main_menu.h"
 #include "config/toolkit.h"
@@ -21,7 +23,18 @@ bool is_80_column_text(uint16_t mode) {
   return number == 2 || number == 3 || number == 7;
 }
 
-void ask_to_save(Configurator& c) {
+// The unattended set-up: the two font files of the current directory, then the two ROM
+// fonts behind them, the font space filled from its start.
+void auto_init_fonts(Configurator& c) {
+  c.font_used = 0;
+  load_font(c, 0, "fonts.16");
+  load_font(c, 1, "fonts.8");
+  add_rom_font(c.image, 2, 16);
+  add_rom_font(c.image, 3, 8);
+  c.config_changed = true;
+}
+
+bool ask_to_save(Configurator& c) {
   platform::TextConsole& con = c.console;
   con.new_line();
   con.write(std::string_view("Save changes to "));
@@ -34,7 +47,7 @@ void ask_to_save(Configurator& c) {
   }
   con.write(answer);
   con.new_line();
-  if (answer == 'Y') write_driver_file(c);
+  return answer != 'Y' || write_driver_file(c);
 }
 }  // namespace
 
@@ -64,12 +77,23 @@ void tvkcfg(platform::Cpu& cpu) {
   const Rect whole{con.window_left(), con.window_top(), con.window_right(), con.window_bottom()};
   con.clear_window();
 
-  main_menu(c);
+  std::array<char, 128> tail_storage{};
+  c.auto_init = asks_auto_init(command_tail(cpu, tail_storage));
+  if (c.auto_init) {
+    auto_init_fonts(c);
+  } else {
+    main_menu(c);
+  }
 
   con.set_attribute(kPlainAttribute);
   con.set_window(whole.x1, whole.y1, whole.x2, whole.y2);
   con.clear_window();
-  if (c.config_changed && !c.auto_init) ask_to_save(c);
+  if (c.config_changed && !c.auto_init && !ask_to_save(c)) return;
+  if (c.auto_init) {
+    if (!write_driver_file(c)) return;
+    con.write(std::string_view("Auto init done"));
+    con.new_line();
+  }
   if (mode_switched) con.set_text_mode(saved_mode);
   dos_exit(cpu, 0);
 }

@@ -129,6 +129,11 @@ uint8_t TextConsole::read_key() {
   return key.al();
 }
 
+bool TextConsole::key_available() {
+  if (pending_scan_ >= 0) return true;
+  return !call_interrupt(*cpu_, kKeyboard, {.ax = 0x0100}).zero();
+}
+
 std::string TextConsole::read_line() {
   std::string line;
   auto take_back = [&] {

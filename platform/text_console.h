@@ -55,6 +55,8 @@ class TextConsole {
 
   // One key, no echo. A key with an extended code gives 00h, then its scan code.
   uint8_t read_key();
+  // Whether read_key would return at once.
+  bool key_available();
   // Echoed input of up to kLineMax characters ended by Enter: Backspace takes back the
   // last character, Esc the whole line; other keys without a character are ignored.
   static constexpr std::size_t kLineMax = 255;
