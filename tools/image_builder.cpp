@@ -17,6 +17,7 @@
 #include "tools/configurator_image.h"
 #include "tools/image_builder_data_block.h"
 #include "tools/image_builder_layout_tables.h"
+#include "tools/translate_table_files.h"
 
 namespace tools {
 
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr char kAutoexec[] = "@ECHO OFF\r\nTVK\r\n";
 constexpr const char* kDriveFonts[] = {"FONTS.16", "FONTS.14", "FONTS.8"};
+constexpr const char* kLayoutSource = "translate_layouts.txt";
 
 void put(std::vector<uint8_t>& image, std::size_t offset, std::span<const uint8_t> bytes) {
   std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -172,6 +174,21 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
                           Output{paths.drive_dir / "TVKCFG.EXE", configurator},
                           Output{paths.drive_dir / "AUTOEXEC.BAT", autoexec}}) {
     if (!write_file(o.path, o.bytes)) return "cannot write " + o.path.string();
+  }
+  std::optional<std::vector<uint8_t>> layouts = read_file(paths.data_dir / kLayoutSource);
+  if (!layouts) return "cannot read " + (paths.data_dir / kLayoutSource).string();
+  std::string layout_error;
+  auto tables = translate_table_files(
+      std::string_view(reinterpret_cast<const char*>(layouts->data()), layouts->size()),
+      layout_error);
+  if (!tables) return (paths.data_dir / kLayoutSource).string() + ": " + layout_error;
+  for (const TranslateTableFile& table : *tables) {
+    const fs::path path = paths.drive_dir / table.name;
+    if (!write_file(path,
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.text.data()),
+                                             table.text.size()))) {
+      return "cannot write " + path.string();
+    }
   }
   for (const char* name : kDriveFonts) {
     std::error_code ec;
