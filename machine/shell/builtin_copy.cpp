@@ -84,16 +84,25 @@ bool is_directory(DosCalls& dos, std::string_view name) {
   return !s.failed && (s.value & kAttributeDirectory) != 0;
 }
 
+// "CON" (or "con:"): the keyboard, read a line at a time until a Ctrl-Z.
+bool is_console(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  return equals_ignoring_case(file_part(name), "CON");
+}
+
 // The bytes of a file, up to its first Ctrl-Z for text; nothing when it cannot be read.
 std::optional<std::string> read_file(DosCalls& dos, const std::string& name, bool text) {
   DosStatus opened = dos.open_for_reading(name);
   if (opened.failed) return std::nullopt;
+  const bool console = is_console(name);
+  text = text || console;
   std::string bytes;
   bool ok = true;
   for (;;) {
     DosStatus got = dos.read(opened.value, bytes);
     if (got.failed) ok = false;
     if (got.failed || got.value == 0 || bytes.size() > kMaxCopySize) break;
+    if (console && bytes.find(kEndOfText) != std::string::npos) break;
   }
   dos.close(opened.value);
   if (!ok) return std::nullopt;
@@ -135,6 +144,7 @@ std::string_view write_destination(DosCalls& dos, const std::string& name, std::
 
 // The files a source names: itself, or what its wildcards (or its directory) match.
 std::vector<std::string> source_files(DosCalls& dos, const std::string& source) {
+  if (is_console(source)) return {source};
   std::string pattern = source;
   if (!has_wildcards(source) && is_directory(dos, source)) {
     pattern += (source.empty() || source.back() == '\\' || source.back() == ':') ? "*.*" : "\\*.*";

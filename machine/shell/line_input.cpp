@@ -37,6 +37,9 @@ KeyPress read_key_press(DosCalls& dos) {
         return {EditKey::kDelete};
       case 0x3D:
         return {EditKey::kRepeatLast};
+      case 0x00:  // Ctrl-Break's empty word
+        dos.take_break_flag();
+        return {EditKey::kIgnored, 0, true};
       default:
         return {};
     }

@@ -222,7 +222,11 @@ void ShellSession::start_batch(const std::string& path, std::string_view name,
     return;
   }
   const std::size_t depth = batches_.size();
-  if (depth == 0) break_requested_ = false;  // a Ctrl-C seen at the prompt is done with
+  if (depth == 0) {
+    // A Ctrl-C or Ctrl-Break seen at the prompt is done with.
+    break_requested_ = false;
+    dos_.take_break_flag();
+  }
   // A batch's "echo off" lasts to its end; the prompt comes back after it.
   const bool echo_before = echo_;
   batches_.push_back(std::move(file));
