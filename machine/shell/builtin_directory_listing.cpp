@@ -72,16 +72,18 @@ class Pager {
     shell_.print_line(text);
     if (paged_ && ++lines_ >= rows_ - 2) {
       pause_command(shell_, "");
-      shell_.print_line("(continuing " + shell_.current_directory_text() + ")");
+      shell_.print_line("(continuing " + heading_ + ")");
       lines_ = 1;
     }
   }
+  void set_heading(std::string heading) { heading_ = std::move(heading); }
 
  private:
   ShellSession& shell_;
   bool paged_;
   int rows_ = 25;
   int lines_ = 0;
+  std::string heading_;  // the directory being listed
 };
 
 struct Totals {
@@ -110,6 +112,7 @@ Totals list_directory(ShellSession& shell, Pager& pager, const std::string& dire
                       std::string_view file_pattern, const DirOptions& options) {
   DosCalls& dos = shell.dos();
   const std::string heading = shell.full_name(directory.empty() ? "." : directory);
+  pager.set_heading(heading);
   std::vector<FoundFile> entries;
   for (DosStatus s = dos.find_first(directory + std::string(file_pattern), options.search);
        !s.failed; s = dos.find_next()) {

@@ -1,5 +1,6 @@
 #include "machine/shell/line_input.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace machine::shell {
@@ -70,7 +71,7 @@ class LineView {
     auto [row, column] = dos.cursor_position();
     row_ = row;
     column_ = column;
-    columns_ = dos.video_columns();
+    columns_ = std::max<uint8_t>(dos.video_columns(), 1);
   }
 
   void draw(const std::string& text, std::size_t cursor) {
@@ -82,7 +83,7 @@ class LineView {
     const auto [row, column] = dos_.cursor_position();
     const std::size_t end = column_ + shown.size();
     const int expected_row = row_ + static_cast<int>(end / columns_);
-    if (row < expected_row) row_ -= expected_row - row;
+    if (row < expected_row) row_ = std::max(0, row_ - (expected_row - row));
     drawn_ = text.size();
     place(cursor);
   }

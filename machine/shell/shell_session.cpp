@@ -103,6 +103,13 @@ void ShellSession::execute(std::string_view line, bool expand) {
                    line, [this](std::string_view name) { return environment_.get(name); },
                    running ? &parameters : nullptr)
              : std::string(line);
+  // FOR and IF leave redirections and pipes to the command they run, which then has its
+  // own for each item ("for %v in (a b) do echo %v > %v.txt").
+  const std::string word = to_upper(split_command_line(expanded).word);
+  if (word == "FOR" || word == "IF") {
+    run_command(expanded);
+    return;
+  }
   const ParsedPipeline pipeline = parse_pipeline(expanded);
   if (pipeline.syntax_error) {
     report("Syntax error");
