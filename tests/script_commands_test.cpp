@@ -167,6 +167,7 @@ TEST(ScriptCommands, ControlBytesInAWordAreShownEscaped) {
       {std::string("scr\0een", 7), "unknown command 'scr\\x00een'"},
       {"wait 1\x1B", "'1\\x1B'"},
       {std::string("int 10 AX=\0", 11), "hex number, got '\\x00'"},
+      {std::string("type dir\\\0", 10), "unknown escape \\\\x00"},
   };
   for (const Case& c : cases) {
     LineParse p = parse_script_line(c.line);

@@ -9,8 +9,8 @@
 
 namespace frontends::headless {
 
-std::string quoted(std::string_view text) {
-  std::string out = "'";
+std::string escaped(std::string_view text) {
+  std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
@@ -21,7 +21,11 @@ std::string quoted(std::string_view text) {
       out += c;
     }
   }
-  return out + "'";
+  return out;
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + escaped(text) + "'";
 }
 
 namespace {
@@ -197,7 +201,7 @@ Parsed<std::string> unescape_typed_text(std::string_view text) {
         out.push_back('\\');
         break;
       default:
-        return Parsed<std::string>::failure(std::string("unknown escape \\") + text[i]);
+        return Parsed<std::string>::failure("unknown escape \\" + escaped(text.substr(i, 1)));
     }
   }
   return {out, {}};

@@ -24,6 +24,8 @@ struct Parsed {
 // TEXT in single quotes for a message, control bytes (a NUL, an Esc) shown as \xHH, so a
 // message never carries them raw to the terminal.
 std::string quoted(std::string_view text);
+// TEXT with its control bytes shown as \xHH, without the quotes.
+std::string escaped(std::string_view text);
 
 // Hex with an optional 0x prefix or h suffix, at most `max`.
 Parsed<uint32_t> parse_hex(std::string_view text, uint32_t max);
