@@ -123,17 +123,37 @@ void call(machine::Machine& m, uint8_t which, const std::string& first, const st
   put_name(m, kFirstName, first);
   put_name(m, kSecondName, second);
   switch (which % 12) {
-    case 0: write_and_close(m, int21(m, 0x3C00)); break;          // create
-    case 1: write_and_close(m, int21(m, 0x3D02)); break;          // open read/write
-    case 2: write_and_close(m, int21(m, 0x5B00)); break;          // create new
-    case 3: int21(m, 0x4100); break;                              // delete
-    case 4: int21(m, 0x5600); break;                              // rename
-    case 5: int21(m, 0x3900); break;                              // make folder
-    case 6: int21(m, 0x3A00); break;                              // remove folder
-    case 7: int21(m, 0x3B00); break;                              // change folder
-    case 8: int21(m, 0x4301, 0, 0x0001); break;                   // set read-only
-    case 9: int21(m, 0x4301, 0, 0x0000); break;                   // clear attributes
-    case 10:                                                      // search
+    case 0:
+      write_and_close(m, int21(m, 0x3C00));
+      break;  // create
+    case 1:
+      write_and_close(m, int21(m, 0x3D02));
+      break;  // open read/write
+    case 2:
+      write_and_close(m, int21(m, 0x5B00));
+      break;  // create new
+    case 3:
+      int21(m, 0x4100);
+      break;  // delete
+    case 4:
+      int21(m, 0x5600);
+      break;  // rename
+    case 5:
+      int21(m, 0x3900);
+      break;  // make folder
+    case 6:
+      int21(m, 0x3A00);
+      break;  // remove folder
+    case 7:
+      int21(m, 0x3B00);
+      break;  // change folder
+    case 8:
+      int21(m, 0x4301, 0, 0x0001);
+      break;  // set read-only
+    case 9:
+      int21(m, 0x4301, 0, 0x0000);
+      break;  // clear attributes
+    case 10:  // search
       if (!int21(m, 0x4E00, 0, 0x0037).carry()) {
         for (int i = 0; i < 8 && !int21(m, 0x4F00).carry(); ++i) {
         }
