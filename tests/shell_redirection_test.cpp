@@ -91,6 +91,14 @@ class ShellRedirectionTest : public ::testing::Test {
     return s.str();
   }
 
+  std::vector<std::string> temporary_files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(rig_.drive)) {
+      if (entry.path().extension() == ".$$$") names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
   HeadlessRig rig_;
 };
 
@@ -111,12 +119,12 @@ TEST_F(ShellRedirectionTest, ProgramsWriteToAndReadFromFiles) {
 }
 
 TEST_F(ShellRedirectionTest, APipeFeedsTheNextProgramAndLeavesNoFileBehind) {
+  rig_.write_file("PIPE0001.$$$", "a file of the user's");
   auto outcome = rig_.run("run tool say piped | tool upper | tool upper > out.txt\n");
   ASSERT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
   EXPECT_EQ(file("OUT.TXT"), "PIPED");
-  for (const auto& entry : std::filesystem::directory_iterator(rig_.drive)) {
-    EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
-  }
+  EXPECT_EQ(file("PIPE0001.$$$"), "a file of the user's");
+  EXPECT_EQ(temporary_files(), std::vector<std::string>{"PIPE0001.$$$"});
 }
 
 TEST_F(ShellRedirectionTest, ErrorlevelIsTheExitCodeOfTheLastProgram) {
@@ -153,7 +161,7 @@ TEST_F(ShellRedirectionTest, ReadOnlyFilesAreNeitherDeletedNorReplaced) {
   EXPECT_NE(outcome.output.find("Access denied - C:\\KEEP.TXT\n        0 file(s) copied"),
             std::string::npos)
       << outcome.output;
-  EXPECT_FALSE(std::filesystem::exists(rig_.drive / "COPY$$$$.TMP"));
+  EXPECT_TRUE(temporary_files().empty());
 }
 
 TEST_F(ShellRedirectionTest, CopyReplacesAnExistingFileWhole) {
@@ -162,7 +170,7 @@ TEST_F(ShellRedirectionTest, CopyReplacesAnExistingFileWhole) {
   auto outcome = rig_.run("run copy new.txt old.txt\n");
   ASSERT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
   EXPECT_EQ(file("OLD.TXT"), "new");
-  EXPECT_FALSE(std::filesystem::exists(rig_.drive / "COPY$$$$.TMP"));
+  EXPECT_TRUE(temporary_files().empty());
 }
 
 }  // namespace

@@ -132,8 +132,9 @@ std::string_view write_destination(DosCalls& dos, const std::string& name, std::
     return write_new_file(dos, name, bytes) ? "" : "Insufficient disk space";
   }
   if ((existing.value & (kAttributeReadOnly | kAttributeDirectory)) != 0) return "Access denied";
-  const std::string temporary = directory_part(name) + "COPY$$$$.TMP";
-  if (!write_new_file(dos, temporary, bytes)) return "Insufficient disk space";
+  unsigned serial = 0;
+  const std::string temporary = unused_name(dos, directory_part(name), "COPY", serial);
+  if (temporary.empty() || !write_new_file(dos, temporary, bytes)) return "Insufficient disk space";
   if (dos.remove(name).failed) {
     dos.remove(temporary);
     return "Access denied";

@@ -1,5 +1,7 @@
 #include "machine/shell/file_search.h"
 
+#include <cstdio>
+
 #include "machine/shell/command_line.h"
 
 namespace machine::shell {
@@ -27,6 +29,20 @@ std::string directory_part(std::string_view name) {
 std::string_view file_part(std::string_view name) {
   const std::size_t end = name.find_last_of("\\/:");
   return end == std::string_view::npos ? name : name.substr(end + 1);
+}
+
+std::string unused_name(DosCalls& dos, std::string_view directory, std::string_view stem,
+                        unsigned& serial) {
+  constexpr unsigned kNumbers = 10000;
+  for (unsigned tries = 0; tries < kNumbers; ++tries) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04u", ++serial % kNumbers);
+    std::string name = std::string(directory) + std::string(stem.substr(0, 4)) + number + ".$$$";
+    DosStatus s = dos.attributes(name);
+    // Only a name DOS says is not there is free; any other answer may hide a file.
+    if (s.failed && s.value == kErrorFileNotFound) return name;
+  }
+  return "";
 }
 
 std::string fcb_form(std::string_view name) {

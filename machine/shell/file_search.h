@@ -27,6 +27,11 @@ bool has_wildcards(std::string_view name);
 std::string directory_part(std::string_view name);
 std::string_view file_part(std::string_view name);
 
+// A name in `directory` (empty or ending in a separator) that no file has yet:
+// STEMnnnn.$$$, the number counting on from `serial`. Empty when every number is taken.
+std::string unused_name(DosCalls& dos, std::string_view directory, std::string_view stem,
+                        unsigned& serial);
+
 // A name as DOS's FCB keeps it, 8 and 3 blank-padded characters, "*" spread out as '?'.
 std::string fcb_form(std::string_view name);
 // Back from the FCB form: "README  TXT" -> "README.TXT".

@@ -1,12 +1,11 @@
 #include "machine/shell/shell_session.h"
 
-#include <cstdio>
-
 #include "machine/bios/bios_data_area.h"
 #include "machine/shell/batch_text.h"
 #include "machine/shell/builtins.h"
 #include "machine/shell/command_line.h"
 #include "machine/shell/expansion.h"
+#include "machine/shell/file_search.h"
 #include "machine/shell/line_input.h"
 #include "machine/shell/program_launcher.h"
 #include "machine/shell/prompt_text.h"
@@ -126,9 +125,12 @@ void ShellSession::execute(std::string_view line, bool expand) {
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   std::vector<std::string> files;
   for (std::size_t i = 0; i + 1 < pipeline.stages.size(); ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PIPE%04u.$$$", ++pipe_serial_ % 10000);
-    files.push_back(directory + name);
+    std::string name = unused_name(dos_, directory, "PIPE", pipe_serial_);
+    if (name.empty()) {
+      report("No room for the files of a pipe in " + full_name(directory));
+      return;
+    }
+    files.push_back(std::move(name));
   }
   for (std::size_t i = 0; i < pipeline.stages.size(); ++i) {
     const PipeStage& stage = pipeline.stages[i];
