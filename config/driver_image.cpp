@@ -13,7 +13,10 @@ ImageCheck DriverImage::check() {
   if (image_block.get(common::field::config_version) != common::kConfigVersion) {
     return ImageCheck::kIncompatibleVersion;
   }
-  const std::size_t fonts = header_bytes + image_block.get(common::field::font_space_offset);
+  // A font space over the data block would let a loaded font overwrite the font table.
+  const uint16_t space_offset = image_block.get(common::field::font_space_offset);
+  if (space_offset < common::kDataBlockSize) return ImageCheck::kOutsideFile;
+  const std::size_t fonts = header_bytes + space_offset;
   if (fonts + common::kFontSpaceSize > read.size()) return ImageCheck::kOutsideFile;
   font_space_start = fonts;
   return ImageCheck::kUsable;

@@ -20,7 +20,8 @@ inline constexpr uint16_t kLastEditedByte = 0xEA;
 
 enum class ImageCheck {
   kUsable,
-  kOutsideFile,          // the block up to EAh or the font space lies past the bytes read
+  kOutsideFile,          // the block up to EAh or the font space lies past the bytes read,
+                         // or the font space lies over the data block
   kIncompatibleVersion,  // config_version is not 31
 };
 

@@ -85,6 +85,14 @@ const ReadFailure kReadFailures[] = {
                     }));
      },
      "Error reading file tvk.exe", 254},
+    // Fonts loaded into a font space over the data block would overwrite the font table.
+    {"font_space_inside_the_block",
+     [](ConfiguratorRig& rig) {
+       rig.put_file("TVK.EXE", driver_with([](auto& exe) {
+                      put_word(exe, kBlock + f::font_space_offset.offset, 0x0041);
+                    }));
+     },
+     "Error reading file tvk.exe", 254},
 };
 
 void PrintTo(const ReadFailure& c, std::ostream* os) {
