@@ -18,12 +18,6 @@ constexpr unsigned kCharacters = 256;
 uint8_t* entry_bytes(DriverImage& image, int k) {
   return image.bytes.data() + image.header_bytes + f::font_slot(k);
 }
-
-// A new entry at k is the table's last: the slot behind it ends the table, so whatever a
-// damaged file left there never becomes a font of the table (and of the space used).
-void end_table_after(DriverImage& image, int k) {
-  if (k + 1 < common::kFontSlots) image.block().set(f::font_height(k + 1), 0);
-}
 }  // namespace
 
 int font_count(DriverImage& image) {
@@ -70,7 +64,6 @@ FontPlacement place_loaded_font(DriverImage& image, int k, std::span<const uint8
   uint8_t* entry_name = entry_bytes(image, k) + offsetof(common::FontEntry, name);
   std::memset(entry_name, ' ', kNameLength);
   std::memcpy(entry_name, name.data(), std::min(name.size(), kNameLength));
-  end_table_after(image, k);
   return FontPlacement::kPlaced;
 }
 
@@ -82,7 +75,6 @@ void add_rom_font(DriverImage& image, int k, uint8_t height) {
   block.set(f::font_rom_flag(k), kRomFont);
   std::memcpy(entry_bytes(image, k) + offsetof(common::FontEntry, name), common::kRomFontName,
               kNameLength);
-  end_table_after(image, k);
 }
 
 void delete_font(DriverImage& image, int d) {

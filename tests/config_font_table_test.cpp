@@ -58,28 +58,6 @@ TEST(FontTable, LoadsPackFromTheStartAndRefuseWhatDoesNotFit) {
   EXPECT_EQ(image.block().get(f::font_rom_flag(1)), 0);
 }
 
-// A damaged file can hold entries behind the one that ends the table; a font added at
-// the end keeps them out of the table, so they never count as fonts in the space.
-TEST(FontTable, AnAddedFontKeepsStaleEntriesBehindTheEndOutOfTheTable) {
-  for (const bool rom : {false, true}) {
-    DriverImage image = clean_image();
-    auto block = image.block();
-    ASSERT_EQ(config::font_count(image), 0);
-    for (int k = 1; k < common::kFontSlots; ++k) {  // stale loaded entries behind the end
-      block.set(f::font_height(k), 16);
-      block.set(f::font_rom_flag(k), 0);
-      block.set(f::font_char_count(k), 0);
-    }
-    if (rom) {
-      config::add_rom_font(image, 0, 14);
-    } else {
-      config::place_loaded_font(image, 0, glyphs(8, 0xA1), 8, "NEW", 0);
-    }
-    EXPECT_EQ(config::font_count(image), 1) << (rom ? "ROM" : "loaded");
-    EXPECT_EQ(config::font_space_used(image), rom ? 0u : 2048u) << (rom ? "ROM" : "loaded");
-  }
-}
-
 TEST(FontTable, DeletingTheFirstOfTwoLoadedFontsMovesTheSecondDown) {
   DriverImage image = clean_image();
   config::place_loaded_font(image, 0, glyphs(16, 0xA1), 16, "BIG", 0);

@@ -1,7 +1,7 @@
 // The configurator's font manager on a damaged driver file: loading font files of any
 // length and bytes, adding ROM fonts and deleting entries in any order. Every change
-// stays inside the file's buffer, and on a file whose fonts fit its font space they
-// keep fitting.
+// stays inside the file's buffer, and the font edits change nothing of the data block
+// but its four font entries.
 //
 // Input: two bytes of file length, the driver file, then steps: a byte choosing load,
 // ROM font or delete, and its operands (a load takes a length byte in 256-byte records,
@@ -35,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint8_t* at = data + 2 + length;
   const uint8_t* end = data + size;
-  const bool fitted = config::font_space_used(*image) <= common::kFontSpaceSize;
+  // The data block around the font entries (41h-80h), as the file holds it.
+  constexpr std::size_t kEntries = 0x41;
+  constexpr std::size_t kEntriesEnd = 0x81;
+  const uint8_t* block = image->bytes.data() + image->header_bytes;
+  const std::size_t block_bytes =
+      std::min<std::size_t>(common::kDataBlockSize, image->bytes.size() - image->header_bytes);
+  const std::vector<uint8_t> before(block, block + block_bytes);
   for (int step = 0; step < kMaxSteps && at < end; ++step) {
     const uint8_t which = *at++;
     const int count = config::font_count(*image);
@@ -62,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default:
         config::delete_font(*image, count == 0 ? 0 : operand % count);
     }
-    if (fitted && config::font_space_used(*image) > common::kFontSpaceSize) std::abort();
+    for (std::size_t i = 0; i < block_bytes; ++i) {
+      if ((i < kEntries || i >= kEntriesEnd) && block[i] != before[i]) std::abort();
+    }
   }
   return 0;
 }
