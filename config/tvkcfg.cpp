@@ -17,6 +17,12 @@ namespace {
 constexpr ScreenScheme kMonochromeScheme{0x07, 0x0F, 0x70};
 constexpr ScreenScheme kColourScheme{0x17, 0x3F, 0x71};
 constexpr uint8_t kPlainAttribute = 0x07;
+constexpr std::string_view kHelpLines[] = {
+    "TVKCFG edits the configuration stored in TVK.EXE of the current directory.",
+    "  TVKCFG      the full-screen menu; asks on leaving whether to save",
+    "  TVKCFG /i   loads FONTS.16 and FONTS.8 as the first fonts, the ROM fonts",
+    "              after them, and saves",
+};
 
 bool is_80_column_text(uint16_t mode) {
   const uint8_t number = mode & 0xFF;
@@ -51,7 +57,7 @@ bool ask_to_save(Configurator& c) {
 }
 }  // namespace
 
-bool asks_auto_init(std::string_view tail) {
+StartRequest start_request(std::string_view tail) {
   std::vector<std::string_view> arguments;
   std::size_t i = 0;
   while (i < tail.size()) {
@@ -61,12 +67,25 @@ bool asks_auto_init(std::string_view tail) {
     if (i > start) arguments.push_back(tail.substr(start, i - start));
     if (i < tail.size() && tail[i] == '\r') break;
   }
-  return arguments.size() == 1 && arguments[0] == "/i";
+  if (arguments.size() != 1) return StartRequest::kMenu;
+  if (arguments[0] == "/i") return StartRequest::kAutoInit;
+  if (arguments[0] == "/?") return StartRequest::kHelp;
+  return StartRequest::kMenu;
 }
 
 void tvkcfg(platform::Cpu& cpu) {
   Configurator c(cpu);
   platform::TextConsole& con = c.console;
+  std::array<char, 128> tail_storage{};
+  const StartRequest request = start_request(command_tail(cpu, tail_storage));
+  if (request == StartRequest::kHelp) {
+    for (std::string_view line : kHelpLines) {
+      con.write(line);
+      con.new_line();
+    }
+    dos_exit(cpu, 0);
+    return;
+  }
   c.config_changed = false;
   const uint16_t saved_mode = con.text_mode();
   const bool mode_switched = !is_80_column_text(saved_mode);
@@ -77,8 +96,7 @@ void tvkcfg(platform::Cpu& cpu) {
   const Rect whole{con.window_left(), con.window_top(), con.window_right(), con.window_bottom()};
   con.clear_window();
 
-  std::array<char, 128> tail_storage{};
-  c.auto_init = asks_auto_init(command_tail(cpu, tail_storage));
+  c.auto_init = request == StartRequest::kAutoInit;
   if (c.auto_init) {
     auto_init_fonts(c);
   } else {

@@ -11,7 +11,9 @@ namespace config {
 // The entry routine of TVKCFG.EXE.
 void tvkcfg(platform::Cpu& cpu);
 
-// Whether the command tail is exactly the one argument "/i".
-bool asks_auto_init(std::string_view tail);
+// What the command tail asks for: the automatic font set-up for exactly the one
+// argument "/i" (case matters), a few lines of help for "/?", the menu otherwise.
+enum class StartRequest { kMenu, kAutoInit, kHelp };
+StartRequest start_request(std::string_view tail);
 
 }  // namespace config
