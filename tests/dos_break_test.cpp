@@ -13,6 +13,7 @@ namespace {
 using platform::Cpu;
 using platform::Registers;
 using testing_support::DosFixture;
+using testing_support::kDataSegment;
 using testing_support::keys_of;
 using testing_support::TestProgram;
 
@@ -166,5 +167,44 @@ TEST_F(DosBreakTest, InDosCountsOnlyWhileAFunctionRuns) {
   EXPECT_EQ(inside_child, 0);  // a program started by exec runs outside DOS
   EXPECT_EQ(in_dos(), 0);
 }
+
+struct GuestHandlerCase {
+  const char* name;
+  std::vector<uint8_t> code;
+  bool ends_program;
+};
+
+class GuestBreakHandlerTest : public DosBreakTest,
+                              public ::testing::WithParamInterface<GuestHandlerCase> {};
+
+// An x86 handler answers in any of the ways DOS accepts: IRET goes on; RETF with the
+// flags left on the stack, and RETF 2, answer with their carry.
+TEST_P(GuestBreakHandlerTest, TheWayItReturnsDecides) {
+  const GuestHandlerCase& c = GetParam();
+  put_bytes(0x0600, c.code);
+  TestProgram::point_vector(*machine_, 0x23, {kDataSegment, 0x0600});
+  bool after = false;
+  uint8_t key = 0;
+  program_.set(testing_support::kChildEntryRoutine, [&](Cpu& cpu) {
+    keys_ = keys_of("\x03z");
+    key = int21(cpu, Registers{.ax = 0x0100}).al();
+    after = true;
+  });
+  write_child("CHILD.COM");
+  ASSERT_FALSE(exec("CHILD.COM").carry());
+  EXPECT_EQ(after, !c.ends_program);
+  EXPECT_EQ(int21(0x4D00).ax, c.ends_program ? 0x0100 : 0x0000);
+  if (!c.ends_program) {
+    EXPECT_EQ(key, 'z');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Returns, GuestBreakHandlerTest,
+    ::testing::Values(GuestHandlerCase{"Iret", {0xCF}, false},
+                      GuestHandlerCase{"RetfWithCarry", {0xF9, 0xCB}, true},
+                      GuestHandlerCase{"RetfWithoutCarry", {0xF8, 0xCB}, false},
+                      GuestHandlerCase{"Retf2WithCarry", {0xF9, 0xCA, 0x02, 0x00}, true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

@@ -62,6 +62,29 @@ void write_device_headers(Memory& memory) {
   }
 }
 
+void write_ctrl_break_call(Memory& memory) {
+  constexpr uint8_t kSp = kCtrlBreakScratchOffset;
+  constexpr uint8_t kFlags = kCtrlBreakScratchOffset + 2;
+  constexpr std::array<uint8_t, 31> kCode = {
+      0x2E, 0x89, 0x26, kSp,    0x00,  // mov [cs:sp_before], sp
+      0xF8,                            // clc
+      0xCD, 0x23,                      // int 23h
+      0x9C,                            // pushf
+      0x2E, 0x8F, 0x06, kFlags, 0x00,  // pop [cs:flags]: the flags the handler left
+      0x2E, 0x3B, 0x26, kSp,    0x00,  // cmp sp, [cs:sp_before]
+      0x74, 0x03,                      // je: it returned with IRET or RETF 2
+      0x83, 0xC4, 0x02,                // add sp, 2: a RETF left the flags behind
+      0x2E, 0xFF, 0x36, kFlags, 0x00,  // push [cs:flags]
+      0x9D,                            // popf
+      0xCB,                            // retf
+  };
+  static_assert(kCtrlBreakCallOffset + kCode.size() <= kKernelDataParagraphs * 16);
+  for (std::size_t i = 0; i < kCode.size(); ++i) {
+    memory.write(linear(kKernelDataSegment, static_cast<uint16_t>(kCtrlBreakCallOffset + i)),
+                 kCode[i]);
+  }
+}
+
 void open_device(FileTable& files, int slot, DeviceKind kind, const char* name, int refs) {
   OpenFile& f = files[slot];
   f = OpenFile{};
@@ -112,6 +135,7 @@ void Dos::boot() {
   lists.console_device = device_header_address(DosDevice::kConsole);
   store_struct(memory, linear(kKernelDataSegment, kListOfListsOffset - 2), lists);
   write_device_headers(memory);
+  write_ctrl_break_call(memory);
 
   MemoryArena a = arena();
   a.format(kMemoryEndSegment);

@@ -4,6 +4,7 @@
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_call.h"
+#include "machine/dos/dos_layout.h"
 #include "machine/dos/process.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
@@ -30,7 +31,7 @@ void raise_ctrl_c(platform::Cpu& cpu, Dos& dos) {
 }
 
 void call_ctrl_break_handler(platform::Cpu& cpu) {
-  cpu.interrupt(0x23);
+  cpu.call_far({kKernelDataSegment, kCtrlBreakCallOffset});
   if (cpu.carry()) terminate_program(cpu, 0, kExitCtrlC);
 }
 

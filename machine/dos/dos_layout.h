@@ -155,6 +155,11 @@ inline constexpr uint16_t kInDosOffset = 0x0001;
 enum class DosDevice : uint8_t { kNul, kConsole, kAux, kPrinter, kClock, kDisk };
 inline constexpr uint16_t kDeviceHeadersOffset = kListOfListsOffset + 0x22;
 inline constexpr uint8_t kDeviceCount = 6;
+// Where DOS issues INT 23h from: a few instructions of x86 code that tell a handler's
+// IRET (or RETF 2) from a RETF that left the flags on the stack, and hand back the
+// handler's registers with its carry. Two words of scratch before it.
+inline constexpr uint16_t kCtrlBreakScratchOffset = 0x00C0;
+inline constexpr uint16_t kCtrlBreakCallOffset = 0x00C4;
 inline constexpr platform::FarPtr device_header_address(DosDevice d) {
   return {kKernelDataSegment,
           static_cast<uint16_t>(kDeviceHeadersOffset + 18 * static_cast<uint16_t>(d))};
