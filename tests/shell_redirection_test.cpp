@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/dos/dos.h"
 #include "support/headless_rig.h"
 
 namespace {
@@ -171,6 +172,29 @@ TEST_F(ShellRedirectionTest, CopyReplacesAnExistingFileWhole) {
   ASSERT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
   EXPECT_EQ(file("OLD.TXT"), "new");
   EXPECT_TRUE(temporary_files().empty());
+}
+
+TEST_F(ShellRedirectionTest, AFullDiskIsReportedAndLeavesNoHalfFile) {
+  rig_.write_file("BIG.TXT", std::string(2000, 'b'));
+  rig_.write_file("OLD.TXT", "old");
+  rig_.prepare = [](machine::Machine& m) {
+    machine::DriveFaults faults;
+    faults.free_bytes = 100;
+    m.dos().drive().set_faults(faults);
+  };
+  auto outcome = rig_.run(
+      "run copy big.txt new.txt\nrun copy big.txt old.txt\nrun type big.txt > out.txt\n"
+      "screen\n");
+  ASSERT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
+  EXPECT_NE(outcome.output.find("Insufficient disk space - C:\\NEW.TXT\n        0 file(s) copied"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_FALSE(std::filesystem::exists(rig_.drive / "NEW.TXT"));
+  EXPECT_EQ(file("OLD.TXT"), "old");
+  EXPECT_TRUE(temporary_files().empty());
+  EXPECT_NE(outcome.output.find("type big.txt > out.txt\nWrite failure - C:\\OUT.TXT"),
+            std::string::npos)
+      << outcome.output;
 }
 
 }  // namespace

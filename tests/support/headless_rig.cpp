@@ -46,6 +46,7 @@ HeadlessOutcome HeadlessRig::run(std::string_view script) {
   config.drive = drive;
   config.adapter = adapter;
   machine::Machine machine(config, program.programs());
+  if (prepare) prepare(machine);
   std::ostringstream out;
   frontends::headless::ScriptRun run =
       frontends::headless::run_script(machine, std::move(parsed.lines), out);

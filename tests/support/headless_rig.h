@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class HeadlessRig {
   // Boots a machine on the drive, runs the script to its end and powers the machine off.
   HeadlessOutcome run(std::string_view script);
 
+  // Runs on the machine once it is built, before the script (to set drive faults, say).
+  std::function<void(machine::Machine&)> prepare;
   TestProgram program;
   std::filesystem::path drive;
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
