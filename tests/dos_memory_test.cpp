@@ -112,7 +112,7 @@ TEST_F(DosMemoryTest, AGrowThatCannotBeMetLeavesTheBlockAsLargeAsPossible) {
   EXPECT_EQ(out.bx, 0x0010);  // up to B
   auto block = dos().arena().block_of(c.ax);
   ASSERT_TRUE(block.has_value());
-  EXPECT_EQ(block->header.size, 0x0010);
+  EXPECT_EQ(uint16_t{block->header.size}, 0x0010);  // a copy: the field is packed
   EXPECT_EQ(block->mcb + 1u + block->header.size + 1u, b.ax + 0u);
 }
 
