@@ -120,7 +120,7 @@ TEST(ShellSyntax, FullNamesStartFromTheCurrentDirectory) {
       {"..\\x.txt", "SUB\\DEEP", "C:\\SUB\\X.TXT"},
       {"\\x", "SUB", "C:\\X"},
       {"c:y", "SUB", "C:\\SUB\\Y"},
-      {"..\\..\\..", "SUB", "C:\\"},
+      {"..\\..\\..", "SUB", "C:\\..\\.."},
       {".", "", "C:\\"},
       {"a:x", "SUB", "A:X"},
   };

@@ -110,10 +110,13 @@ std::optional<std::string> read_file(DosCalls& dos, const std::string& name, boo
   return bytes;
 }
 
-// Writes a new file whole, or leaves none behind.
-bool write_new_file(DosCalls& dos, const std::string& name, std::string_view bytes) {
+constexpr std::string_view kCreateFailed = "File creation error";
+constexpr std::string_view kDiskFull = "Insufficient disk space";
+
+// Writes a new file whole, or leaves none behind; why not, or empty when it is written.
+std::string_view write_new_file(DosCalls& dos, const std::string& name, std::string_view bytes) {
   DosStatus created = dos.create(name);
-  if (created.failed) return false;
+  if (created.failed) return kCreateFailed;
   bool ok = true;
   while (ok && !bytes.empty()) {
     DosStatus wrote = dos.write_to(created.value, bytes);
@@ -122,19 +125,20 @@ bool write_new_file(DosCalls& dos, const std::string& name, std::string_view byt
   }
   dos.close(created.value);
   if (!ok) dos.remove(name);
-  return ok;
+  return ok ? "" : kDiskFull;
 }
 
 // Writes the destination; an existing one stays as it was until the new copy is whole.
 std::string_view write_destination(DosCalls& dos, const std::string& name, std::string_view bytes) {
   DosStatus existing = dos.attributes(name);
-  if (existing.failed) {
-    return write_new_file(dos, name, bytes) ? "" : "Insufficient disk space";
-  }
+  if (existing.failed) return write_new_file(dos, name, bytes);
   if ((existing.value & (kAttributeReadOnly | kAttributeDirectory)) != 0) return "Access denied";
   unsigned serial = 0;
   const std::string temporary = unused_name(dos, directory_part(name), "COPY", serial);
-  if (temporary.empty() || !write_new_file(dos, temporary, bytes)) return "Insufficient disk space";
+  if (temporary.empty()) return kCreateFailed;
+  if (std::string_view failure = write_new_file(dos, temporary, bytes); !failure.empty()) {
+    return failure;
+  }
   if (dos.remove(name).failed) {
     dos.remove(temporary);
     return "Access denied";

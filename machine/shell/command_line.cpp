@@ -53,7 +53,12 @@ std::string full_name_on_c(std::string_view name, std::string_view current_direc
       std::size_t end = text.find_first_of("\\/");
       std::string_view part = text.substr(0, end);
       if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
+        // Above the root there is nothing; the name keeps saying where it pointed.
+        if (parts.empty() || parts.back() == "..") {
+          parts.emplace_back(part);
+        } else {
+          parts.pop_back();
+        }
       } else if (!part.empty() && part != ".") {
         parts.emplace_back(part);
       }

@@ -22,8 +22,8 @@ std::string_view trim_blanks(std::string_view text);
 // The parameters of a tail as DOS delimits them: blanks, commas, semicolons, equals signs.
 std::vector<std::string_view> parameters_of(std::string_view tail);
 // A file name as the full upper-case name on C:, from the current directory ("SUB", or
-// empty for the root): "x.txt" -> "C:\SUB\X.TXT". "." and ".." parts are resolved; a name
-// with a drive keeps it.
+// empty for the root): "x.txt" -> "C:\SUB\X.TXT". "." and ".." parts are resolved (a ".."
+// above the root stays, as DOS will refuse it); a name with a drive keeps it.
 std::string full_name_on_c(std::string_view name, std::string_view current_directory = "");
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 std::string to_upper(std::string_view text);
