@@ -155,11 +155,17 @@ void ShellSession::run_stage(const std::string& command, const std::string& inpu
       dos_.close(*saved_input);
     }
   };
+  // Puts the file in place of a standard handle, keeping a copy of that handle to put
+  // back; without a free handle for the copy nothing is redirected.
   auto redirect = [&](uint16_t file, uint16_t standard, std::optional<uint16_t>& saved) {
     DosStatus copy = dos_.duplicate(standard);
-    if (!copy.failed) saved = copy.value;
-    dos_.force_duplicate(file, standard);
+    if (!copy.failed) {
+      saved = copy.value;
+      dos_.force_duplicate(file, standard);
+    }
     dos_.close(file);
+    if (copy.failed) report("Too many open files");
+    return !copy.failed;
   };
   if (!input.empty()) {
     DosStatus opened = dos_.open_for_reading(input);
@@ -167,7 +173,7 @@ void ShellSession::run_stage(const std::string& command, const std::string& inpu
       report("File not found - " + full_name(input));
       return;
     }
-    redirect(opened.value, kStandardInput, saved_input);
+    if (!redirect(opened.value, kStandardInput, saved_input)) return;
   }
   if (!output.empty()) {
     DosStatus opened{true, kErrorFileNotFound};
@@ -181,7 +187,10 @@ void ShellSession::run_stage(const std::string& command, const std::string& inpu
       report("File creation error - " + full_name(output));
       return;
     }
-    redirect(opened.value, kStandardOutput, saved_output);
+    if (!redirect(opened.value, kStandardOutput, saved_output)) {
+      restore();
+      return;
+    }
   }
   dos_.take_write_failure();
   run_command(command);
