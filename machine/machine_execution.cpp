@@ -140,6 +140,8 @@ void Machine::run_guest(MachineCpu& cpu) {
       fault("invalid opcode at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kIntoNothing:
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
+    case GuestStopKind::kDivideOverflow:
+      fault("divide overflow at " + far_text(cpu.cs, cpu.ip));
   }
   if (clock_ >= next_event_) service_events(cpu);
 }

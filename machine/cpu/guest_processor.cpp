@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "machine/cpu/divide_trap.h"
 #include "machine/cpu/guest_timing.h"
 #include "machine/machine_cpu.h"
 #include "platform/native.h"
@@ -71,7 +72,13 @@ GuestStop GuestProcessor::run(MachineCpu& cpu, uint64_t max_instructions, uint64
   error_ = nullptr;
   zero_run_bytes_ = 0;
   emu_->max_instr = r.R_TSC + (max_instructions == 0 ? 1 : max_instructions);
-  x86emu_run(emu_, X86EMU_RUN_MAX_INSTR);
+  if (!run_catching_divide_trap(emu_)) {
+    // A quotient too big for its register, which the interpreter computed with the host's
+    // own division: the machine stops with CS:IP at the dividing instruction.
+    x86emu_set_seg_register(emu_, r.R_CS_SEL, r.saved_cs);
+    r.R_EIP = r.saved_eip;
+    stop_ = GuestStopKind::kDivideOverflow;
+  }
 
   GuestStop result;
   result.instructions = r.R_TSC - run_start_count_;

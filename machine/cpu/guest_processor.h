@@ -19,11 +19,12 @@ namespace machine {
 class MachineCpu;
 
 enum class GuestStopKind {
-  kSliceEnd,       // the instruction budget is spent
-  kStub,           // CS:IP is at a routine stub (FE 38 ...)
-  kHalt,           // HLT executed; CS:IP is after it
-  kInvalidOpcode,  // CS:IP is at an instruction the processor does not know
-  kIntoNothing,    // control ran into empty memory; CS:IP is where the emptiness begins
+  kSliceEnd,        // the instruction budget is spent
+  kStub,            // CS:IP is at a routine stub (FE 38 ...)
+  kHalt,            // HLT executed; CS:IP is after it
+  kInvalidOpcode,   // CS:IP is at an instruction the processor does not know
+  kIntoNothing,     // control ran into empty memory; CS:IP is where the emptiness begins
+  kDivideOverflow,  // a quotient too big for its register; CS:IP is at the division
 };
 
 struct GuestStop {
