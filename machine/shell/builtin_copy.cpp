@@ -84,10 +84,19 @@ bool is_directory(DosCalls& dos, std::string_view name) {
   return !s.failed && (s.value & kAttributeDirectory) != 0;
 }
 
+std::string_view device_part(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  return file_part(name);
+}
+
 // "CON" (or "con:"): the keyboard, read a line at a time until a Ctrl-Z.
 bool is_console(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  return equals_ignoring_case(file_part(name), "CON");
+  return equals_ignoring_case(device_part(name), "CON");
+}
+
+// A character device to read from: the keyboard, or NUL's empty text.
+bool is_input_device(std::string_view name) {
+  return is_console(name) || equals_ignoring_case(device_part(name), "NUL");
 }
 
 // The bytes of a file, up to its first Ctrl-Z for text; nothing when it cannot be read.
@@ -149,7 +158,7 @@ std::string_view write_destination(DosCalls& dos, const std::string& name, std::
 
 // The files a source names: itself, or what its wildcards (or its directory) match.
 std::vector<std::string> source_files(DosCalls& dos, const std::string& source) {
-  if (is_console(source)) return {source};
+  if (is_input_device(source)) return {source};
   std::string pattern = source;
   if (!has_wildcards(source) && is_directory(dos, source)) {
     pattern += (source.empty() || source.back() == '\\' || source.back() == ':') ? "*.*" : "\\*.*";

@@ -85,7 +85,9 @@ void rename_command(ShellSession& shell, std::string_view tail) {
   }
   DosCalls& dos = shell.dos();
   const std::string directory = directory_part(names[0]);
-  const std::vector<FoundFile> files = find_files(dos, names[0], kAttributeDirectory);
+  // Wildcards rename files; a directory is renamed only when named exactly.
+  const uint16_t attributes = has_wildcards(names[0]) ? kNormalFiles : kAttributeDirectory;
+  const std::vector<FoundFile> files = find_files(dos, names[0], attributes);
   bool failed = files.empty();
   for (const FoundFile& file : files) {
     const std::string to = renamed(file.name, names[1]);
