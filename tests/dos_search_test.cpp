@@ -97,6 +97,25 @@ TEST_F(DosSearchTest, TwoSearchesRunSideBySideInTheirOwnDtas) {
   EXPECT_TRUE(int21(0x4F00).carry());  // DIR held just IN.TXT
 }
 
+// As a copy program does: for each file found, a look for another name in the same
+// folder, which must neither end nor restart the outer walk.
+TEST_F(DosSearchTest, PlainNameSearchesInsideAWalkLeaveTheWalkAlone) {
+  using Names = std::vector<std::string>;
+  Names walked;
+  put_string(0, "*.*");
+  for (Registers r = int21(0x4E00, 0, 0, 0); !r.carry(); r = int21(0x4F00)) {
+    walked.emplace_back(dta().name);
+    int21(0x1A00, 0, 0, 0x0900);
+    put_string(0, "GAMMA.DAT");
+    EXPECT_FALSE(int21(0x4E00, 0, 0, 0).carry());
+    EXPECT_EQ(int21(0x4F00).ax, 0x0012);  // a plain name matches once
+    put_string(0, "NOSUCH.TXT");
+    EXPECT_EQ(int21(0x4E00, 0, 0, 0).ax, 0x0012);
+    int21(0x1A00, 0, 0, kDta);
+  }
+  EXPECT_EQ(walked, (Names{"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT", "NOEXT", "NOT-AN~1.TEX"}));
+}
+
 TEST_F(DosSearchTest, MissingDirectoryIsPathNotFound) {
   put_string(0, "NODIR\\*.*");
   Registers r = int21(0x4E00, 0, 0x10, 0);

@@ -57,6 +57,22 @@ std::string entry_text(const FcbName& name) {
   return fcb_to_text(name);
 }
 
+// Fills the DTA with a found entry.
+void report(DosCall& c, FindData& data, const Candidate& e) {
+  uint32_t when = packed_host_time(e.modified);
+  data.attributes = e.attributes;
+  data.time = static_cast<uint16_t>(when);
+  data.date = static_cast<uint16_t>(when >> 16);
+  data.size = e.size;
+  std::fill(std::begin(data.name), std::end(data.name), '\0');
+  std::string text = entry_text(e.name);
+  std::copy(text.begin(), text.end(), data.name);
+  write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
+  c.succeed();
+}
+
+constexpr uint16_t kSearchDone = 0xFFFF;  // the position of a search that found its last
+
 void continue_search(DosCall& c, FindData& data) {
   Dos::SearchedDirectory* dir = c.dos.search_directory(data.directory);
   if (!dir) return c.fail(kErrorNoMoreFiles);
@@ -67,9 +83,8 @@ void continue_search(DosCall& c, FindData& data) {
   const bool subdirectory = dir->host != c.dos.drive().root();
   FcbName pattern;
   std::copy(std::begin(data.pattern), std::end(data.pattern), pattern.begin());
-  constexpr std::size_t kLastPosition = 0xFFFF;
   std::size_t i = data.next_entry;
-  for (; i < kLastPosition; ++i) {
+  for (; i < kSearchDone; ++i) {
     Position at = candidate_at(*listing, subdirectory, i);
     if (at.past_end) break;
     if (!at.entry) continue;
@@ -78,17 +93,8 @@ void continue_search(DosCall& c, FindData& data) {
         !attributes_allowed(e.attributes, data.search_attributes)) {
       continue;
     }
-    uint32_t when = packed_host_time(e.modified);
     data.next_entry = static_cast<uint16_t>(i + 1);
-    data.attributes = e.attributes;
-    data.time = static_cast<uint16_t>(when);
-    data.date = static_cast<uint16_t>(when >> 16);
-    data.size = e.size;
-    std::fill(std::begin(data.name), std::end(data.name), '\0');
-    std::string text = entry_text(e.name);
-    std::copy(text.begin(), text.end(), data.name);
-    write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
-    return c.succeed();
+    return report(c, data, e);
   }
   data.next_entry = static_cast<uint16_t>(i);
   write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
@@ -105,8 +111,19 @@ void find_first(DosCall& c) {  // 4Eh
   data.search_attributes = c.cpu.cl();
   data.next_entry = 0;
   data.directory = c.dos.search_directory_id(p.parent_host);
-  c.dos.search_directory(data.directory)->listing = nullptr;  // a fresh look at the folder
   std::copy(kSignature.begin(), kSignature.end(), data.signature);
+  if (std::find(p.name.begin(), p.name.end(), '?') == p.name.end()) {
+    // A plain name matches one entry at most: the one the path resolved to. The
+    // folder's listing (another search may be walking it) stays as it is.
+    data.next_entry = kSearchDone;
+    if (!p.exists || p.entry.inaccessible ||
+        !attributes_allowed(dos_attributes(p.entry), data.search_attributes)) {
+      write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
+      return c.fail(kErrorNoMoreFiles);
+    }
+    return report(c, data, {p.name, dos_attributes(p.entry), p.entry.size, p.entry.modified});
+  }
+  c.dos.search_directory(data.directory)->listing = nullptr;  // a fresh look at the folder
   continue_search(c, data);
 }
 

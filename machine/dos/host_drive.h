@@ -157,7 +157,9 @@ class HostDrive {
   struct FolderKey {
     dev_t device = 0;
     ino_t inode = 0;
-    auto operator<=>(const FolderKey&) const = default;
+    bool operator<(const FolderKey& other) const {
+      return device != other.device ? device < other.device : inode < other.inode;
+    }
   };
   struct KeptNames {
     struct timespec modified {};
