@@ -8,7 +8,6 @@
 namespace machine {
 
 namespace {
-constexpr uint16_t kIsDevice = 0x0080;
 constexpr uint16_t kRawMode = 0x0020;
 constexpr uint16_t kNotWritten = 0x0040;
 constexpr uint16_t kRemote = 0x8000;
