@@ -1,6 +1,9 @@
 // dir: the files of a directory through DOS (INT 21h AH=4Eh/4Fh) with their size, date
 // and time, the totals and the free bytes; /w wide, /b bare names, /s sub folders too,
-// /p a pause each screenful, /a every entry (or /a:d, /a:-d, /a:h, /a:r, ...).
+// /p a pause each screenful, /a every entry (or /a:d, /a:-d, /a:h, /a:r, ...), /o sorted
+// (n name, e extension, s size, d date, g directories first; '-' reverses), /l lower case.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "machine/shell/builtins.h"
@@ -25,7 +28,50 @@ struct DirOptions {
   uint16_t search = kAttributeDirectory;                  // what DOS is asked for
   uint8_t required = 0;                                   // attributes an entry must have
   uint8_t refused = kAttributeHidden | kAttributeSystem;  // and must not have
+  std::string order;  // /o: the sort letters n e s d g, '-' before one reverses it
+  bool lower_case = false;
 };
+
+// The entries in the order /o asks for; the drive's own order (by name) otherwise.
+void sort_entries(std::vector<FoundFile>& entries, std::string_view order) {
+  if (order.empty()) return;
+  auto compare_by = [](char key, const FoundFile& a, const FoundFile& b) {
+    auto extension = [](const FoundFile& f) {
+      const std::size_t dot = f.name.find('.');
+      return dot == std::string::npos ? std::string() : f.name.substr(dot + 1);
+    };
+    switch (key) {
+      case 'n':
+        return a.name.substr(0, a.name.find('.')).compare(b.name.substr(0, b.name.find('.')));
+      case 'e':
+        return extension(a).compare(extension(b));
+      case 's':
+        return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+      case 'd': {
+        const uint32_t at = uint32_t{a.date} << 16 | a.time;
+        const uint32_t bt = uint32_t{b.date} << 16 | b.time;
+        return at < bt ? -1 : at > bt ? 1 : 0;
+      }
+      case 'g':  // directories first
+        return int{b.is_directory()} - int{a.is_directory()};
+      default:
+        return 0;
+    }
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const FoundFile& a, const FoundFile& b) {
+    bool reverse = false;
+    for (char c : order) {
+      if (c == '-') {
+        reverse = true;
+        continue;
+      }
+      const int by = compare_by(static_cast<char>(c | 0x20), a, b);
+      if (by != 0) return reverse ? by > 0 : by < 0;
+      reverse = false;
+    }
+    return false;
+  });
+}
 
 // "/a", "/a:d", "/a-d", "/ahs": the attribute letters d h s r a, '-' before one refuses it.
 void parse_attributes(std::string_view letters, DirOptions& options) {
@@ -118,8 +164,13 @@ Totals list_directory(ShellSession& shell, Pager& pager, const std::string& dire
        !s.failed; s = dos.find_next()) {
     const FindData d = dos.found();
     FoundFile f{d.name, d.attributes, d.time, d.date, d.size};
-    if (shown(f, options)) entries.push_back(std::move(f));
+    if (!shown(f, options)) continue;
+    if (options.lower_case) {
+      for (char& c : f.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    entries.push_back(std::move(f));
   }
+  sort_entries(entries, options.order);
   Totals totals;
   if (entries.empty()) return totals;
   if (!options.bare) {
@@ -214,9 +265,20 @@ void directory_command(ShellSession& shell, std::string_view tail) {
         case 'a':
           parse_attributes(option.substr(1), options);
           break;
-        case 'o':
+        case 'o': {
+          std::string_view letters = option.substr(1);
+          if (!letters.empty() && letters.front() == ':') letters.remove_prefix(1);
+          // /o alone: directories first, then by name.
+          options.order = letters.empty() ? "gn" : std::string(letters);
+          if (options.order.find_first_not_of("-nesdgNESDG") != std::string::npos) {
+            shell.print_line("Invalid switch - /" + std::string(option));
+            return;
+          }
+          break;
+        }
         case 'l':
-          break;  // already sorted by name; names are shown as DOS keeps them
+          options.lower_case = true;
+          break;
         default:
           shell.print_line("Invalid switch - /" + std::string(option));
           return;

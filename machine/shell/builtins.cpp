@@ -36,9 +36,11 @@ constexpr std::array kBuiltins = {
             "DATE [mm-dd-yy]\r\n  Shows the date and asks for a new one (Enter keeps it)."},
     Builtin{"del", delete_command, kDelUsage},
     Builtin{"dir", directory_command,
-            "DIR [name] [/P] [/W] [/B] [/S] [/A[[:]attributes]]\r\n"
+            "DIR [name] [/P] [/W] [/B] [/S] [/L] [/A[[:]attributes]] [/O[[:]order]]\r\n"
             "  Lists files: /P pauses each screen, /W wide, /B names only, /S sub folders\r\n"
-            "  too, /A every entry or those with attributes D H S R A (- refuses one)."},
+            "  too, /L lower case, /A every entry or those with attributes D H S R A\r\n"
+            "  (- refuses one), /O sorted by N name, E extension, S size, D date,\r\n"
+            "  G directories first (- reverses one)."},
     Builtin{"echo", echo_command,
             "ECHO [ON | OFF | text]\r\nECHO.\r\n"
             "  Shows text (ECHO. an empty line), or turns the echo of batch lines on or off."},
