@@ -32,12 +32,35 @@ bool confirmed(ShellSession& shell) {
     if (equals_ignoring_case(answer, "n")) return false;
   }
 }
+// "C:\X.TXT,    Delete (Y/N)?", answered with one key.
+bool delete_this_one(ShellSession& shell, const std::string& name) {
+  shell.print(name + ",    Delete (Y/N)?");
+  for (;;) {
+    const uint8_t key = shell.dos().read_key();
+    if (key == 0) {
+      shell.dos().read_key();  // an extended key: no answer
+      continue;
+    }
+    const char answer = static_cast<char>(key | 0x20);
+    if (answer != 'y' && answer != 'n') continue;
+    shell.print(std::string(1, static_cast<char>(key)) + "\r\n");
+    return answer == 'y';
+  }
+}
 }  // namespace
 
 void delete_command(ShellSession& shell, std::string_view tail) {
   std::vector<std::string_view> names;
+  bool ask_each = false;
   for (std::string_view p : parameters_of(tail)) {
-    if (!p.starts_with('/')) names.push_back(p);
+    if (!p.starts_with('/')) {
+      names.push_back(p);
+    } else if (equals_ignoring_case(p, "/p")) {
+      ask_each = true;
+    } else {
+      shell.print_line("Invalid switch - " + std::string(p));
+      return;
+    }
   }
   if (names.empty()) {
     shell.print_line("Required parameter missing");
@@ -53,7 +76,7 @@ void delete_command(ShellSession& shell, std::string_view tail) {
     const bool ends = pattern.empty() || pattern.back() == '\\' || pattern.back() == ':';
     pattern += ends ? "*.*" : "\\*.*";
   }
-  if (names_every_file(pattern) && !confirmed(shell)) return;
+  if (names_every_file(pattern) && !ask_each && !confirmed(shell)) return;
   const std::vector<FoundFile> files = find_files(dos, pattern, kNormalFiles);
   if (files.empty()) {
     shell.print_line("File not found");
@@ -61,6 +84,7 @@ void delete_command(ShellSession& shell, std::string_view tail) {
   }
   const std::string directory = directory_part(pattern);
   for (const FoundFile& file : files) {
+    if (ask_each && !delete_this_one(shell, shell.full_name(directory + file.name))) continue;
     DosStatus removed = dos.remove(directory + file.name);
     if (removed.failed) {
       shell.print_line(dos_error_text(removed.value) + " - " +

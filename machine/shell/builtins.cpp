@@ -16,8 +16,9 @@ constexpr std::string_view kMdUsage = "MD directory\r\nMKDIR directory\r\n  Make
 constexpr std::string_view kRdUsage =
     "RD directory\r\nRMDIR directory\r\n  Removes an empty directory.";
 constexpr std::string_view kDelUsage =
-    "DEL name\r\nERASE name\r\n"
-    "  Deletes files; wildcards allowed (*.* or a directory asks first).";
+    "DEL name [/P]\r\nERASE name [/P]\r\n"
+    "  Deletes files; wildcards allowed (*.* or a directory asks first);\r\n"
+    "  /P asks for each file.";
 constexpr std::string_view kRenUsage =
     "REN name newname\r\nRENAME name newname\r\n"
     "  Renames files in their directory; wildcards allowed (ren *.txt *.bak).";
