@@ -84,11 +84,6 @@ uint8_t DosCalls::read_key() {
   return cpu_.al();
 }
 
-bool DosCalls::key_ready() {
-  dos(0x0B00);
-  return cpu_.al() != 0;
-}
-
 std::string DosCalls::read_line() {
   const uint16_t buffer = SHELL_OFFSET(line_input);
   cpu_.write8(segment_, buffer, kLineInputSize);
@@ -113,12 +108,8 @@ DosStatus DosCalls::open(std::string_view path, uint8_t mode) {
 }
 
 DosStatus DosCalls::create(std::string_view path) {
-  cpu_.cx = 0;
-  put_path(path);
-  address_workspace();
-  cpu_.cx = 0;
-  cpu_.dx = SHELL_OFFSET(path);
-  return dos(0x3C00);
+  cpu_.cx = 0;  // normal attributes
+  return path_call(0x3C00, path);
 }
 
 DosStatus DosCalls::seek_to_end(uint16_t handle) {

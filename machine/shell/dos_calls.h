@@ -75,7 +75,6 @@ class DosCalls {
   bool take_write_failure();
   std::string read_line();  // INT 21h AH=0Ah; the text without its CR
   uint8_t read_key();       // INT 21h AH=07h: no echo, no Ctrl-C check; 0 then the scan code
-  bool key_ready();         // INT 21h AH=0Bh
   // The keyboard BIOS (INT 16h AH=01h, 00h) and its Ctrl-Break flag, for noticing a break
   // between the lines of a batch file.
   std::optional<uint16_t> peek_key();
