@@ -54,9 +54,12 @@ std::optional<std::size_t> HostFile::read_at(uint64_t offset, std::span<uint8_t>
 
 bool HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
   if (descriptor_ < 0) return false;
-  const uint64_t end = offset + in.size();
-  const uint64_t size = host_size();
-  const uint64_t growth = end > size ? end - size : 0;
+  uint64_t growth = 0;
+  if (drive_->faults().free_bytes) {  // only a drive with a room limit counts growth
+    const uint64_t end = offset + in.size();
+    const uint64_t size = host_size();
+    growth = end > size ? end - size : 0;
+  }
   if (!drive_->take_write(in.size(), growth)) return false;
   std::size_t done = 0;
   while (done < in.size()) {
