@@ -214,4 +214,18 @@ TEST_F(DosSystemTest, DeviceChainRunsFromNulThroughTheStandardDevices) {
             (std::vector<std::string>{"NUL     ", "CON     ", "AUX     ", "PRN     ", "CLOCK$  "}));
 }
 
+TEST_F(DosSystemTest, DriveInformationAgreesWithFreeSpace) {
+  Registers space = int21(0x3600, 0, 0, 0);
+  // The default drive, then C: named as the default (0) and as drive 3.
+  const std::vector<std::pair<uint16_t, uint16_t>> calls = {{0x1B00, 0}, {0x1C00, 0}, {0x1C00, 3}};
+  for (auto [ax, dx] : calls) {
+    Registers info = int21(ax, 0, 0, dx);
+    EXPECT_EQ(info.al(), space.ax) << std::hex << ax << " DL=" << dx;
+    EXPECT_EQ(info.cx, 512);
+    EXPECT_EQ(info.dx, space.dx);
+    EXPECT_EQ(memory().peek(machine::linear(info.ds, info.bx)), 0xF8);  // a fixed disk
+  }
+  EXPECT_EQ(int21(0x1C00, 0, 0, 4).al(), 0xFF);  // D: is no drive
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ void write_ctrl_break_call(Memory& memory) {
       0x9D,                            // popf
       0xCB,                            // retf
   };
-  static_assert(kCtrlBreakCallOffset + kCode.size() <= kKernelDataParagraphs * 16);
+  static_assert(kCtrlBreakCallOffset + kCode.size() <= kMediaDescriptorOffset);
   for (std::size_t i = 0; i < kCode.size(); ++i) {
     memory.write(linear(kKernelDataSegment, static_cast<uint16_t>(kCtrlBreakCallOffset + i)),
                  kCode[i]);
@@ -136,6 +136,7 @@ void Dos::boot() {
   store_struct(memory, linear(kKernelDataSegment, kListOfListsOffset - 2), lists);
   write_device_headers(memory);
   write_ctrl_break_call(memory);
+  memory.write(linear(kKernelDataSegment, kMediaDescriptorOffset), 0xF8);
 
   MemoryArena a = arena();
   a.format(kMemoryEndSegment);

@@ -160,6 +160,8 @@ inline constexpr uint8_t kDeviceCount = 6;
 // handler's registers with its carry. Two words of scratch before it.
 inline constexpr uint16_t kCtrlBreakScratchOffset = 0x00C0;
 inline constexpr uint16_t kCtrlBreakCallOffset = 0x00C4;
+// The fixed disk's media descriptor byte (F8h), where functions 1Bh and 1Ch point.
+inline constexpr uint16_t kMediaDescriptorOffset = 0x00F0;
 inline constexpr platform::FarPtr device_header_address(DosDevice d) {
   return {kKernelDataSegment,
           static_cast<uint16_t>(kDeviceHeadersOffset + 18 * static_cast<uint16_t>(d))};

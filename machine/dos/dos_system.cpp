@@ -81,11 +81,13 @@ void break_flag(DosCall& c) {  // 33h
   }
 }
 
-void free_space(DosCall& c) {  // 36h
-  if (!is_drive_c(c.cpu.dl())) {
-    c.cpu.ax = 0xFFFF;
-    return;
-  }
+struct ClusterCounts {
+  uint16_t sectors_per_cluster = 0;
+  uint16_t free = 0;
+  uint16_t total = 0;
+};
+
+ClusterCounts drive_clusters(DosCall& c) {
   // The smallest cluster that lets DOS's 16-bit cluster counts hold the host's total;
   // beyond what 64-sector clusters can count, the drive reports that much.
   constexpr uint64_t kMaxClusters = 0xFFFF;
@@ -99,10 +101,32 @@ void free_space(DosCall& c) {  // 36h
   const uint64_t cluster_bytes = per_cluster * kSectorSize;
   const uint64_t total = std::min(space.total_bytes / cluster_bytes, kMaxClusters);
   const uint64_t free = std::min(space.free_bytes / cluster_bytes, total);
-  c.cpu.ax = static_cast<uint16_t>(per_cluster);
-  c.cpu.bx = static_cast<uint16_t>(free);
+  return {static_cast<uint16_t>(per_cluster), static_cast<uint16_t>(free),
+          static_cast<uint16_t>(total)};
+}
+
+void free_space(DosCall& c) {  // 36h
+  if (!is_drive_c(c.cpu.dl())) {
+    c.cpu.ax = 0xFFFF;
+    return;
+  }
+  ClusterCounts counts = drive_clusters(c);
+  c.cpu.ax = counts.sectors_per_cluster;
+  c.cpu.bx = counts.free;
   c.cpu.cx = static_cast<uint16_t>(kSectorSize);
-  c.cpu.dx = static_cast<uint16_t>(total);
+  c.cpu.dx = counts.total;
+}
+
+// 1Bh (default drive) and 1Ch (drive in DL): the drive's geometry as DOS 1 gave it, with
+// DS:BX at its media descriptor byte.
+void drive_information(DosCall& c) {
+  if (c.cpu.ah() == 0x1C && !is_drive_c(c.cpu.dl())) return c.cpu.set_al(0xFF);
+  ClusterCounts counts = drive_clusters(c);
+  c.cpu.set_al(static_cast<uint8_t>(counts.sectors_per_cluster));
+  c.cpu.cx = static_cast<uint16_t>(kSectorSize);
+  c.cpu.dx = counts.total;
+  c.cpu.ds = kKernelDataSegment;
+  c.cpu.bx = kMediaDescriptorOffset;
 }
 
 void in_dos_address(DosCall& c) {  // 34h
@@ -143,6 +167,8 @@ void list_of_lists(DosCall& c) {  // 52h
 void add_system_functions(DosFunctionTable& t) {
   t[0x0E] = select_disk;
   t[0x19] = current_disk;
+  t[0x1B] = drive_information;
+  t[0x1C] = drive_information;
   t[0x1A] = set_dta;
   t[0x25] = set_vector;
   t[0x2F] = get_dta;
