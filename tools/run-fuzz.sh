@@ -119,12 +119,16 @@ for t in "${targets[@]}"; do
     c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | sed 's/cov: //')
     [ "${c:-0}" -gt "$cov" ] && cov=${c:-0}
   done
-  found=$(find "$build/fuzz-findings/$t" -type f | wc -l)
+  # crash-, leak-, timeout- and oom- files are findings; slow-unit- files only say that
+  # one input took over ten seconds.
+  found=$(find "$build/fuzz-findings/$t" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$build/fuzz-findings/$t" -type f -name 'slow-unit-*' | wc -l)
   echo "run-fuzz: $t: $runs run(s), $execs executions, coverage $cov edges," \
-       "$(find "$build/fuzz-corpus/$t" -type f | wc -l) inputs in the corpus, $found finding(s)"
+       "$(find "$build/fuzz-corpus/$t" -type f | wc -l) inputs in the corpus, $found finding(s)," \
+       "$slow slow input(s)"
   if [ "$found" -gt 0 ]; then
     status=1
-    find "$build/fuzz-findings/$t" -type f | sed 's/^/  /'
+    find "$build/fuzz-findings/$t" -type f ! -name 'slow-unit-*' | sed 's/^/  /'
   fi
 done
 exit $status
