@@ -83,6 +83,21 @@ TEST_F(DosDriveFaultsTest, FullDiskCutsWritesShortWithoutCarryAndFreeSpaceShowsI
   EXPECT_GT(uint64_t{space.bx} * cluster + cluster, 10u << 20);
 }
 
+TEST_F(DosDriveFaultsTest, AReportedSizeStandsInForTheHostsAndAFullDiskStillShows) {
+  // 100 MiB in 2 KiB clusters; the host's own file system is far larger or smaller.
+  dos().drive().set_reported_space(machine::DriveSpace{100u << 20, 30u << 20});
+  Registers space = int21(0x3600, 0, 0, 0);
+  ASSERT_EQ(space.cx, 512);
+  EXPECT_EQ(space.ax, 4);
+  EXPECT_EQ(space.dx, (100u << 20) / 2048);
+  EXPECT_EQ(space.bx, (30u << 20) / 2048);
+
+  DriveFaults faults;
+  faults.free_bytes = 4096;
+  dos().drive().set_faults(faults);
+  EXPECT_EQ(int21(0x3600, 0, 0, 0).bx, 2);
+}
+
 TEST_F(DosDriveFaultsTest, AFolderRefusingNewNamesRefusesEveryWayOfMakingOne) {
   DriveFaults faults;
   faults.refuse_new_entries = true;

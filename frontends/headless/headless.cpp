@@ -6,6 +6,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/headless/script_runner.h"
+#include "machine/dos/dos.h"
 #include "machine/fault.h"
 #include "machine/machine.h"
 
@@ -65,6 +66,10 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
   }
 
   machine::Machine machine(machine_config(options, machine::DateTime{}), programs);
+  // A script sees the same drive size on every host, as it sees the same clock.
+  constexpr uint64_t kScriptDriveBytes = uint64_t{2} << 30;
+  machine.dos().drive().set_reported_space(
+      machine::DriveSpace{kScriptDriveBytes, kScriptDriveBytes});
   ScriptRun run = run_script(machine, std::move(script.lines), out);
   out.flush();
   if (run.result.faulted) {

@@ -287,7 +287,9 @@ std::optional<HostFileId> HostDrive::identity(const DriveEntry& entry) const {
 DriveSpace HostDrive::space() const {
   DriveSpace s;
   struct statvfs fs_info {};
-  if (valid_ && ::statvfs(root_.c_str(), &fs_info) == 0) {
+  if (reported_space_) {
+    s = *reported_space_;
+  } else if (valid_ && ::statvfs(root_.c_str(), &fs_info) == 0) {
     s.total_bytes = uint64_t{fs_info.f_blocks} * fs_info.f_frsize;
     s.free_bytes = uint64_t{fs_info.f_bavail} * fs_info.f_frsize;
   }

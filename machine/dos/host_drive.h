@@ -140,7 +140,11 @@ class HostDrive {
   uint16_t remove_directory(const ResolvedPath& path) const;
   // The host file an entry is, through a link inside the drive too.
   std::optional<HostFileId> identity(const DriveEntry& entry) const;
+  // The host's file system, or the size set by set_reported_space.
   DriveSpace space() const;
+  // A fixed size and free space for the drive to report in place of the host's, so
+  // that what programs are told does not depend on the machine they run on.
+  void set_reported_space(std::optional<DriveSpace> space) { reported_space_ = space; }
 
   void set_faults(const DriveFaults& faults) { faults_ = faults; }
   const DriveFaults& faults() const { return faults_; }
@@ -183,6 +187,7 @@ class HostDrive {
   std::filesystem::path root_;
   bool valid_ = false;
   mutable DriveFaults faults_;  // counts down as files are written
+  std::optional<DriveSpace> reported_space_;
   mutable uint64_t generation_ = 0;
   mutable std::map<FolderKey, KeptNames> kept_names_;
   mutable std::map<FolderKey, FolderAliases> aliases_;
