@@ -8,18 +8,12 @@ void IoBus::map(uint16_t first, uint16_t last, PortDevice* device) {
   for (uint32_t p = first; p <= last; ++p) devices_[p] = device;
 }
 
-uint8_t IoBus::in(uint16_t port) {
-  PortDevice* d = devices_[port];
-  return d ? d->port_in(port) : 0xFF;
-}
-
-void IoBus::out(uint16_t port, uint8_t value) {
+void IoBus::record(uint16_t port, uint8_t value) {
   if (log_.size() < kLogLimit) {
     log_.push_back({port, value});
   } else {
     ++dropped_;
   }
-  if (PortDevice* d = devices_[port]) d->port_out(port, value);
 }
 
 uint8_t IoBus::peek(uint16_t port) const {
@@ -28,9 +22,9 @@ uint8_t IoBus::peek(uint16_t port) const {
 }
 
 std::vector<PortWrite> IoBus::take_log() {
+  logging_ = true;
   std::vector<PortWrite> out;
   out.swap(log_);
-  dropped_ = 0;
   return out;
 }
 

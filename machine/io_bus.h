@@ -1,4 +1,5 @@
-// The I/O port space: devices claim port ranges; every write is logged for inspection.
+// The I/O port space: devices claim port ranges; port writes are logged for inspection
+// once something reads the log.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +26,32 @@ class IoBus {
   IoBus();
 
   void map(uint16_t first, uint16_t last, PortDevice* device);
-  uint8_t in(uint16_t port);
-  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port) {
+    PortDevice* d = devices_[port];
+    return d ? d->port_in(port) : 0xFF;
+  }
+  void out(uint16_t port, uint8_t value) {
+    if (logging_) record(port, value);
+    if (PortDevice* d = devices_[port]) d->port_out(port, value);
+  }
   uint8_t peek(uint16_t port) const;
 
-  // Port writes since the last take_log(); capped so that a long run stays bounded.
+  // Port writes since the last take_log(). Nothing is recorded until the first call:
+  // a reader announces itself by taking the log (empty then), and from that call on
+  // every write is kept until it is taken, up to kLogLimit; a run that nobody
+  // inspects keeps no log at all.
   std::vector<PortWrite> take_log();
+  bool logging() const { return logging_; }
+  // Writes that found the log full, since power-on (a reader compares with its last).
   uint64_t dropped_log_entries() const { return dropped_; }
 
   static constexpr std::size_t kLogLimit = 1 << 20;
 
  private:
+  void record(uint16_t port, uint8_t value);
+
   std::vector<PortDevice*> devices_;  // one slot per port
+  bool logging_ = false;
   std::vector<PortWrite> log_;
   uint64_t dropped_ = 0;
 };

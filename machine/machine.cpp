@@ -33,7 +33,7 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
            }),
       keyboard_([this] { return clock_; }, [this] { pic_.raise(1); },
                 [this] { schedule_next_event(); }),
-      video_(make_video_adapter(config_.adapter, [this] { return clock_; })),
+      video_(make_video_adapter(config_.adapter, clock_)),
       disk_(std::make_unique<FixedDisk>()),
       dos_(std::make_unique<Dos>(*this)),
       processor_(std::make_unique<GuestProcessor>(memory_, io_)) {
@@ -110,16 +110,19 @@ RunResult Machine::run(Host& host, Directive first) {
 
 void Machine::push_frame_word(MachineCpu& cpu, uint16_t value) {
   cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
-  uint32_t a = linear(cpu.ss, cpu.sp);
-  memory_.write(a, static_cast<uint8_t>(value));
-  memory_.write(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1)),
-                static_cast<uint8_t>(value >> 8));
+  if (cpu.sp != 0xFFFF) {
+    memory_.write16(linear(cpu.ss, cpu.sp), value);
+    return;
+  }
+  memory_.write(linear(cpu.ss, cpu.sp), static_cast<uint8_t>(value));
+  memory_.write(linear(cpu.ss, 0), static_cast<uint8_t>(value >> 8));
 }
 
 uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
-  uint16_t v =
-      static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
-                            (memory_.read(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 1))) << 8));
+  const uint16_t v = cpu.sp != 0xFFFF
+                         ? memory_.read16(linear(cpu.ss, cpu.sp))
+                         : static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
+                                                 (memory_.read(linear(cpu.ss, 0)) << 8));
   cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
   return v;
 }

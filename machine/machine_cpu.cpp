@@ -22,8 +22,11 @@ uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
 
 uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
   Memory& m = machine_->memory();
+  // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
   uint16_t v =
-      static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
+      off != 0xFFFF
+          ? m.read16(linear(seg, off))
+          : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
   machine_->charge(*this, kAccessClocks);
   return v;
 }
@@ -35,8 +38,12 @@ void MachineCpu::write8(uint16_t seg, uint16_t off, uint8_t value) {
 
 void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
   Memory& m = machine_->memory();
-  m.write(linear(seg, off), static_cast<uint8_t>(value));
-  m.write(linear(seg, next(off)), static_cast<uint8_t>(value >> 8));
+  if (off != 0xFFFF) {
+    m.write16(linear(seg, off), value);
+  } else {
+    m.write(linear(seg, off), static_cast<uint8_t>(value));
+    m.write(linear(seg, next(off)), static_cast<uint8_t>(value >> 8));
+  }
   machine_->charge(*this, kAccessClocks);
 }
 

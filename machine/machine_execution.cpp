@@ -36,7 +36,7 @@ constexpr int kMaxNativeFarJumps = 64;
 template <std::size_t N>
 std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
   std::array<uint8_t, N> bytes{};
-  for (std::size_t i = 0; i < N; ++i) bytes[i] = memory.peek(at + static_cast<uint32_t>(i));
+  memory.peek_block(at, bytes);
   return bytes;
 }
 }  // namespace

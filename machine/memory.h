@@ -2,6 +2,7 @@
 // routed to the adapter, and ROM from C0000h up that programs cannot write.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -60,6 +61,36 @@ class Memory {
   }
   uint16_t peek16(uint32_t address) const {
     return static_cast<uint16_t>(peek(address) | (peek(address + 1) << 8));
+  }
+  // A word at `address` and `address + 1` (little-endian), as two byte accesses would
+  // do it; both bytes in plain RAM take the short way.
+  uint16_t read16(uint32_t address) {
+    address &= kAddressSpace - 1;
+    if (address + 1 < kVideoWindowBegin) {
+      return static_cast<uint16_t>(bytes_[address] | (bytes_[address + 1] << 8));
+    }
+    return static_cast<uint16_t>(read(address) | (read(address + 1) << 8));
+  }
+  void write16(uint32_t address, uint16_t value) {
+    address &= kAddressSpace - 1;
+    if (address + 1 < kVideoWindowBegin) {
+      bytes_[address] = static_cast<uint8_t>(value);
+      bytes_[address + 1] = static_cast<uint8_t>(value >> 8);
+      return;
+    }
+    write(address, static_cast<uint8_t>(value));
+    write(address + 1, static_cast<uint8_t>(value >> 8));
+  }
+  // What peek() gives for each byte from `address` on (wrapping at 1 MiB).
+  void peek_block(uint32_t address, std::span<uint8_t> out) const {
+    address &= kAddressSpace - 1;
+    const bool plain = address + out.size() <= kVideoWindowBegin ||
+                       (address >= kVideoWindowEnd && address + out.size() <= kAddressSpace);
+    if (plain) {
+      std::copy_n(bytes_.begin() + address, out.size(), out.begin());
+      return;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = peek(address + static_cast<uint32_t>(i));
   }
 
   // Direct RAM/ROM access for the machine's own firmware (no device routing, no ROM

@@ -1,15 +1,17 @@
 #include "machine/pic.h"
 
+#include <bit>
+
 namespace machine {
 
 std::optional<int> Pic::best_line() const {
-  uint8_t candidates = static_cast<uint8_t>(request_ & ~mask_);
-  for (int line = 0; line < 8; ++line) {
-    uint8_t bit = static_cast<uint8_t>(1u << line);
-    if (in_service_ & bit) return std::nullopt;  // equal or higher priority in service
-    if (candidates & bit) return line;
-  }
-  return std::nullopt;
+  const auto candidates = static_cast<uint8_t>(request_ & ~mask_);
+  if (candidates == 0) return std::nullopt;
+  const int line = std::countr_zero(candidates);
+  // Line 0 has the highest priority: one in service at or above this line blocks it.
+  const unsigned at_or_above = (2u << line) - 1;
+  if ((in_service_ & at_or_above) != 0) return std::nullopt;
+  return line;
 }
 
 void Pic::update_pending() {

@@ -97,9 +97,13 @@ machine::Directive ScriptRunner::run_commands(machine::Machine& machine) {
 }
 
 void ScriptRunner::start(machine::Machine& machine) {
-  // The script's `ports` reports what happens while it runs, not the boot before it.
   started_ = true;
-  machine.io().take_log();
+  // The script's `ports` reports what happens while it runs, not the boot before it;
+  // a script without `ports` keeps no log, however long it runs.
+  const bool reads_ports = std::any_of(lines_.begin(), lines_.end(), [](const ScriptLine& l) {
+    return std::holds_alternative<PortsCommand>(l.command);
+  });
+  if (reads_ports) machine.io().take_log();
   dropped_port_writes_ = machine.io().dropped_log_entries();
 }
 

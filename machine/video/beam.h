@@ -16,8 +16,35 @@ struct BeamPosition {
   bool vertical_retrace = false;
   // Outside the displayed area: horizontal or vertical blanking.
   bool display_inactive() const { return !in_display; }
+  // Everything a status port or the snow count can see of the position.
+  bool same_signals(const BeamPosition& o) const {
+    return in_display == o.in_display && horizontal_retrace == o.horizontal_retrace &&
+           vertical_retrace == o.vertical_retrace;
+  }
 };
 
 BeamPosition beam_position(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);
+
+// The beam's signals for a program that polls them: computed once per stretch of the
+// line in which none of them changes, then answered from that stretch until the clock
+// leaves it. A change of geometry or frame rate must be announced with reset().
+class BeamTracker {
+ public:
+  // The position's signals (in_display and the retraces) at `clock`; `line` and
+  // `character` are those of the start of the stretch.
+  const BeamPosition& signals_at(const BeamGeometry& geometry, int frames_per_second,
+                                 uint64_t clock) {
+    if (clock < from_ || clock >= until_) track(geometry, frames_per_second, clock);
+    return stretch_;
+  }
+  void reset() { until_ = 0; }
+
+ private:
+  void track(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);
+
+  BeamPosition stretch_;
+  uint64_t from_ = 0;   // first clock of the stretch
+  uint64_t until_ = 0;  // first clock after it
+};
 
 }  // namespace machine

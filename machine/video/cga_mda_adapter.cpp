@@ -12,10 +12,8 @@ constexpr uint8_t kVideoEnable = 0x08;
 constexpr int kMaxRows = 128;
 }  // namespace
 
-CgaMdaAdapter::CgaMdaAdapter(AdapterKind kind, std::function<uint64_t()> clock)
-    : VideoAdapter(kind),
-      clock_(std::move(clock)),
-      ram_(kind == AdapterKind::kMda ? 0x1000 : 0x4000, 0) {}
+CgaMdaAdapter::CgaMdaAdapter(AdapterKind kind, const uint64_t& clock)
+    : VideoAdapter(kind), clock_(clock), ram_(kind == AdapterKind::kMda ? 0x1000 : 0x4000, 0) {}
 
 void CgaMdaAdapter::attach(Memory& memory, IoBus& io) {
   video_rom::place(memory, kind());
@@ -40,12 +38,12 @@ void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
   ram_[address & memory_mask()] = value;
 }
 
-BeamPosition CgaMdaAdapter::beam() const {
-  return beam_position(crtc_.beam_geometry(), is_mda() ? 50 : 60, clock_());
+const BeamPosition& CgaMdaAdapter::beam() const {
+  return beam_.signals_at(crtc_.beam_geometry(), is_mda() ? 50 : 60, clock_);
 }
 
 uint8_t CgaMdaAdapter::status() const {
-  const BeamPosition b = beam();
+  const BeamPosition& b = beam();
   if (is_mda()) {
     // Horizontal drive, the video dot stream, and vertical sync (active low).
     const bool dark = b.horizontal_retrace || b.vertical_retrace;
@@ -72,6 +70,7 @@ void CgaMdaAdapter::port_out(uint16_t port, uint8_t value) {
   if (reg < 0x08) {
     if ((reg & 1) != 0) {
       crtc_.write(value);
+      beam_.reset();
     } else {
       crtc_.select(value);
     }

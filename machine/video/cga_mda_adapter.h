@@ -3,7 +3,6 @@
 // 3DDh, where a Cyrillic character generator takes its font select byte.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "machine/video/beam.h"
@@ -16,7 +15,7 @@ class CgaMdaAdapter final : public VideoAdapter {
  public:
   static constexpr uint16_t kFontSelectPort = 0x3DD;
 
-  CgaMdaAdapter(AdapterKind kind, std::function<uint64_t()> clock);
+  CgaMdaAdapter(AdapterKind kind, const uint64_t& clock);
 
   void attach(Memory& memory, IoBus& io) override;
 
@@ -48,11 +47,12 @@ class CgaMdaAdapter final : public VideoAdapter {
   bool in_window(uint32_t address) const {
     return address >= window_begin() && address < window_begin() + 0x8000;
   }
-  BeamPosition beam() const;
+  const BeamPosition& beam() const;
   uint8_t status() const;
 
-  std::function<uint64_t()> clock_;
+  const uint64_t& clock_;  // the machine's virtual time
   Crtc crtc_{CrtcChip::kMc6845};
+  mutable BeamTracker beam_;  // a cache of the beam's signals, reset by CRTC writes
   std::vector<uint8_t> ram_;
   uint8_t mode_control_ = 0;
   uint8_t colour_select_ = 0;

@@ -119,7 +119,13 @@ void Crtc::write(uint8_t value) {
     if (index_ != 0x07) return;
     keep = static_cast<uint8_t>(~0x10);  // line compare bit 8 stays writable
   }
-  regs_[index_] = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & traits.mask));
+  const auto stored = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & traits.mask));
+  if (stored == regs_[index_]) return;
+  regs_[index_] = stored;
+  // The cursor and start address registers, written on every character a program
+  // prints, leave the beam alone.
+  const bool moves_beam = index_ < 0x0A || index_ > 0x0F;
+  if (moves_beam) geometry_ = compute_beam_geometry();
 }
 
 uint8_t Crtc::read() const {
@@ -198,7 +204,7 @@ uint32_t Crtc::memory_offset(uint32_t counter) const {
   return ((counter << 2) | ((counter >> 12) & 3)) & 0xFFFF;
 }
 
-BeamGeometry Crtc::beam_geometry() const {
+BeamGeometry Crtc::compute_beam_geometry() const {
   BeamGeometry g;
   if (chip_ == CrtcChip::kMc6845) {
     int height = character_height();

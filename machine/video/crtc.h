@@ -28,7 +28,7 @@ class Crtc {
   // How the memory address counter turns into a display memory offset.
   enum class AddressMode { kByte, kWord, kDoubleWord };
 
-  explicit Crtc(CrtcChip chip) : chip_(chip) {}
+  explicit Crtc(CrtcChip chip) : chip_(chip), geometry_(compute_beam_geometry()) {}
 
   CrtcChip chip() const { return chip_; }
   uint8_t index() const { return index_; }
@@ -58,7 +58,9 @@ class Crtc {
   AddressMode address_mode() const;
   // The display memory offset of a memory address counter value.
   uint32_t memory_offset(uint32_t counter) const;
-  BeamGeometry beam_geometry() const;
+  // Kept from the registers as they were last written: the status port reads it on
+  // every poll.
+  const BeamGeometry& beam_geometry() const { return geometry_; }
 
  private:
   uint16_t word(uint8_t high_index) const {
@@ -69,9 +71,12 @@ class Crtc {
     return chip_ == CrtcChip::kVga && index <= 0x07 && (regs_[0x11] & 0x80) != 0;
   }
 
+  BeamGeometry compute_beam_geometry() const;
+
   CrtcChip chip_;
   uint8_t index_ = 0;
   std::array<uint8_t, kRegisterCount> regs_{};
+  BeamGeometry geometry_;
 };
 
 }  // namespace machine

@@ -21,9 +21,9 @@ constexpr int kMaxRows = 512;
 
 }  // namespace
 
-EgaVgaAdapter::EgaVgaAdapter(AdapterKind kind, std::function<uint64_t()> clock)
+EgaVgaAdapter::EgaVgaAdapter(AdapterKind kind, const uint64_t& clock)
     : VideoAdapter(kind),
-      clock_(std::move(clock)),
+      clock_(clock),
       crtc_(kind == AdapterKind::kVga ? CrtcChip::kVga : CrtcChip::kEga),
       sequencer_(0x07, kind == AdapterKind::kVga ? kVgaSequencerMasks : kEgaSequencerMasks),
       graphics_(0x0F, kind == AdapterKind::kVga ? kVgaGraphicsMasks : kEgaGraphicsMasks),
@@ -81,7 +81,7 @@ int EgaVgaAdapter::frames_per_second() const {
 }
 
 uint8_t EgaVgaAdapter::input_status() const {
-  BeamPosition beam = beam_position(crtc_.beam_geometry(), frames_per_second(), clock_());
+  const BeamPosition& beam = beam_.signals_at(crtc_.beam_geometry(), frames_per_second(), clock_);
   return static_cast<uint8_t>((beam.display_inactive() ? 0x01 : 0) |
                               (beam.vertical_retrace ? 0x08 : 0));
 }
@@ -130,8 +130,12 @@ uint8_t EgaVgaAdapter::port_peek(uint16_t port) const {
 }
 
 uint8_t EgaVgaAdapter::port_in(uint16_t port) {
+  // The status port first: a program waiting for a retrace reads nothing else.
+  if ((port == 0x3BA || port == 0x3DA) && answers(port)) {
+    attributes_.reset_flip_flop();
+    return input_status();
+  }
   const uint8_t value = port_peek(port);
-  if ((port == 0x3BA || port == 0x3DA) && answers(port)) attributes_.reset_flip_flop();
   if (port == 0x3C9) dac_.read_data();
   return value;
 }
@@ -144,7 +148,10 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       break;
     case 0x3B5:
     case 0x3D5:
-      if (answers(port)) crtc_.write(value);
+      if (answers(port)) {
+        crtc_.write(value);
+        beam_.reset();
+      }
       break;
     case 0x3BA:
     case 0x3DA:
@@ -154,7 +161,8 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       attributes_.write_port(value);
       break;
     case 0x3C2:
-      misc_output_ = value;
+      misc_output_ = value;  // the clock select sets the frame rate
+      beam_.reset();
       break;
     case 0x3C4:
       sequencer_.select(value);

@@ -3,9 +3,8 @@
 // monitor's view of them.
 #pragma once
 
-#include <functional>
-
 #include "machine/video/attribute_controller.h"
+#include "machine/video/beam.h"
 #include "machine/video/crtc.h"
 #include "machine/video/dac.h"
 #include "machine/video/indexed_registers.h"
@@ -16,7 +15,7 @@ namespace machine {
 
 class EgaVgaAdapter final : public VideoAdapter {
  public:
-  EgaVgaAdapter(AdapterKind kind, std::function<uint64_t()> clock);
+  EgaVgaAdapter(AdapterKind kind, const uint64_t& clock);
 
   void attach(Memory& memory, IoBus& io) override;
 
@@ -54,13 +53,14 @@ class EgaVgaAdapter final : public VideoAdapter {
   bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
   uint8_t input_status() const;
 
-  std::function<uint64_t()> clock_;
+  const uint64_t& clock_;  // the machine's virtual time
   Crtc crtc_;
   IndexedRegisters<5> sequencer_;
   IndexedRegisters<9> graphics_;
   AttributeController attributes_;
   Dac dac_;
   PlaneMemory planes_;
+  mutable BeamTracker beam_;  // a cache of the beam's signals, reset by CRTC writes
   uint8_t misc_output_ = 0;
   uint8_t feature_control_ = 0;
 };

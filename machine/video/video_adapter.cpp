@@ -5,18 +5,17 @@
 
 namespace machine {
 
-std::unique_ptr<VideoAdapter> make_video_adapter(AdapterKind kind,
-                                                 std::function<uint64_t()> clock) {
+std::unique_ptr<VideoAdapter> make_video_adapter(AdapterKind kind, const uint64_t& clock) {
   switch (kind) {
     case AdapterKind::kMda:
     case AdapterKind::kCga:
-      return std::make_unique<CgaMdaAdapter>(kind, std::move(clock));
+      return std::make_unique<CgaMdaAdapter>(kind, clock);
     case AdapterKind::kEga:
     case AdapterKind::kEgaMono:
     case AdapterKind::kVga:
       break;
   }
-  return std::make_unique<EgaVgaAdapter>(kind, std::move(clock));
+  return std::make_unique<EgaVgaAdapter>(kind, clock);
 }
 
 }  // namespace machine

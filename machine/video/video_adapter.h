@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,6 +83,7 @@ class VideoAdapter : public MemoryMappedDevice, public PortDevice {
   AdapterKind kind_;
 };
 
-std::unique_ptr<VideoAdapter> make_video_adapter(AdapterKind kind, std::function<uint64_t()> clock);
+// `clock` is the machine's virtual time, read on every status port poll.
+std::unique_ptr<VideoAdapter> make_video_adapter(AdapterKind kind, const uint64_t& clock);
 
 }  // namespace machine
