@@ -1,5 +1,7 @@
 #include "machine/machine_cpu.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace machine {
@@ -47,34 +49,47 @@ void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
   machine_->charge(*this, kAccessClocks);
 }
 
+namespace {
+// Bytes from `off` to the end of its segment: an offset wraps to 0 there, as the
+// string instructions' SI and DI do.
+uint32_t room_in_segment(uint16_t off) {
+  return 0x10000u - off;
+}
+}  // namespace
+
 void MachineCpu::read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) {
   Memory& m = machine_->memory();
-  uint16_t o = off;
-  for (uint8_t& b : out) {
-    b = m.read(linear(seg, o));
-    o = next(o);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const auto o = static_cast<uint16_t>(off + done);
+    const std::size_t n = std::min<std::size_t>(out.size() - done, room_in_segment(o));
+    m.read_block(linear(seg, o), out.subspan(done, n));
+    done += n;
   }
   machine_->charge(*this, kAccessClocks * ((out.size() + 1) / 2 + 1));
 }
 
 void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) {
   Memory& m = machine_->memory();
-  uint16_t o = off;
-  for (uint8_t b : in) {
-    m.write(linear(seg, o), b);
-    o = next(o);
+  std::size_t done = 0;
+  while (done < in.size()) {
+    const auto o = static_cast<uint16_t>(off + done);
+    const std::size_t n = std::min<std::size_t>(in.size() - done, room_in_segment(o));
+    m.write_block(linear(seg, o), in.subspan(done, n));
+    done += n;
   }
   machine_->charge(*this, kAccessClocks * ((in.size() + 1) / 2 + 1));
 }
 
 void MachineCpu::move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) {
   Memory& m = machine_->memory();
-  uint16_t s = from.offset;
-  uint16_t d = to.offset;
-  for (uint32_t i = 0; i < count; ++i) {  // forward, byte by byte, like REP MOVSB
-    m.write(linear(to.segment, d), m.read(linear(from.segment, s)));
-    s = next(s);
-    d = next(d);
+  uint32_t done = 0;
+  while (done < count) {  // forward, byte by byte in effect, like REP MOVSB
+    const auto s = static_cast<uint16_t>(from.offset + done);
+    const auto d = static_cast<uint16_t>(to.offset + done);
+    const uint32_t n = std::min({count - done, room_in_segment(s), room_in_segment(d)});
+    m.move(linear(from.segment, s), linear(to.segment, d), n);
+    done += n;
   }
   machine_->charge(*this, kAccessClocks * ((count + 1u) / 2 + 1));
 }

@@ -28,6 +28,23 @@ class MemoryMappedDevice {
   virtual void memory_write(uint32_t address, uint8_t value) = 0;
   // An inspector's read: no latch or other state changes.
   virtual uint8_t memory_peek(uint32_t address) const = 0;
+
+  // Blocks within the window, each byte as memory_read() or memory_write() takes it, in
+  // order; a device overrides these to take a short way where its mapping allows.
+  virtual void memory_read_block(uint32_t address, std::span<uint8_t> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = memory_read(address + static_cast<uint32_t>(i));
+    }
+  }
+  virtual void memory_write_block(uint32_t address, std::span<const uint8_t> in) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      memory_write(address + static_cast<uint32_t>(i), in[i]);
+    }
+  }
+  // Byte i read from `from + i`, then written to `to + i`, forward (REP MOVSB).
+  virtual void memory_move(uint32_t from, uint32_t to, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) memory_write(to + i, memory_read(from + i));
+  }
 };
 
 class Memory {
@@ -92,6 +109,15 @@ class Memory {
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = peek(address + static_cast<uint32_t>(i));
   }
+
+  // Blocks of consecutive addresses (wrapping at 1 MiB), each byte as read() and
+  // write() take it, in order: RAM at memory speed, the video window through the
+  // adapter's block transfers.
+  void read_block(uint32_t address, std::span<uint8_t> out);
+  void write_block(uint32_t address, std::span<const uint8_t> in);
+  // Byte i read from `from + i`, then written to `to + i`, forward, as REP MOVSB does:
+  // a destination just above an overlapping source repeats its bytes.
+  void move(uint32_t from, uint32_t to, uint32_t count);
 
   // Direct RAM/ROM access for the machine's own firmware (no device routing, no ROM
   // protection): power-on tables, ROM fonts, tests.

@@ -28,14 +28,45 @@ uint8_t CgaMdaAdapter::memory_peek(uint32_t address) const {
   return in_window(address) ? ram_[address & memory_mask()] : 0xFF;
 }
 
-void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
-  if (!in_window(address)) return;
+bool CgaMdaAdapter::write_snows() const {
   // The CGA's 80-column text mode lets the CPU take the memory from the display:
   // a write while the beam draws the picture shows as snow.
   const bool snowy_mode = !is_mda() && (mode_control_ & (kHighResolutionText | kVideoEnable)) ==
                                            (kHighResolutionText | kVideoEnable);
-  if (snowy_mode && !shows_graphics() && beam().in_display) ++snow_;
+  return snowy_mode && !shows_graphics() && beam().in_display;
+}
+
+void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
+  if (!in_window(address)) return;
+  if (write_snows()) ++snow_;
   ram_[address & memory_mask()] = value;
+}
+
+// A block lands at one moment of virtual time: every byte in the window snows or none.
+void CgaMdaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
+  const bool snows = write_snows();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const uint32_t a = address + static_cast<uint32_t>(i);
+    if (!in_window(a)) continue;
+    if (snows) ++snow_;
+    ram_[a & memory_mask()] = in[i];
+  }
+}
+
+void CgaMdaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = memory_peek(address + static_cast<uint32_t>(i));
+  }
+}
+
+void CgaMdaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
+  const bool snows = write_snows();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t v = memory_peek(from + i);
+    if (!in_window(to + i)) continue;
+    if (snows) ++snow_;
+    ram_[(to + i) & memory_mask()] = v;
+  }
 }
 
 const BeamPosition& CgaMdaAdapter::beam() const {

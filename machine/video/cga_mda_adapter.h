@@ -22,6 +22,9 @@ class CgaMdaAdapter final : public VideoAdapter {
   uint8_t memory_read(uint32_t address) override { return memory_peek(address); }
   void memory_write(uint32_t address, uint8_t value) override;
   uint8_t memory_peek(uint32_t address) const override;
+  void memory_read_block(uint32_t address, std::span<uint8_t> out) override;
+  void memory_write_block(uint32_t address, std::span<const uint8_t> in) override;
+  void memory_move(uint32_t from, uint32_t to, uint32_t count) override;
 
   uint8_t port_in(uint16_t port) override { return port_peek(port); }
   void port_out(uint16_t port, uint8_t value) override;
@@ -48,6 +51,8 @@ class CgaMdaAdapter final : public VideoAdapter {
     return address >= window_begin() && address < window_begin() + 0x8000;
   }
   const BeamPosition& beam() const;
+  // Whether a CPU write now lands while the beam draws the picture (snow).
+  bool write_snows() const;
   uint8_t status() const;
 
   const uint64_t& clock_;  // the machine's virtual time

@@ -73,6 +73,23 @@ uint8_t EgaVgaAdapter::memory_peek(uint32_t address) const {
   return memory_enabled() ? planes_.peek(address, plane_access()) : 0xFF;
 }
 
+void EgaVgaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) {
+  if (!memory_enabled()) {
+    std::fill(out.begin(), out.end(), uint8_t{0xFF});
+    return;
+  }
+  planes_.read_block(address, out, plane_access());
+}
+
+void EgaVgaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
+  if (memory_enabled()) planes_.write_block(address, in, plane_access());
+}
+
+void EgaVgaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
+  // With the memory off every read gives FFh and every write is lost.
+  if (memory_enabled()) planes_.move(from, to, count, plane_access());
+}
+
 // --- ports ---
 
 int EgaVgaAdapter::frames_per_second() const {

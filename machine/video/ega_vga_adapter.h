@@ -22,6 +22,9 @@ class EgaVgaAdapter final : public VideoAdapter {
   uint8_t memory_read(uint32_t address) override;
   void memory_write(uint32_t address, uint8_t value) override;
   uint8_t memory_peek(uint32_t address) const override;
+  void memory_read_block(uint32_t address, std::span<uint8_t> out) override;
+  void memory_write_block(uint32_t address, std::span<const uint8_t> in) override;
+  void memory_move(uint32_t from, uint32_t to, uint32_t count) override;
 
   uint8_t port_in(uint16_t port) override;
   void port_out(uint16_t port, uint8_t value) override;

@@ -1,5 +1,7 @@
 #include "machine/video/plane_memory.h"
 
+#include <array>
+
 namespace machine {
 
 namespace {
@@ -46,6 +48,36 @@ uint8_t logical(uint8_t data, uint8_t latch, int function) {
 
 uint8_t expand(uint8_t bits, int plane) {
   return ((bits >> plane) & 1) != 0 ? 0xFF : 0x00;
+}
+
+// The text modes' mapping: odd/even reads and writes chained within the first 64 KiB of
+// the window, read mode 0, and writes that store the CPU byte as it is. A byte at
+// window offset o then lives at o & ~1 of the plane its low bit picks.
+struct OddEvenText {
+  uint32_t begin = 0;                     // window offset of the block
+  std::array<uint8_t, 2> read_plane{};    // for an even and an odd offset
+  std::array<uint8_t, 2> write_planes{};  // plane masks for an even and an odd offset
+};
+
+std::optional<OddEvenText> odd_even_text(uint32_t address, uint32_t count, const PlaneAccess& a) {
+  const bool chain4 = a.vga && (a.memory_mode & kChain4) != 0;
+  const bool odd_even = (a.memory_mode & kSequential) == 0 && (a.mode & kOddEvenRead) != 0 &&
+                        (a.miscellaneous & kChainOddEven) != 0;
+  const bool plain_read = (a.mode & kReadModeCompare) == 0;
+  const bool plain_write = (a.mode & 3) == 0 && a.data_rotate == 0 && a.bit_mask == 0xFF &&
+                           (a.enable_set_reset & a.map_mask & 0x0F) == 0;
+  if (chain4 || !odd_even || !plain_read || !plain_write || count == 0) return std::nullopt;
+  const std::optional<uint32_t> first = window_offset(address, a);
+  const std::optional<uint32_t> last = window_offset(address + count - 1, a);
+  if (!first || !last || *last - *first != count - 1 || *last >= PlaneMemory::kPlaneSize) {
+    return std::nullopt;
+  }
+  OddEvenText t;
+  t.begin = *first;
+  t.read_plane = {static_cast<uint8_t>(a.read_map & 2), static_cast<uint8_t>((a.read_map & 2) | 1)};
+  t.write_planes = {static_cast<uint8_t>(a.map_mask & 0x05),
+                    static_cast<uint8_t>(a.map_mask & 0x0A)};
+  return t;
 }
 
 }  // namespace
@@ -135,6 +167,74 @@ void PlaneMemory::write(uint32_t address, uint8_t value, const PlaneAccess& a) {
     }
     data = logical(data, latch, function);
     planes_[p][t->offset] = static_cast<uint8_t>((data & mask) | (latch & ~mask));
+  }
+}
+
+void PlaneMemory::load_latches(uint32_t offset) {
+  for (int p = 0; p < kPlanes; ++p) latches_[p] = planes_[p][offset];
+}
+
+void PlaneMemory::read_block(uint32_t address, std::span<uint8_t> out, const PlaneAccess& a) {
+  const auto count = static_cast<uint32_t>(out.size());
+  if (const std::optional<OddEvenText> t = odd_even_text(address, count, a)) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t o = t->begin + i;
+      out[i] = planes_[t->read_plane[o & 1]][o & ~1u];
+    }
+    load_latches((t->begin + count - 1) & ~1u);  // as the last read left them
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) out[i] = read(address + i, a);
+}
+
+void PlaneMemory::write_block(uint32_t address, std::span<const uint8_t> in, const PlaneAccess& a) {
+  const auto count = static_cast<uint32_t>(in.size());
+  if (const std::optional<OddEvenText> t = odd_even_text(address, count, a)) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t o = t->begin + i;
+      const uint8_t planes = t->write_planes[o & 1];
+      for (int p = 0; p < kPlanes; ++p) {
+        if (((planes >> p) & 1) != 0) planes_[p][o & ~1u] = in[i];
+      }
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) write(address + i, in[i], a);
+}
+
+void PlaneMemory::move(uint32_t from, uint32_t to, uint32_t count, const PlaneAccess& a) {
+  const std::optional<OddEvenText> src = odd_even_text(from, count, a);
+  const std::optional<OddEvenText> dst = odd_even_text(to, count, a);
+  if (!src || !dst) {
+    for (uint32_t i = 0; i < count; ++i) write(to + i, read(from + i, a), a);
+    return;
+  }
+  // The usual text screen: characters in plane 0, attributes in plane 1, both moved
+  // pairwise from an even offset; in order, so overlapping moves repeat as REP MOVSB.
+  const bool cells = src->read_plane == std::array<uint8_t, 2>{0, 1} &&
+                     dst->write_planes == std::array<uint8_t, 2>{0x01, 0x02} &&
+                     (src->begin & 1) == 0 && (dst->begin & 1) == 0 && count % 2 == 0;
+  if (cells) {
+    uint8_t* characters = planes_[0].data();
+    uint8_t* attributes = planes_[1].data();
+    for (uint32_t i = 0; i < count; i += 2) {
+      characters[dst->begin + i] = characters[src->begin + i];
+      attributes[dst->begin + i] = attributes[src->begin + i];
+    }
+    // The last read, of the odd byte, came after every write but its own, which stores
+    // the value it read: the planes now hold what the latches took.
+    load_latches(src->begin + count - 2);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t s = src->begin + i;
+    const uint32_t d = dst->begin + i;
+    const uint8_t v = planes_[src->read_plane[s & 1]][s & ~1u];
+    if (i + 1 == count) load_latches(s & ~1u);
+    const uint8_t planes = dst->write_planes[d & 1];
+    for (int p = 0; p < kPlanes; ++p) {
+      if (((planes >> p) & 1) != 0) planes_[p][d & ~1u] = v;
+    }
   }
 }
 

@@ -40,6 +40,14 @@ class PlaneMemory {
   uint8_t peek(uint32_t address, const PlaneAccess& access) const;
   void write(uint32_t address, uint8_t value, const PlaneAccess& access);
 
+  // Block transfers: each byte as read() and write() would take it, in order, so that
+  // latches, odd/even and every write mode come out the same; the text modes' odd/even
+  // mapping with plain writes takes a short way.
+  void read_block(uint32_t address, std::span<uint8_t> out, const PlaneAccess& access);
+  void write_block(uint32_t address, std::span<const uint8_t> in, const PlaneAccess& access);
+  // Reads byte i from `from + i` and writes it to `to + i`, forward, as REP MOVSB does.
+  void move(uint32_t from, uint32_t to, uint32_t count, const PlaneAccess& access);
+
   uint8_t at(int plane, uint32_t offset) const { return planes_[plane][offset % kPlaneSize]; }
   std::span<const uint8_t> plane(int index) const { return planes_[index]; }
   uint8_t latch(int plane) const { return latches_[plane]; }
@@ -52,6 +60,7 @@ class PlaneMemory {
   std::optional<Target> write_target(uint32_t address, const PlaneAccess& a) const;
   std::optional<Target> read_target(uint32_t address, const PlaneAccess& a) const;
   uint8_t read_at(const Target& t, const PlaneAccess& a) const;
+  void load_latches(uint32_t offset);
 
   std::array<std::vector<uint8_t>, kPlanes> planes_;
   std::array<uint8_t, kPlanes> latches_{};
