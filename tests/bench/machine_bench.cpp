@@ -2,7 +2,10 @@
 // (with and without the driver and its 26th line), and a program that busily reads memory.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "frontends/native_programs.h"
 #include "machine/machine.h"
@@ -31,6 +34,7 @@ machine::MachineConfig driver_config(machine::AdapterKind adapter) {
 class IdleHost : public machine::Host {
  public:
   explicit IdleHost(uint64_t clocks) : clocks_(clocks) {}
+  bool started() const { return started_; }
   machine::Directive on_pause(machine::Machine& m, machine::PauseReason) override {
     machine::Directive d;
     if (started_) {
@@ -80,6 +84,56 @@ void BM_IdleWith26thLineOnCga(benchmark::State& state) {
   idle_at_prompt(state, driver_config(machine::AdapterKind::kCga), frontends::native_programs());
 }
 BENCHMARK(BM_IdleWith26thLineOnCga)->Arg(3600)->Unit(benchmark::kMillisecond);
+
+// Resident memory of this process now, in KiB (0 where /proc is not there).
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Notes the resident memory at the first prompt and when the span has passed.
+class WeekHost : public IdleHost {
+ public:
+  using IdleHost::IdleHost;
+  machine::Directive on_pause(machine::Machine& m, machine::PauseReason reason) override {
+    if (!started()) {
+      at_prompt_kib_ = resident_kib();
+    } else {
+      at_end_kib_ = resident_kib();
+    }
+    return IdleHost::on_pause(m, reason);
+  }
+  long growth_kib() const { return at_end_kib_ - at_prompt_kib_; }
+
+ private:
+  long at_prompt_kib_ = 0;
+  long at_end_kib_ = 0;
+};
+
+// A simulated week at the prompt with the driver's 26th line: the clock redrawn every
+// second, nobody reading the port log. Memory must stay flat: rss_growth_kib is how
+// much the process grew between the first prompt and the week's end.
+void BM_IdleWeekWith26thLine(benchmark::State& state) {
+  constexpr uint64_t kWeekSeconds = 7ull * 24 * 3600;
+  long growth = 0;
+  for (auto _ : state) {
+    machine::Machine m(driver_config(machine::AdapterKind::kVga), frontends::native_programs());
+    WeekHost host(kWeekSeconds * machine::kPitHz);
+    machine::RunResult r = m.run(host);
+    if (r.faulted) {
+      state.SkipWithError(r.fault_message.c_str());
+      return;
+    }
+    growth = host.growth_kib();
+  }
+  state.counters["rss_growth_kib"] = static_cast<double>(growth);
+  state.counters["virtual_s_per_host_s"] = benchmark::Counter(
+      static_cast<double>(kWeekSeconds * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IdleWeekWith26thLine)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_BusyMemoryReaderVirtualSecondsPerHostSecond(benchmark::State& state) {
   testing_support::TestProgram program;
