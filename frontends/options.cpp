@@ -77,6 +77,12 @@ std::string set_script(LaunchOptions& o, std::string_view value) {
   return "";
 }
 
+std::string set_unmodelled_log(LaunchOptions& o, std::string_view value) {
+  if (value.empty()) return "--unmodelled-log needs a file name";
+  o.unmodelled_log = std::filesystem::path(value);
+  return "";
+}
+
 struct ValueOption {
   std::string_view name;
   std::string_view value_name;
@@ -92,6 +98,8 @@ constexpr std::array kValueOptions = {
                 "the date at power-on (headless default 2026-12-22)"},
     ValueOption{"--time", "HH:MM:SS", set_time, "the time at power-on (headless default 12:00:00)"},
     ValueOption{"--script", "FILE", set_script, "the script to run (default: standard input)"},
+    ValueOption{"--unmodelled-log", "FILE", set_unmodelled_log,
+                "write what the machine does not model, as met, to FILE"},
 };
 
 ParsedOptions failure(std::string message) {

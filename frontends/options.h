@@ -16,10 +16,11 @@ struct LaunchOptions {
   bool version = false;
   bool headless = false;
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
-  std::optional<std::filesystem::path> drive;   // checked to be a folder
-  std::optional<int> year, month, day;          // --date
-  std::optional<int> hour, minute, second;      // --time
-  std::optional<std::filesystem::path> script;  // standard input when absent
+  std::optional<std::filesystem::path> drive;           // checked to be a folder
+  std::optional<int> year, month, day;                  // --date
+  std::optional<int> hour, minute, second;              // --time
+  std::optional<std::filesystem::path> script;          // standard input when absent
+  std::optional<std::filesystem::path> unmodelled_log;  // --unmodelled-log
 };
 
 struct ParsedOptions {

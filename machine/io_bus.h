@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/unmodelled_log.h"
+
 namespace machine {
 
 class PortDevice {
@@ -26,13 +28,23 @@ class IoBus {
   IoBus();
 
   void map(uint16_t first, uint16_t last, PortDevice* device);
+  // Where reads and writes of ports without a device are recorded.
+  void report_unmodelled_to(UnmodelledLog* log) { unmodelled_ = log; }
   uint8_t in(uint16_t port) {
     PortDevice* d = devices_[port];
-    return d ? d->port_in(port) : 0xFF;
+    if (!d) {
+      no_device(port, false);
+      return 0xFF;
+    }
+    return d->port_in(port);
   }
   void out(uint16_t port, uint8_t value) {
     if (logging_) record(port, value);
-    if (PortDevice* d = devices_[port]) d->port_out(port, value);
+    if (PortDevice* d = devices_[port]) {
+      d->port_out(port, value);
+    } else {
+      no_device(port, true);
+    }
   }
   uint8_t peek(uint16_t port) const;
 
@@ -49,8 +61,10 @@ class IoBus {
 
  private:
   void record(uint16_t port, uint8_t value);
+  void no_device(uint16_t port, bool write);
 
   std::vector<PortDevice*> devices_;  // one slot per port
+  UnmodelledLog* unmodelled_ = nullptr;
   bool logging_ = false;
   std::vector<PortWrite> log_;
   uint64_t dropped_ = 0;

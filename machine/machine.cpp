@@ -48,6 +48,9 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
 
   memory_.attach_video(video_.get());
+  io_.report_unmodelled_to(&unmodelled_);
+  pic_.report_unmodelled_to(&unmodelled_);
+  pit_.report_unmodelled_to(&unmodelled_);
   io_.map(0x20, 0x21, &pic_);
   io_.map(0x40, 0x43, &pit_);
   io_.map(0x61, 0x61, &pit_);
@@ -203,6 +206,10 @@ void Machine::wait_for_input(MachineCpu& cpu) {
     host_wait_started_ = 0;
   }
   wait_for_event(cpu);
+}
+
+void Machine::input_polled(MachineCpu& /*cpu*/) {
+  if (!in_host_ && host_ && directive_.until_idle && keyboard_.idle()) pause(PauseReason::kIdle);
 }
 
 // A delay has its own end, so it runs however long it is, even inside the host's `int`.

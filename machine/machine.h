@@ -17,6 +17,7 @@
 #include "machine/pic.h"
 #include "machine/pit.h"
 #include "machine/printer.h"
+#include "machine/unmodelled_log.h"
 #include "machine/video/video_adapter.h"
 #include "platform/cpu.h"
 #include "platform/native.h"
@@ -86,6 +87,7 @@ class Machine {
   VideoAdapter& video() { return *video_; }
   const VideoAdapter& video() const { return *video_; }
   Printer& printer() { return printer_; }
+  UnmodelledLog& unmodelled() { return unmodelled_; }
   Dos& dos() { return *dos_; }
   FixedDisk& disk() { return *disk_; }
 
@@ -111,6 +113,9 @@ class Machine {
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
+  // Called when a program polls for a key and finds none (INT 16h AH=01h or 11h): the
+  // host may act when no input is pending; time goes on as the program runs.
+  void input_polled(MachineCpu& cpu);
   // A wait with no input expected (a delay loop): jumps time to the next event.
   void wait_for_event(MachineCpu& cpu);
 
@@ -149,6 +154,7 @@ class Machine {
   [[noreturn]] void fault(const std::string& message) const;
 
   MachineConfig config_;
+  UnmodelledLog unmodelled_;
   std::vector<const platform::NativeProgram*> programs_;
   Memory memory_;
   IoBus io_;

@@ -62,6 +62,8 @@ void Pic::write_register(uint16_t port, uint8_t value) {
     }
     if ((value & 0x18) == 0x08) {  // OCW3
       if (value & 0x02) read_isr_ = (value & 0x01) != 0;
+      if (value & 0x04) unmodelled("PIC: poll command (OCW3 bit 2) ignored");
+      if (value & 0x40) unmodelled("PIC: special mask mode (OCW3 bits 5-6) ignored");
       return;
     }
     // OCW2
@@ -70,6 +72,8 @@ void Pic::write_register(uint16_t port, uint8_t value) {
       end_of_interrupt();
     } else if (command == 0x60) {
       in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));
+    } else {
+      unmodelled("PIC: rotation and priority commands (OCW2) ignored");
     }
     return;
   }
@@ -82,6 +86,7 @@ void Pic::write_register(uint16_t port, uint8_t value) {
       init_step_ = expect_icw4_ ? 4 : 0;
       return;
     case 4:
+      if ((value & 0x02) != 0) unmodelled("PIC: automatic end of interrupt (ICW4) ignored");
       init_step_ = 0;
       return;
     default:

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "machine/io_bus.h"
+#include "machine/unmodelled_log.h"
 
 namespace machine {
 
@@ -33,6 +34,9 @@ class Pic : public PortDevice {
   uint8_t mask() const { return mask_; }
   uint8_t requests() const { return request_; }
 
+  // Where commands the controller ignores are recorded.
+  void report_unmodelled_to(UnmodelledLog* log) { unmodelled_ = log; }
+
   uint8_t port_in(uint16_t port) override { return port_peek(port); }
   void port_out(uint16_t port, uint8_t value) override;
   uint8_t port_peek(uint16_t port) const override;
@@ -43,6 +47,11 @@ class Pic : public PortDevice {
   void write_register(uint16_t port, uint8_t value);
   void end_of_interrupt();
 
+  void unmodelled(const char* what) const {
+    if (unmodelled_) unmodelled_->note(what);
+  }
+
+  UnmodelledLog* unmodelled_ = nullptr;
   uint8_t request_ = 0;
   uint8_t in_service_ = 0;
   uint8_t mask_ = 0;

@@ -83,7 +83,10 @@ void Pit::port_out(uint16_t port, uint8_t value) {
   }
   if (port == 0x43) {
     int index = value >> 6;
-    if (index == 3) return;  // read-back command of the 8254: not used by PC software here
+    if (index == 3) {  // read-back command of the 8254: not used by PC software here
+      if (unmodelled_) unmodelled_->note("PIT: read-back command ignored");
+      return;
+    }
     Channel& c = channels_[index];
     uint8_t access = (value >> 4) & 3;
     if (access == 0) {  // counter latch
@@ -93,6 +96,7 @@ void Pit::port_out(uint16_t port, uint8_t value) {
     }
     c.access = access;
     c.mode = (value >> 1) & 7;
+    if ((value & 1) != 0 && unmodelled_) unmodelled_->note("PIT: BCD counting ignored");
     c.expect_high = false;
     c.latch_high_next = false;
     return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/io_bus.h"
+#include "machine/unmodelled_log.h"
 
 namespace machine {
 
@@ -33,6 +34,8 @@ class Pit : public PortDevice {
   using Clock = std::function<uint64_t()>;
   // `channel0_reloaded` is told when a new channel 0 count takes effect.
   Pit(Clock now, std::function<void()> channel0_reloaded);
+  // Where commands the timer ignores are recorded.
+  void report_unmodelled_to(UnmodelledLog* log) { unmodelled_ = log; }
 
   uint32_t channel0_period() const { return channels_[0].period(); }
   uint32_t channel2_divisor() const { return channels_[2].period(); }
@@ -69,6 +72,7 @@ class Pit : public PortDevice {
   uint8_t port61_ = 0;
   std::optional<Tone> sounding_;
   std::vector<Tone> finished_;
+  UnmodelledLog* unmodelled_ = nullptr;
 };
 
 }  // namespace machine

@@ -6,6 +6,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/headless/script_runner.h"
+#include "frontends/unmodelled_file.h"
 #include "machine/dos/dos.h"
 #include "machine/fault.h"
 #include "machine/machine.h"
@@ -70,6 +71,11 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
   constexpr uint64_t kScriptDriveBytes = uint64_t{2} << 30;
   machine.dos().drive().set_reported_space(
       machine::DriveSpace{kScriptDriveBytes, kScriptDriveBytes});
+  UnmodelledFile unmodelled;
+  if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
+    err << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
+    return kExitScriptError;
+  }
   ScriptRun run = run_script(machine, std::move(script.lines), out);
   out.flush();
   if (run.result.faulted) {

@@ -211,6 +211,10 @@ constexpr std::array kCommands = {
                  parse_no_arguments<PrinterCommand>,
                  false,
                  {"printer", "prints the text that reached the printer since the last printer"}},
+    CommandEntry{"unmodelled",
+                 parse_no_arguments<UnmodelledCommand>,
+                 false,
+                 {"unmodelled", "prints what the machine met and does not model, once each"}},
 };
 
 const CommandEntry* find_command(std::string_view name) {

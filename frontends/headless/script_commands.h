@@ -69,11 +69,13 @@ struct PngCommand {
 struct SpeakerCommand {};
 // Prints what reached the printer since the last `printer`.
 struct PrinterCommand {};
+// Prints the log of what the machine does not model, one entry a line.
+struct UnmodelledCommand {};
 
 using ScriptCommand =
     std::variant<KeysCommand, TypeCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
                  ScreenCommand, PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
-                 PngCommand, SpeakerCommand, PrinterCommand>;
+                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

@@ -277,4 +277,9 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const Printer
   return std::nullopt;
 }
 
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const UnmodelledCommand&) {
+  for (const std::string& entry : m.unmodelled().entries()) out_ << entry << '\n';
+  return std::nullopt;
+}
+
 }  // namespace frontends::headless

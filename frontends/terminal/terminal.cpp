@@ -5,6 +5,7 @@
 
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_host.h"
+#include "frontends/unmodelled_file.h"
 #include "machine/machine.h"
 
 namespace frontends::terminal {
@@ -28,6 +29,11 @@ machine::DateTime host_now() {
 
 int run_terminal(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
   machine::Machine machine(machine_config(options, host_now()), programs);
+  UnmodelledFile unmodelled;
+  if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
+    std::cerr << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
+    return 2;
+  }
   machine::RunResult result;
   {
     RawTerminal tty;

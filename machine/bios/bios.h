@@ -33,4 +33,8 @@ void keyboard_power_on(Machine& machine);  // buffer pointers and shift flags
 // caller's own interrupt flag.
 void return_status_flags(platform::Cpu& cpu);
 
+// Records, once, that `service` (as "INT 10h") was called with a function AH it does
+// not offer.
+void note_unsupported(platform::Cpu& cpu, const char* service);
+
 }  // namespace machine

@@ -73,6 +73,7 @@ void check_key(platform::Cpu& cpu, KeyView view) {
   cpu.restore_interrupt_flag(saved);
   if (key) cpu.ax = *key;
   cpu.set_zero(!key);
+  if (!key) machine_of(cpu).input_polled(static_cast<MachineCpu&>(cpu));
   return_status_flags(cpu);
 }
 
@@ -148,6 +149,7 @@ void keyboard_service(platform::Cpu& cpu) {
     if (f.number == cpu.ah()) return f.run(cpu);
   }
   // Other functions are not there: registers come back as they were.
+  note_unsupported(cpu, "INT 16h");
 }
 
 }  // namespace machine

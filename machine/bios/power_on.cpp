@@ -117,7 +117,17 @@ void system_service(platform::Cpu& cpu) {
       cpu.set_carry(false);
       break;
     }
+    case 0x88:  // extended memory: none
+      cpu.ax = 0;
+      cpu.set_carry(false);
+      break;
+    case 0x90:  // device busy and interrupt complete: nothing to wait for here
+    case 0x91:
+      cpu.set_ah(0);
+      cpu.set_carry(false);
+      break;
     default:
+      note_unsupported(cpu, "INT 15h");
       cpu.set_ah(0x86);  // function not supported
       cpu.set_carry(true);
   }

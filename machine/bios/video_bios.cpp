@@ -60,7 +60,11 @@ EgaBdaDefaults ega_bda_defaults(AdapterKind kind) {
 
 void video_service(platform::Cpu& cpu) {
   const uint8_t function = cpu.ah();
-  if (function < kFunctions.size() && kFunctions[function]) kFunctions[function](cpu);
+  if (function < kFunctions.size() && kFunctions[function]) {
+    kFunctions[function](cpu);
+  } else {
+    note_unsupported(cpu, "INT 10h");
+  }
 }
 
 void video_power_on(Machine& m) {

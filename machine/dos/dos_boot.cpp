@@ -169,6 +169,7 @@ void Dos::note_unmodelled(const std::string& kind) {
   if (std::find(unmodelled_.begin(), unmodelled_.end(), kind) == unmodelled_.end()) {
     unmodelled_.push_back(kind);
   }
+  machine_.unmodelled().note(kind);  // the machine's log, which front-ends show
 }
 
 uint16_t Dos::search_directory_id(const std::filesystem::path& host_dir) {

@@ -1,0 +1,216 @@
+// Guest code on the x86 processor: control passing between guest code and native
+// routines both ways, hardware interrupts and HLT between guest instructions, faults of
+// guest code, and what the machine records as not modelled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "machine/fault.h"
+#include "machine/machine.h"
+#include "support/test_program.h"
+
+namespace {
+
+using machine::Machine;
+using platform::Cpu;
+using platform::FarPtr;
+using platform::Registers;
+using testing_support::TestProgram;
+
+constexpr uint16_t kGuestSegment = 0x2000;
+
+class GuestCpuTest : public ::testing::Test {
+ protected:
+  GuestCpuTest() : machine_(config(), program_.programs()) { machine_.power_on(); }
+  static machine::MachineConfig config() {
+    machine::MachineConfig c;
+    c.drive = std::filesystem::temp_directory_path();
+    return c;
+  }
+  // Guest code at 2000:offset, reached through `vector`.
+  void place_guest(uint8_t vector, uint16_t offset, const std::vector<uint8_t>& code) {
+    machine_.memory().load(machine::linear(kGuestSegment, offset), code);
+    TestProgram::point_vector(machine_, vector, {kGuestSegment, offset});
+  }
+  Registers run(uint8_t vector) {
+    Registers in;
+    in.flags = 0x0202;
+    return machine_.run_interrupt(vector, in);
+  }
+  uint32_t guest_dword(uint16_t offset) const {
+    const uint32_t at = machine::linear(kGuestSegment, offset);
+    return machine_.memory().peek16(at) | static_cast<uint32_t>(machine_.memory().peek16(at + 2))
+                                              << 16;
+  }
+  std::size_t logged(const std::string& entry) {
+    const auto& e = machine_.unmodelled().entries();
+    return static_cast<std::size_t>(std::count(e.begin(), e.end(), entry));
+  }
+
+  TestProgram program_;
+  Machine machine_;
+};
+
+TEST_F(GuestCpuTest, GuestCallsNativeRoutineThatCallsGuestHandler) {
+  // INT 61h, guest: MOV AX,1234h; IRET.
+  place_guest(0x61, 0x0000, {0xB8, 0x34, 0x12, 0xCF});
+  uint16_t seen_by_native = 0;
+  program_.set(0, [&](Cpu& cpu) {
+    cpu.interrupt(0x61);
+    seen_by_native = cpu.ax;
+    cpu.bx = 0x0BBB;
+  });
+  TestProgram::point_vector(machine_, 0x60, program_.place_stub(machine_, 0));
+  // INT 62h, guest: INT 60h; ADD AX,1; IRET.
+  place_guest(0x62, 0x0010, {0xCD, 0x60, 0x05, 0x01, 0x00, 0xCF});
+  Registers out = run(0x62);
+  EXPECT_EQ(seen_by_native, 0x1234);
+  EXPECT_EQ(out.ax, 0x1235);
+  EXPECT_EQ(out.bx, 0x0BBB);
+  EXPECT_EQ(machine_.native_depth(), 0);
+}
+
+TEST_F(GuestCpuTest, GuestHookChainsToNativeHandlerByFarJump) {
+  program_.set(1, [](Cpu& cpu) { cpu.bx = 0x4242; });
+  FarPtr previous = program_.place_stub(machine_, 1);
+  // INC WORD [CS:0060h]; JMP FAR [CS:0062h], the previous handler stored at 0062h.
+  place_guest(0x64, 0x0040, {0x2E, 0xFF, 0x06, 0x60, 0x00, 0x2E, 0xFF, 0x2E, 0x62, 0x00});
+  machine_.memory().poke16(machine::linear(kGuestSegment, 0x62), previous.offset);
+  machine_.memory().poke16(machine::linear(kGuestSegment, 0x64), previous.segment);
+  Registers out = run(0x64);
+  run(0x64);
+  EXPECT_EQ(out.bx, 0x4242);
+  EXPECT_EQ(machine_.memory().peek16(machine::linear(kGuestSegment, 0x60)), 2);
+}
+
+TEST_F(GuestCpuTest, NativeHookPassesCallOnToGuestHandler) {
+  machine_.memory().load(machine::linear(kGuestSegment, 0x80),
+                         std::vector<uint8_t>{0xB9, 0x51, 0x51, 0xCF});  // MOV CX,5151h; IRET
+  program_.set(2, [](Cpu& cpu) { cpu.jump_far_on_return({kGuestSegment, 0x80}); });
+  TestProgram::point_vector(machine_, 0x65, program_.place_stub(machine_, 2));
+  EXPECT_EQ(run(0x65).cx, 0x5151);
+}
+
+TEST_F(GuestCpuTest, UpperHalvesOfGuestRegistersSurviveNativeRoutines) {
+  program_.set(3, [](Cpu& cpu) { cpu.ax = 0x9999; });
+  TestProgram::point_vector(machine_, 0x60, program_.place_stub(machine_, 3));
+  // MOV AX,2000h; MOV DS,AX; MOV EAX,12345678h; INT 60h; MOV [0100h],EAX; IRET
+  place_guest(0x66, 0x0000,
+              {0xB8, 0x00, 0x20, 0x8E, 0xD8, 0x66, 0xB8, 0x78, 0x56, 0x34, 0x12, 0xCD, 0x60, 0x66,
+               0xA3, 0x00, 0x01, 0xCF});
+  run(0x66);
+  EXPECT_EQ(guest_dword(0x0100), 0x12349999u);
+}
+
+// Waits up to about four timer ticks for the tick count to change; DI=1 when it did.
+std::vector<uint8_t> tick_wait(bool interrupts_enabled) {
+  return {interrupts_enabled ? uint8_t{0xFB} : uint8_t{0xFA},  // STI or CLI
+          0xB8,
+          0x40,
+          0x00,  // MOV AX,0040h
+          0x8E,
+          0xD8,  // MOV DS,AX
+          0x8B,
+          0x1E,
+          0x6C,
+          0x00,  // MOV BX,[006Ch]
+          0x31,
+          0xFF,  // XOR DI,DI
+          0xBA,
+          0x04,
+          0x00,  // MOV DX,4
+          0xB9,
+          0xFF,
+          0xFF,  // MOV CX,FFFFh
+          0x3B,
+          0x1E,
+          0x6C,
+          0x00,  // again: CMP BX,[006Ch]
+          0x75,
+          0x06,  // JNE changed
+          0xE2,
+          0xF8,  // LOOP again
+          0x4A,  // DEC DX
+          0x75,
+          0xF5,   // JNZ again
+          0xCF,   // IRET
+          0x47,   // changed: INC DI
+          0xCF};  // IRET
+}
+
+TEST_F(GuestCpuTest, TimerInterruptsAreTakenBetweenGuestInstructionsOnlyWithIfSet) {
+  place_guest(0x67, 0x0000, tick_wait(true));
+  EXPECT_EQ(run(0x67).di, 1);
+  place_guest(0x67, 0x0000, tick_wait(false));
+  const uint64_t ticks_before = machine_.ticks_elapsed();
+  EXPECT_EQ(run(0x67).di, 0);
+  EXPECT_GE(machine_.ticks_elapsed(), ticks_before + 1);  // time went on all the same
+}
+
+TEST_F(GuestCpuTest, HltSleepsUntilTheNextInterruptInFewInstructions) {
+  place_guest(0x68, 0x0000, {0xFB, 0xF4, 0xCF});  // STI; HLT; IRET
+  const uint64_t tick = machine_.ticks_elapsed();
+  const uint64_t instructions = machine_.guest_instructions();
+  run(0x68);
+  EXPECT_EQ(machine_.ticks_elapsed(), tick + 1);
+  EXPECT_LT(machine_.guest_instructions() - instructions, 10u);
+}
+
+TEST_F(GuestCpuTest, SameGuestCodeTakesTheSameVirtualTimeOnEveryRun) {
+  place_guest(0x67, 0x0000, tick_wait(true));
+  run(0x67);
+  const uint64_t first = machine_.clock();
+  Machine again(config(), program_.programs());
+  again.power_on();
+  again.memory().load(machine::linear(kGuestSegment, 0), tick_wait(true));
+  TestProgram::point_vector(again, 0x67, {kGuestSegment, 0});
+  Registers in;
+  in.flags = 0x0202;
+  again.run_interrupt(0x67, in);
+  EXPECT_EQ(again.clock(), first);
+}
+
+struct GuestFaultCase {
+  const char* name;
+  std::vector<uint8_t> code;  // placed at 2000:0010
+  const char* message;        // part of the fault's message
+};
+
+class GuestFaultTest : public GuestCpuTest, public ::testing::WithParamInterface<GuestFaultCase> {};
+
+TEST_P(GuestFaultTest, StopsTheMachineNamingCsIp) {
+  place_guest(0x69, 0x0010, GetParam().code);
+  try {
+    run(0x69);
+    FAIL() << "no fault";
+  } catch (const machine::MachineFault& f) {
+    EXPECT_NE(std::string(f.what()).find(GetParam().message), std::string::npos) << f.what();
+  }
+  EXPECT_EQ(machine_.native_depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GuestFaultTest,
+    ::testing::Values(
+        GuestFaultCase{"invalid_opcode", {0x90, 0x0F, 0x0B}, "invalid opcode at 2000:0011"},
+        GuestFaultCase{"jump_into_empty_memory",
+                       {0xEA, 0x00, 0x00, 0x00, 0x70},  // JMP 7000:0000, nothing there
+                       "empty memory at 7000:0000"},
+        GuestFaultCase{"halt_with_interrupts_disabled",
+                       {0xFA, 0xF4},
+                       "halted with interrupts disabled at 2000:0012"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(GuestCpuTest, UnmodelledPortsAndServicesAreLoggedOncePerKind) {
+  // MOV DX,02F8h; IN AL,DX; IN AL,DX; OUT DX,AL; MOV AH,55h; INT 16h; INT 16h; IRET
+  place_guest(0x6A, 0x0000,
+              {0xBA, 0xF8, 0x02, 0xEC, 0xEC, 0xEE, 0xB4, 0x55, 0xCD, 0x16, 0xCD, 0x16, 0xCF});
+  run(0x6A);
+  run(0x6A);
+  EXPECT_EQ(logged("port 02F8h read: no device there (reads FFh)"), 1u);
+  EXPECT_EQ(logged("port 02F8h written: no device there"), 1u);
+  EXPECT_EQ(logged("INT 16h AH=55h: function not supported"), 1u);
+}
+
+}  // namespace
