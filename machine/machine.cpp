@@ -208,7 +208,14 @@ void Machine::wait_for_input(MachineCpu& cpu) {
   wait_for_event(cpu);
 }
 
-void Machine::input_polled(MachineCpu& /*cpu*/) {
+void Machine::input_polled(MachineCpu& cpu) {
+  // Only a program's own poll: DOS and the other native routines check the keyboard in
+  // passing (Ctrl-C checks while printing), which is no wait for a key.
+  const platform::FarPtr back = machine_stub(kRoutineNativeReturn);
+  const bool native_caller =
+      memory_.peek16(linear(cpu.ss, cpu.sp)) == back.offset &&
+      memory_.peek16(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 2))) == back.segment;
+  if (native_caller) return;
   if (!in_host_ && host_ && directive_.until_idle && keyboard_.idle()) pause(PauseReason::kIdle);
 }
 

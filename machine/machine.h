@@ -113,8 +113,9 @@ class Machine {
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
-  // Called when a program polls for a key and finds none (INT 16h AH=01h or 11h): the
-  // host may act when no input is pending; time goes on as the program runs.
+  // Called by INT 16h AH=01h or 11h finding no key, with SS:SP at its frame: a program
+  // polling for a key lets the host act when no input is pending; time goes on as the
+  // program runs.
   void input_polled(MachineCpu& cpu);
   // A wait with no input expected (a delay loop): jumps time to the next event.
   void wait_for_event(MachineCpu& cpu);
