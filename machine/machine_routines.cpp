@@ -40,6 +40,7 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
   t[kRoutineCaseMap] = case_map_routine;
   t[kRoutineCtrlBreak] = default_ctrl_break;
   t[kRoutineCriticalError] = default_critical_error;
+  t[kRoutineDosKeepResident] = dos_keep_resident_interrupt;
   return t;
 }();
 }  // namespace

@@ -32,6 +32,7 @@ enum MachineRoutine : uint8_t {
   kRoutineCaseMap,          // DOS's case map (a far call), named in the country information
   kRoutineCtrlBreak,        // INT 23h: DOS's default Ctrl-C handler
   kRoutineCriticalError,    // INT 24h: DOS's default critical error handler
+  kRoutineDosKeepResident,  // INT 27h
   kMachineRoutineCount
 };
 

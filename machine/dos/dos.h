@@ -128,6 +128,7 @@ uint8_t upper_case(uint8_t code);
 // call: AL in, AL out); DOS's own handlers of Ctrl-C (INT 23h) and critical errors
 // (INT 24h), there until a program installs its own.
 void dos_terminate_interrupt(platform::Cpu& cpu);
+void dos_keep_resident_interrupt(platform::Cpu& cpu);  // INT 27h
 void dos_service(platform::Cpu& cpu);
 void dos_idle_interrupt(platform::Cpu& cpu);
 void fast_console_interrupt(platform::Cpu& cpu);

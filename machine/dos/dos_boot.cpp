@@ -109,10 +109,11 @@ MemoryArena Dos::arena() {
 
 void Dos::boot() {
   Memory& memory = machine_.memory();
-  const std::array<std::pair<uint8_t, uint8_t>, 6> services = {{
+  const std::array<std::pair<uint8_t, uint8_t>, 7> services = {{
       {0x20, kRoutineDosTerminate},
       {0x21, kRoutineDos},
       {0x22, kRoutineDosTerminate},
+      {0x27, kRoutineDosKeepResident},
       {0x28, kRoutineDosIdle},
       {0x29, kRoutineFastConsole},
       {0x2F, kRoutineMultiplex},

@@ -72,11 +72,15 @@ void terminate(DosCall& c) {
   terminate_program(c.cpu, 0, kExitNormal);
 }  // 00h
 
-void keep_process(DosCall& c) {  // 31h
-  uint16_t paragraphs = std::max(c.cpu.dx, kMinResidentParagraphs);
+[[noreturn]] void keep_resident(platform::Cpu& cpu, uint16_t paragraphs, uint8_t code) {
+  Dos& dos = machine_of(cpu).dos();
   // More than the block can grow to: the failed resize leaves it with all it can reach.
-  c.dos.arena().resize(c.dos.current_psp(), paragraphs);
-  terminate_program(c.cpu, c.cpu.al(), kExitResident);
+  dos.arena().resize(dos.current_psp(), std::max(paragraphs, kMinResidentParagraphs));
+  terminate_program(cpu, code, kExitResident);
+}
+
+void keep_process(DosCall& c) {  // 31h: DX paragraphs
+  keep_resident(c.cpu, c.cpu.dx, c.cpu.al());
 }
 
 void exit_program(DosCall& c) {
@@ -93,6 +97,11 @@ void current_psp(DosCall& c) {
   c.cpu.bx = c.dos.current_psp();
 }  // 51h, 62h
 }  // namespace
+
+// INT 27h: DX is the first byte past what stays, counted from the PSP.
+void dos_keep_resident_interrupt(platform::Cpu& cpu) {
+  keep_resident(cpu, static_cast<uint16_t>((uint32_t{cpu.dx} + 15) / 16), 0);
+}
 
 void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type) {
   Dos& dos = machine_of(cpu).dos();
