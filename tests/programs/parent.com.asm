@@ -1,11 +1,16 @@
-; Gives back the memory it does not need, runs CHILD.COM with the tail " hello" through
-; INT 21h AX=4B00h, prints the child's exit code (AH=4Dh), then reads one key and
-; prints its code.
+; Gives back the memory it does not need, reads a key and prints its code, runs
+; CHILD.COM with the tail " hello" through INT 21h AX=4B00h, prints the child's exit
+; code (AH=4Dh), then reads one more key and prints its code.
         org 100h
         mov sp, stack_top
         mov bx, (stack_top - $$ + 100h + 15) / 16
         mov ah, 4Ah
         int 21h
+        mov ah, 00h
+        int 16h
+        call print_hex_byte
+        mov dx, line_end
+        call print_text
         mov dx, starting
         call print_text
         mov [block + 4], cs
