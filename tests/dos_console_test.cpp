@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/dos_fixture.h"
 
 namespace {
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "\x80\xA0\xFF\r"},
                       LineCase{"control characters echo as ^X", "a\x01\b\r", 10, "a",
                                "a^A\b \b\b \b\r"},
-                      LineCase{"escape starts over", "no\x1Byes\r", 10, "yes", "no\\\r\nyes\r"}));
+                      LineCase{"escape starts over", "no\x1Byes\r", 10, "yes", "no\\\r\nyes\r"}),
+    [](const ::testing::TestParamInfo<LineCase>& case_info) {
+      const auto& p = case_info.param;
+      return testing_support::identifier_case_name(p.what);
+    });
 
 TEST_F(DosConsoleTest, SingleKeyFunctions) {
   keys_ = keys_of("xy");

@@ -2,11 +2,13 @@
 // and how its end, from any depth, comes back to the parent.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/process.h"
 #include "machine/fault.h"
+#include "support/case_names.h"
 #include "support/dos_fixture.h"
 
 namespace {
@@ -87,6 +89,39 @@ struct TailCase {
   std::string fcb1, fcb2;  // drive byte omitted: 11 name characters
 };
 
+// Spells a tail out so that tails differing only in spaces or punctuation get their
+// own names: a space is an underscore, "  b x" gives "Tail__b_x".
+std::string tail_case_name(const std::string& tail) {
+  if (tail.empty()) return "EmptyTail";
+  std::string name = "Tail";
+  for (char c : tail) {
+    switch (c) {
+      case ' ':
+        name += '_';
+        break;
+      case '/':
+        name += "Slash";
+        break;
+      case '.':
+        name += "Dot";
+        break;
+      case '*':
+        name += "Star";
+        break;
+      case '"':
+        name += "Quote";
+        break;
+      default:
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+          name += c;
+        } else {
+          name += "Char" + testing_support::hex_case_name(static_cast<uint8_t>(c));
+        }
+    }
+  }
+  return name;
+}
+
 class CommandTailTest : public DosProcessTest, public ::testing::WithParamInterface<TailCase> {};
 
 TEST_P(CommandTailTest, TailAndFcbsAsDosLeavesThem) {
@@ -115,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         TailCase{" tvk.exe *.t",
                  {0x0C, ' ', 't', 'v', 'k', '.', 'e', 'x', 'e', ' ', '*', '.', 't', 0x0D},
                  "TVK     EXE",
-                 "????????T  "}));
+                 "????????T  "}),
+    [](const ::testing::TestParamInfo<TailCase>& case_info) {
+      const auto& p = case_info.param;
+      return tail_case_name(p.tail);
+    });
 
 TEST_F(DosProcessTest, TerminationFromANestedDepthUnwindsToTheExecThatStartedIt) {
   write_child("GRAND.COM");

@@ -17,6 +17,7 @@
 #include "driver/core/font_loader.h"
 #include "machine/video/ega_vga_adapter.h"
 #include "machine/video/video_rom.h"
+#include "support/case_names.h"
 #include "support/driver_rig.h"
 
 namespace {
@@ -497,7 +498,11 @@ TEST_P(SoftFontSelectPortTest, WritesTheChoiceToPort3DDh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftFont, SoftFontSelectPortTest,
-                         ::testing::Values(AdapterKind::kCga, AdapterKind::kMda));
+                         ::testing::Values(AdapterKind::kCga, AdapterKind::kMda),
+                         [](const ::testing::TestParamInfo<AdapterKind>& case_info) {
+                           const auto& p = case_info.param;
+                           return testing_support::adapter_case_name(p);
+                         });
 
 // ---------------------------------------------------------------------------------------
 

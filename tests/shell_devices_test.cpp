@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/machine_cpu.h"
+#include "support/case_names.h"
 #include "support/headless_rig.h"
 
 namespace {
@@ -33,6 +34,15 @@ struct ModeCase {
 void PrintTo(const ModeCase& c, std::ostream* os) {
   *os << machine::adapter_name(c.adapter) << ":";
   for (const std::string& command : c.commands) *os << " [" << command << "]";
+}
+
+// "Vga_mode_50_then_mode_25": the adapter and the commands in order.
+std::string mode_case_name(const ModeCase& c) {
+  std::string name = testing_support::adapter_case_name(c.adapter);
+  for (std::size_t i = 0; i < c.commands.size(); ++i) {
+    name += (i == 0 ? "_" : "_then_") + testing_support::identifier_case_name(c.commands[i]);
+  }
+  return name;
 }
 
 class ShellModeTest : public ::testing::TestWithParam<ModeCase> {};
@@ -95,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{AdapterKind::kCga, {"mode 43"}, 0x03, 25, kOnly25},
         ModeCase{AdapterKind::kCga, {"mode co80,50"}, 0x03, 25, kOnly25},
         ModeCase{AdapterKind::kMda, {"mode 25"}, 0x07, 25, ""},
-        ModeCase{AdapterKind::kMda, {"mode co80"}, 0x07, 25, kUnavailableCo80}));
+        ModeCase{AdapterKind::kMda, {"mode co80"}, 0x07, 25, kUnavailableCo80}),
+    [](const ::testing::TestParamInfo<ModeCase>& case_info) {
+      const auto& p = case_info.param;
+      return mode_case_name(p);
+    });
 
 TEST(ShellMode, HelpShowsTheForms) {
   HeadlessRig rig;
@@ -183,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(StatusBits, ShellPrintErrorTest,
                          ::testing::Values(PrinterErrorCase{0x01, "the printer does not answer"},
                                            PrinterErrorCase{0x08, "printer I/O error"},
                                            PrinterErrorCase{0x28, "the printer is out of paper"},
-                                           PrinterErrorCase{0x90 | 0x08, "printer I/O error"}));
+                                           PrinterErrorCase{0x90 | 0x08, "printer I/O error"}),
+                         [](const ::testing::TestParamInfo<PrinterErrorCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return "Status" + testing_support::hex_case_name(p.status);
+                         });
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "machine/pit.h"
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
 
 using machine::AdapterKind;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 void crtc_out(VideoRig& rig, uint8_t index, uint8_t value) {
@@ -119,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{AdapterKind::kEga, 0x3C5}, PortCase{AdapterKind::kEga, 0x3C1},
                       PortCase{AdapterKind::kEga, 0x3BA}, PortCase{AdapterKind::kEga, 0x3DD},
                       PortCase{AdapterKind::kVga, 0x3B5}, PortCase{AdapterKind::kVga, 0x3BA},
-                      PortCase{AdapterKind::kVga, 0x3DD}, PortCase{AdapterKind::kEgaMono, 0x3DA}));
+                      PortCase{AdapterKind::kVga, 0x3DD}, PortCase{AdapterKind::kEgaMono, 0x3DA}),
+    [](const ::testing::TestParamInfo<PortCase>& case_info) {
+      return adapter_case_name(case_info.param.adapter) + "_Port" +
+             hex_case_name(case_info.param.port, 3);
+    });
 
 TEST(VideoPorts, CrtcReadBackFollowsTheChip) {
   VideoRig vga(AdapterKind::kVga);
@@ -185,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{AdapterKind::kMda, 0x0007, 0xB0010, 0xB7010, 0xB8010},
                       WindowCase{AdapterKind::kVga, 0x0003, 0xB8010, 0xB8010, 0xA0010},
                       WindowCase{AdapterKind::kVga, 0x0007, 0xB0010, 0xB0010, 0xB8010},
-                      WindowCase{AdapterKind::kEga, 0x0003, 0xB8010, 0xB8010, 0xB0010}));
+                      WindowCase{AdapterKind::kEga, 0x0003, 0xB8010, 0xB8010, 0xB0010}),
+    [](const ::testing::TestParamInfo<WindowCase>& case_info) {
+      return adapter_case_name(case_info.param.adapter) + "_Mode" +
+             hex_case_name(case_info.param.mode_ax);
+    });
 
 TEST(VideoPlanes, TextModeMapsEvenAddressesToPlaneZeroAndOddToPlaneOne) {
   VideoRig rig(AdapterKind::kVga);
@@ -292,7 +303,10 @@ INSTANTIATE_TEST_SUITE_P(PerAdapter, VideoStatusPortTest,
                                            BeamCase{AdapterKind::kEga, 0x3DA, false, 60},
                                            BeamCase{AdapterKind::kEgaMono, 0x3BA, false, 50},
                                            BeamCase{AdapterKind::kCga, 0x3DA, false, 60},
-                                           BeamCase{AdapterKind::kMda, 0x3BA, true, 50}));
+                                           BeamCase{AdapterKind::kMda, 0x3BA, true, 50}),
+                         [](const ::testing::TestParamInfo<BeamCase>& case_info) {
+                           return adapter_case_name(case_info.param.adapter);
+                         });
 
 TEST(VideoStatusPort, VgaRunsAt60HzIn480LineModes) {
   VideoRig rig(AdapterKind::kVga);

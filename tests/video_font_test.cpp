@@ -7,11 +7,14 @@
 #include <span>
 
 #include "machine/video/video_rom.h"
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
 
 using machine::AdapterKind;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 #define OFF(field) BDA_OFFSET(field)
@@ -52,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(PerAdapter, VideoModeFontTest,
                                            ModeFontCase{AdapterKind::kVga, 0x0001, 16},
                                            ModeFontCase{AdapterKind::kVga, 0x0007, 16},
                                            ModeFontCase{AdapterKind::kEga, 0x0003, 14},
-                                           ModeFontCase{AdapterKind::kEgaMono, 0x0007, 14}));
+                                           ModeFontCase{AdapterKind::kEgaMono, 0x0007, 14}),
+                         [](const ::testing::TestParamInfo<ModeFontCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.ax);
+                         });
 
 TEST(VideoCharacterRom, CgaAndMdaDrawFromTheirOwnRoms) {
   VideoRig cga(AdapterKind::kCga);
@@ -118,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefitCase{AdapterKind::kEga, 0x1112, 0x2A, 8, 0x07, 343, 43, 0x1B00},
                       RefitCase{AdapterKind::kEga, 0x1111, 0x18, 14, 0x0D, 349, 25, 0x1000},
                       // The EGA has no 8x16 font: 1114h changes nothing.
-                      RefitCase{AdapterKind::kEga, 0x1114, 0x18, 14, 0x0D, 349, 25, 0x1000}));
+                      RefitCase{AdapterKind::kEga, 0x1114, 0x18, 14, 0x0D, 349, 25, 0x1000}),
+    [](const ::testing::TestParamInfo<RefitCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter) + "_Load" + hex_case_name(p.font_ax, 4);
+    });
 
 TEST(VideoFontLoad, PlainLoadOnlyReplacesGlyphs) {
   VideoRig rig(AdapterKind::kVga);
@@ -241,6 +252,10 @@ TEST_P(VideoDriverFontLoadTest, PlaneTwoSequenceLeavesTextReadableAndShowsTheGly
 
 INSTANTIATE_TEST_SUITE_P(EgaClass, VideoDriverFontLoadTest,
                          ::testing::Values(AdapterKind::kVga, AdapterKind::kEga,
-                                           AdapterKind::kEgaMono));
+                                           AdapterKind::kEgaMono),
+                         [](const ::testing::TestParamInfo<AdapterKind>& case_info) {
+                           const auto& p = case_info.param;
+                           return adapter_case_name(p);
+                         });
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <optional>
 #include <vector>
 
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
 
 using machine::AdapterKind;
 using platform::FarPtr;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 constexpr FarPtr kPreset{0x1234, 0x5678};
@@ -58,31 +61,35 @@ constexpr FarPtr kC000(uint16_t offset) {
   return {0xC000, offset};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PerAdapterAndFont, VideoFontInfoTest,
-    ::testing::Values(FontInfoCase{AdapterKind::kVga, 0, kC000(0x0500), true},
-                      FontInfoCase{AdapterKind::kVga, 1, kC000(0x1700), true},
-                      FontInfoCase{AdapterKind::kVga, 2, kC000(0x0900), true},
-                      FontInfoCase{AdapterKind::kVga, 3, kC000(0x0100), true},
-                      FontInfoCase{AdapterKind::kVga, 4, kC000(0x0500), true},
-                      FontInfoCase{AdapterKind::kVga, 5, kC000(0x2710), true},
-                      FontInfoCase{AdapterKind::kVga, 6, kC000(0x1700), true},
-                      FontInfoCase{AdapterKind::kVga, 7, kC000(0x2710), true},
-                      FontInfoCase{AdapterKind::kVga, 8, std::nullopt, false},
-                      FontInfoCase{AdapterKind::kEga, 0, kC000(0x0500), true},
-                      FontInfoCase{AdapterKind::kEga, 1, kC000(0x0900), true},
-                      FontInfoCase{AdapterKind::kEga, 2, kC000(0x0900), true},
-                      FontInfoCase{AdapterKind::kEga, 3, kC000(0x0100), true},
-                      FontInfoCase{AdapterKind::kEga, 4, kC000(0x0500), true},
-                      FontInfoCase{AdapterKind::kEga, 5, kC000(0x2710), true},
-                      FontInfoCase{AdapterKind::kEga, 6, std::nullopt, true},
-                      FontInfoCase{AdapterKind::kEga, 7, std::nullopt, true},
-                      FontInfoCase{AdapterKind::kEga, 8, std::nullopt, false},
-                      FontInfoCase{AdapterKind::kEgaMono, 1, kC000(0x0900), true},
-                      FontInfoCase{AdapterKind::kCga, 0, std::nullopt, false},
-                      FontInfoCase{AdapterKind::kCga, 2, std::nullopt, false},
-                      FontInfoCase{AdapterKind::kMda, 1, std::nullopt, false},
-                      FontInfoCase{AdapterKind::kMda, 3, std::nullopt, false}));
+INSTANTIATE_TEST_SUITE_P(PerAdapterAndFont, VideoFontInfoTest,
+                         ::testing::Values(FontInfoCase{AdapterKind::kVga, 0, kC000(0x0500), true},
+                                           FontInfoCase{AdapterKind::kVga, 1, kC000(0x1700), true},
+                                           FontInfoCase{AdapterKind::kVga, 2, kC000(0x0900), true},
+                                           FontInfoCase{AdapterKind::kVga, 3, kC000(0x0100), true},
+                                           FontInfoCase{AdapterKind::kVga, 4, kC000(0x0500), true},
+                                           FontInfoCase{AdapterKind::kVga, 5, kC000(0x2710), true},
+                                           FontInfoCase{AdapterKind::kVga, 6, kC000(0x1700), true},
+                                           FontInfoCase{AdapterKind::kVga, 7, kC000(0x2710), true},
+                                           FontInfoCase{AdapterKind::kVga, 8, std::nullopt, false},
+                                           FontInfoCase{AdapterKind::kEga, 0, kC000(0x0500), true},
+                                           FontInfoCase{AdapterKind::kEga, 1, kC000(0x0900), true},
+                                           FontInfoCase{AdapterKind::kEga, 2, kC000(0x0900), true},
+                                           FontInfoCase{AdapterKind::kEga, 3, kC000(0x0100), true},
+                                           FontInfoCase{AdapterKind::kEga, 4, kC000(0x0500), true},
+                                           FontInfoCase{AdapterKind::kEga, 5, kC000(0x2710), true},
+                                           FontInfoCase{AdapterKind::kEga, 6, std::nullopt, true},
+                                           FontInfoCase{AdapterKind::kEga, 7, std::nullopt, true},
+                                           FontInfoCase{AdapterKind::kEga, 8, std::nullopt, false},
+                                           FontInfoCase{AdapterKind::kEgaMono, 1, kC000(0x0900),
+                                                        true},
+                                           FontInfoCase{AdapterKind::kCga, 0, std::nullopt, false},
+                                           FontInfoCase{AdapterKind::kCga, 2, std::nullopt, false},
+                                           FontInfoCase{AdapterKind::kMda, 1, std::nullopt, false},
+                                           FontInfoCase{AdapterKind::kMda, 3, std::nullopt, false}),
+                         [](const ::testing::TestParamInfo<FontInfoCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return adapter_case_name(p.adapter) + "_Font" + hex_case_name(p.bh);
+                         });
 
 TEST(VideoFontInfo, GraphicsFontOfMode13hIsThe8x8One) {
   VideoRig rig(AdapterKind::kVga);
@@ -118,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{AdapterKind::kEga, 0x0003, 0x0009, 0x1A00, 0xFFFF},
                       InfoCase{AdapterKind::kEgaMono, 0x0103, 0x000B, 0x1A00, 0xFFFF},
                       InfoCase{AdapterKind::kCga, 0xFF10, 0xFFFF, 0x1A00, 0xFFFF},
-                      InfoCase{AdapterKind::kMda, 0xFF10, 0xFFFF, 0x1A00, 0xFFFF}));
+                      InfoCase{AdapterKind::kMda, 0xFF10, 0xFFFF, 0x1A00, 0xFFFF}),
+    [](const ::testing::TestParamInfo<InfoCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter);
+    });
 
 TEST(VideoState, FunctionalityTableDescribesTheCurrentMode) {
   VideoRig rig(AdapterKind::kVga);

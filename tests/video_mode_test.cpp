@@ -7,11 +7,14 @@
 
 #include "machine/video/video_parameters.h"
 #include "machine/video/video_rom.h"
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
 
 using machine::AdapterKind;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 #define OFF(field) BDA_OFFSET(field)
@@ -109,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{AdapterKind::kMda, 0x0007, 0x07, 80, 0x1000, 0x0B0C, 0x3B4, 0x29,
                                0x00, 0x00, 0, 0x00, 0x07},
                       ModeCase{AdapterKind::kMda, 0x0003, 0x07, 80, 0x1000, 0x0B0C, 0x3B4, 0x29,
-                               0x00, 0x00, 0, 0x00, 0x07}));
+                               0x00, 0x00, 0, 0x00, 0x07}),
+    [](const ::testing::TestParamInfo<ModeCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.ax);
+    });
 
 TEST(VideoModeSet, IgnoredModeChangesNothingAtAll) {
   VideoRig rig(AdapterKind::kCga);
@@ -224,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
         CrtcCase{AdapterKind::kMda,
                  0x0007,
                  {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C, 0x00,
-                  0x00, 0x00, 0x00}}));
+                  0x00, 0x00, 0x00}}),
+    [](const ::testing::TestParamInfo<CrtcCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.ax);
+    });
 
 struct VgaRegisterCase {
   uint16_t ax;
@@ -276,7 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       0x63,
                                       {0x03, 0x01, 0x0F, 0x00, 0x0E},
                                       {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
-                                      {0x41, 0x00, 0x0F, 0x00, 0x00}}));
+                                      {0x41, 0x00, 0x0F, 0x00, 0x00}}),
+    [](const ::testing::TestParamInfo<VgaRegisterCase>& case_info) {
+      const auto& p = case_info.param;
+      return "Mode" + hex_case_name(p.ax);
+    });
 
 struct PowerOnCase {
   AdapterKind adapter;
@@ -329,7 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0xC000, 0x0500},
                                   {0xC000, 0x0900}},
                       PowerOnCase{AdapterKind::kCga, 0xD426, 0x03, {0, 0, 0, 0}, {0, 0}, {}},
-                      PowerOnCase{AdapterKind::kMda, 0xD436, 0x07, {0, 0, 0, 0}, {0, 0}, {}}));
+                      PowerOnCase{AdapterKind::kMda, 0xD436, 0x07, {0, 0, 0, 0}, {0, 0}, {}}),
+    [](const ::testing::TestParamInfo<PowerOnCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter);
+    });
 
 TEST(VideoPowerOn, RomHoldsTheFontsAndTablesAtTheirAddresses) {
   VideoRig vga(AdapterKind::kVga);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "machine/video/pixel_renderer.h"
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 using machine::AdapterKind;
 using machine::PixelFrame;
 using machine::Rgb;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 constexpr Rgb kBlack = {0x00, 0x00, 0x00};
@@ -101,16 +104,21 @@ TEST_P(VideoPixelsTest, CellsShowTheirGlyphInTheAttributeColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     PerAdapter, VideoPixelsTest,
-    ::testing::Values(
-        FrameCase{AdapterKind::kVga, 0x0003, 720, 400, 1, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kVga, 0x0001, 720, 400, 2, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kEga, 0x0003, 640, 350, 1, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kEga, 0x0001, 640, 350, 2, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kCga, 0x0003, 640, 200, 1, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kCga, 0x0001, 640, 200, 2, 0x1E, kYellow, kBlue},
-        FrameCase{AdapterKind::kEgaMono, 0x0007, 720, 350, 1, 0x0F, kMonoBright, kBlack},
-        FrameCase{AdapterKind::kMda, 0x0007, 720, 350, 1, 0x07, kMonoNormal, kBlack},
-        FrameCase{AdapterKind::kMda, 0x0007, 720, 350, 1, 0x70, kBlack, kMonoNormal}));
+    ::testing::Values(FrameCase{AdapterKind::kVga, 0x0003, 720, 400, 1, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kVga, 0x0001, 720, 400, 2, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kEga, 0x0003, 640, 350, 1, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kEga, 0x0001, 640, 350, 2, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kCga, 0x0003, 640, 200, 1, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kCga, 0x0001, 640, 200, 2, 0x1E, kYellow, kBlue},
+                      FrameCase{AdapterKind::kEgaMono, 0x0007, 720, 350, 1, 0x0F, kMonoBright,
+                                kBlack},
+                      FrameCase{AdapterKind::kMda, 0x0007, 720, 350, 1, 0x07, kMonoNormal, kBlack},
+                      FrameCase{AdapterKind::kMda, 0x0007, 720, 350, 1, 0x70, kBlack, kMonoNormal}),
+    [](const ::testing::TestParamInfo<FrameCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.mode_ax) + "_Attribute" +
+             hex_case_name(p.attribute);
+    });
 
 TEST(VideoPixels, TheNinthColumnRepeatsTheEighthOnlyForLineDrawingCodes) {
   VideoRig rig(AdapterKind::kVga);
@@ -249,7 +257,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, VideoBlankPictureTest,
                                            BlankCase{AdapterKind::kEga, 0x0010, false, 640, 350},
                                            BlankCase{AdapterKind::kCga, 0x0004, false, 640, 200},
                                            BlankCase{AdapterKind::kCga, 0x0006, false, 640, 200},
-                                           BlankCase{AdapterKind::kVga, 0x0003, true, 720, 400}));
+                                           BlankCase{AdapterKind::kVga, 0x0003, true, 720, 400}),
+                         [](const ::testing::TestParamInfo<BlankCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return adapter_case_name(p.adapter) + "_Mode" +
+                                  hex_case_name(p.mode_ax) + (p.screen_off ? "_ScreenOff" : "");
+                         });
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "machine/video/pixel_renderer.h"
 #include "machine/video/png_writer.h"
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 #if TAVRIK_HAVE_PNG
@@ -22,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using machine::AdapterKind;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 class VideoPngTest : public ::testing::Test {
@@ -97,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(PerAdapter, VideoPngSizeTest,
                          ::testing::Values(SizeCase{AdapterKind::kVga, 0x0003, 720, 400},
                                            SizeCase{AdapterKind::kEga, 0x0003, 640, 350},
                                            SizeCase{AdapterKind::kCga, 0x0003, 640, 200},
-                                           SizeCase{AdapterKind::kMda, 0x0007, 720, 350}));
+                                           SizeCase{AdapterKind::kMda, 0x0007, 720, 350}),
+                         [](const ::testing::TestParamInfo<SizeCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.mode_ax);
+                         });
 
 TEST_F(VideoPngTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   VideoRig rig(AdapterKind::kVga);

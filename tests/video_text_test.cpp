@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "video_test_rig.h"
 
 namespace {
 
 using machine::AdapterKind;
+using testing_support::adapter_case_name;
+using testing_support::hex_case_name;
 using video_testing::VideoRig;
 
 #define OFF(field) BDA_OFFSET(field)
@@ -65,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorShapeCase{AdapterKind::kEga, 0x0003, 0x1112, 0x0B0C, 0x0607},
                       CursorShapeCase{AdapterKind::kCga, 0x0003, 0, 0x0B0C, 0x0B0C},
                       CursorShapeCase{AdapterKind::kCga, 0x0003, 0, 0x2000, 0x2000},
-                      CursorShapeCase{AdapterKind::kMda, 0x0007, 0, 0x0607, 0x0607}));
+                      CursorShapeCase{AdapterKind::kMda, 0x0007, 0, 0x0607, 0x0607}),
+    [](const ::testing::TestParamInfo<CursorShapeCase>& case_info) {
+      const auto& p = case_info.param;
+      return adapter_case_name(p.adapter) + "_Mode" + hex_case_name(p.mode_ax) +
+             (p.font_ax != 0 ? "_Font" + hex_case_name(p.font_ax, 4) : std::string()) + "_Shape" +
+             hex_case_name(p.requested, 4);
+    });
 
 TEST(VideoCursor, PositionGoesToTheBdaOfItsPageAndToTheCrtcOfTheShownPage) {
   VideoRig rig(AdapterKind::kVga);
@@ -141,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Functions, VideoScrollTest,
                          ::testing::Values(ScrollCase{0x0602, "ABEFG  H", "ABCDEFGH"},
                                            ScrollCase{0x0701, "AB CDEFH", "ABCDEFGH"},
                                            ScrollCase{0x0600, "AB     H", "ABCDEFGH"},
-                                           ScrollCase{0x0709, "AB     H", "ABCDEFGH"}));
+                                           ScrollCase{0x0709, "AB     H", "ABCDEFGH"}),
+                         [](const ::testing::TestParamInfo<ScrollCase>& case_info) {
+                           const auto& p = case_info.param;
+                           return "Function" + hex_case_name(p.ax, 4);
+                         });
 
 TEST(VideoText, WritesAtTheCursorWithoutMovingItAndReadsBack) {
   VideoRig rig(AdapterKind::kEga);
