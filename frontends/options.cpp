@@ -83,6 +83,12 @@ std::string set_unmodelled_log(LaunchOptions& o, std::string_view value) {
   return "";
 }
 
+std::string set_printer(LaunchOptions& o, std::string_view value) {
+  if (value.empty()) return "needs a file name";
+  o.printer = std::filesystem::path(value);
+  return "";
+}
+
 struct ValueOption {
   std::string_view name;
   std::string_view value_name;
@@ -100,6 +106,29 @@ constexpr std::array kValueOptions = {
     ValueOption{"--script", "FILE", set_script, "the script to run (default: standard input)"},
     ValueOption{"--unmodelled-log", "FILE", set_unmodelled_log,
                 "write what the machine does not model, as met, to FILE"},
+    ValueOption{"--printer", "FILE", set_printer,
+                "append what reaches LPT1 to FILE, as UTF-8 (all front-ends)"},
+};
+
+struct FlagOption {
+  std::string_view name;
+  void (*set)(LaunchOptions&);
+  std::string_view help;
+};
+
+constexpr std::array kFlagOptions = {
+    FlagOption{"--headless",
+               [](LaunchOptions& o) {
+                 o.headless = true;
+                 o.front_end = FrontEnd::kHeadless;
+               },
+               "run a script instead of a window or terminal"},
+    FlagOption{"--window", [](LaunchOptions& o) { o.front_end = FrontEnd::kWindow; },
+               "run in a window (the default when a display is there)"},
+    FlagOption{"--terminal", [](LaunchOptions& o) { o.front_end = FrontEnd::kTerminal; },
+               "run on this terminal"},
+    FlagOption{"--bell", [](LaunchOptions& o) { o.bell = true; },
+               "terminal: ring the bell when the speaker sounds (off by default)"},
 };
 
 ParsedOptions failure(std::string message) {
@@ -120,8 +149,12 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       o.version = true;
       continue;
     }
-    if (arg == "--headless") {
-      o.headless = true;
+    const FlagOption* flag = nullptr;
+    for (const FlagOption& f : kFlagOptions) {
+      if (f.name == arg) flag = &f;
+    }
+    if (flag) {
+      flag->set(o);
       continue;
     }
     std::string_view name = arg.substr(0, arg.find('='));
@@ -184,14 +217,20 @@ std::string version_text() {
 
 std::string help_text() {
   std::string t =
-      "Usage: tavrik [--headless] [options]\n"
+      "Usage: tavrik [--headless | --window | --terminal] [options]\n"
       "Boots the Tavrik virtual PC with drive C: on a host folder and runs its shell.\n"
-      "Without --headless it runs on this terminal, in real time from the host's date and\n"
-      "time (Ctrl+] then q quits; Ctrl+] starts the modifier-key chords, see the README).\n"
+      "Without --headless it runs in a window when a display is there, else on this\n"
+      "terminal, in real time from the host's date and time. In the window, Win+Q quits,\n"
+      "Win+S saves a screenshot, Win+C copies the screen, Win+V types the clipboard. On the\n"
+      "terminal, Ctrl+] then q quits; Ctrl+] starts the modifier-key chords (see the README).\n"
       "\n"
-      "Options:\n"
-      "  --headless                         run a script instead of a terminal\n";
+      "Options:\n";
   char line[160];
+  for (const FlagOption& f : kFlagOptions) {
+    std::snprintf(line, sizeof line, "  %-34s %s\n", std::string(f.name).c_str(),
+                  std::string(f.help).c_str());
+    t += line;
+  }
   for (const ValueOption& v : kValueOptions) {
     std::string synopsis = std::string(v.name) + " " + std::string(v.value_name);
     std::snprintf(line, sizeof line, "  %-34s %s\n", synopsis.c_str(), std::string(v.help).c_str());

@@ -11,10 +11,21 @@
 
 namespace frontends {
 
+// Which front-end runs the machine.
+enum class FrontEnd {
+  kChosen,  // the window when one can be opened (a display is there), else the terminal
+  kHeadless,
+  kTerminal,
+  kWindow,
+};
+
 struct LaunchOptions {
   bool help = false;
   bool version = false;
-  bool headless = false;
+  bool headless = false;  // FrontEnd::kHeadless
+  FrontEnd front_end = FrontEnd::kChosen;
+  std::optional<std::filesystem::path> printer;  // LPT1's output is appended here
+  bool bell = false;                             // the terminal rings for the speaker's tones
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
   std::optional<std::filesystem::path> drive;           // checked to be a folder
   std::optional<int> year, month, day;                  // --date

@@ -1,6 +1,7 @@
 #include "frontends/real_time_pace.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "machine/pit.h"
 
@@ -9,6 +10,20 @@ namespace frontends {
 namespace {
 constexpr uint64_t kMaxLagClocks = machine::kPitHz;
 }  // namespace
+
+machine::DateTime host_local_time() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  machine::DateTime d;
+  d.year = local.tm_year + 1900;
+  d.month = local.tm_mon + 1;
+  d.day = local.tm_mday;
+  d.hour = local.tm_hour;
+  d.minute = local.tm_min;
+  d.second = local.tm_sec;
+  return d;
+}
 
 uint64_t RealTimePace::clock_at(HostClock::time_point t) const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(t - host_start_);

@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cstdint>
 
+#include "machine/config.h"
+
 namespace frontends {
+
+// The host's local date and time: where an interactive machine's clock starts.
+machine::DateTime host_local_time();
 
 class RealTimePace {
  public:

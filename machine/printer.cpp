@@ -15,7 +15,10 @@ void Printer::port_out(uint16_t port, uint8_t value) {
       break;
     case 2:
       // The byte is taken on the rising edge of the strobe bit.
-      if ((value & 0x01) && !(control_ & 0x01)) printed_.push_back(data_);
+      if ((value & 0x01) && !(control_ & 0x01)) {
+        printed_.push_back(data_);
+        if (listener_) listener_(data_);
+      }
       control_ = value;
       break;
     default:

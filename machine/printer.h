@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "machine/io_bus.h"
@@ -15,6 +16,8 @@ class Printer : public PortDevice {
 
   std::vector<uint8_t> take_output();
   const std::vector<uint8_t>& output() const { return printed_; }
+  // Told every byte as it is printed, besides the capture (a front-end's printer file).
+  void set_listener(std::function<void(uint8_t)> listener) { listener_ = std::move(listener); }
 
   uint8_t port_in(uint16_t port) override { return port_peek(port); }
   void port_out(uint16_t port, uint8_t value) override;
@@ -24,6 +27,7 @@ class Printer : public PortDevice {
   uint8_t data_ = 0;
   uint8_t control_ = 0x0C;  // not strobed, initialised, selected
   std::vector<uint8_t> printed_;
+  std::function<void(uint8_t)> listener_;
 };
 
 }  // namespace machine

@@ -6,6 +6,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/headless/script_runner.h"
+#include "frontends/printer_file.h"
 #include "frontends/unmodelled_file.h"
 #include "machine/dos/dos.h"
 #include "machine/fault.h"
@@ -74,6 +75,11 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
   UnmodelledFile unmodelled;
   if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
     err << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
+    return kExitScriptError;
+  }
+  std::optional<PrinterFile> printer_file;
+  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+    err << "tavrik: " << *error << "\n";
     return kExitScriptError;
   }
   ScriptRun run = run_script(machine, std::move(script.lines), out);

@@ -1,8 +1,9 @@
 #include "frontends/terminal/terminal.h"
 
-#include <ctime>
 #include <iostream>
 
+#include "frontends/printer_file.h"
+#include "frontends/real_time_pace.h"
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/unmodelled_file.h"
@@ -10,28 +11,16 @@
 
 namespace frontends::terminal {
 
-namespace {
-// On a terminal the PC starts with the host's local date and time.
-machine::DateTime host_now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  machine::DateTime d;
-  d.year = local.tm_year + 1900;
-  d.month = local.tm_mon + 1;
-  d.day = local.tm_mday;
-  d.hour = local.tm_hour;
-  d.minute = local.tm_min;
-  d.second = local.tm_sec;
-  return d;
-}
-}  // namespace
-
 int run_terminal(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
-  machine::Machine machine(machine_config(options, host_now()), programs);
+  machine::Machine machine(machine_config(options, host_local_time()), programs);
   UnmodelledFile unmodelled;
   if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
     std::cerr << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
+    return 2;
+  }
+  std::optional<PrinterFile> printer_file;
+  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+    std::cerr << "tavrik: " << *error << "\n";
     return 2;
   }
   machine::RunResult result;

@@ -12,18 +12,20 @@ constexpr uint64_t kCloseAfterClocks = 3 * machine::kPitHz;
 constexpr uint32_t kMostQueuedBytes = kSampleRate / 4 * sizeof(int16_t);
 }  // namespace
 
-SpeakerAudio::SpeakerAudio() : wave_(kSampleRate) {
-  available_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
+SpeakerAudio::SpeakerAudio() : wave_(kSampleRate) {}
 
 SpeakerAudio::~SpeakerAudio() {
   close();
-  if (available_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SpeakerAudio::open(uint64_t clock) {
   if (device_ != 0) return true;
   if (!available_) return false;
+  // The audio subsystem runs only while a device is open: even idle, it wakes up often.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    available_ = false;
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -32,6 +34,7 @@ bool SpeakerAudio::open(uint64_t clock) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device_ == 0) {
     available_ = false;  // no device: run silently from now on
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   wave_.start_at(clock);
@@ -43,6 +46,7 @@ void SpeakerAudio::close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SpeakerAudio::update(machine::Pit& pit, uint64_t clock) {

@@ -27,7 +27,7 @@ class SpeakerAudio {
   bool open(uint64_t clock);
   void close();
 
-  bool available_ = false;  // the audio subsystem started
+  bool available_ = true;  // false once no device could be opened
   SDL_AudioDeviceID device_ = 0;
   SpeakerWave wave_;
   std::vector<machine::Tone> tones_;  // ended tones whose fade may still be playing

@@ -37,6 +37,7 @@ bool CgaMdaAdapter::write_snows() const {
 }
 
 void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
+  note_change();
   if (!in_window(address)) return;
   if (write_snows()) ++snow_;
   ram_[address & memory_mask()] = value;
@@ -44,6 +45,7 @@ void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
 
 // A block lands at one moment of virtual time: every byte in the window snows or none.
 void CgaMdaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
+  note_change();
   const bool snows = write_snows();
   for (std::size_t i = 0; i < in.size(); ++i) {
     const uint32_t a = address + static_cast<uint32_t>(i);
@@ -93,6 +95,7 @@ uint8_t CgaMdaAdapter::port_peek(uint16_t port) const {
 }
 
 void CgaMdaAdapter::port_out(uint16_t port, uint8_t value) {
+  note_change();
   if (port == kFontSelectPort) {
     font_select_ = value;
     return;

@@ -66,6 +66,7 @@ uint8_t EgaVgaAdapter::memory_read(uint32_t address) {
 }
 
 void EgaVgaAdapter::memory_write(uint32_t address, uint8_t value) {
+  note_change();
   if (memory_enabled()) planes_.write(address, value, plane_access());
 }
 
@@ -82,6 +83,7 @@ void EgaVgaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) 
 }
 
 void EgaVgaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
+  note_change();
   if (memory_enabled()) planes_.write_block(address, in, plane_access());
 }
 
@@ -158,6 +160,7 @@ uint8_t EgaVgaAdapter::port_in(uint16_t port) {
 }
 
 void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
+  note_change();
   switch (port) {
     case 0x3B4:
     case 0x3D4:

@@ -75,12 +75,17 @@ class VideoAdapter : public MemoryMappedDevice, public PortDevice {
   virtual uint64_t snow_count() const { return 0; }
   // The last byte written to port 3DDh (font select of adapters without EGA), if any.
   virtual std::optional<uint8_t> font_select_latch() const { return std::nullopt; }
+  // Counts the writes to the adapter's memory and ports: while it stays, so does the
+  // picture (but for blinking), and a front-end need not render it again.
+  uint64_t change_count() const { return changes_; }
 
  protected:
   explicit VideoAdapter(AdapterKind kind) : kind_(kind) {}
+  void note_change() { ++changes_; }
 
  private:
   AdapterKind kind_;
+  uint64_t changes_ = 0;
 };
 
 // `clock` is the machine's virtual time, read on every status port poll.

@@ -1,0 +1,43 @@
+// The printer as a host file: every byte that reaches LPT1 is appended, through the
+// driver's code page as UTF-8, to the file the user named. CR LF, LF and a CR alone end a
+// line ("\n"); the other control codes (Tab, form feed) pass as they are.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "machine/printer.h"
+
+namespace frontends {
+
+class PrinterFile {
+ public:
+  // Opens the file for appending; check error().
+  explicit PrinterFile(const std::filesystem::path& file);
+  ~PrinterFile();
+  PrinterFile(const PrinterFile&) = delete;
+  PrinterFile& operator=(const PrinterFile&) = delete;
+
+  const std::string& error() const { return error_; }
+  // From now on the printer's bytes go to the file, until this object ends.
+  void attach(machine::Printer& printer);
+  void take(uint8_t byte);
+
+ private:
+  std::filesystem::path path_;
+  std::ofstream out_;
+  std::string error_;
+  bool after_cr_ = false;
+  machine::Printer* printer_ = nullptr;
+};
+
+// The printer file the options name, attached to the machine's printer; nothing when no
+// --printer was given. `error` is set when the file cannot be opened.
+std::optional<std::string> attach_printer_file(std::optional<PrinterFile>& holder,
+                                               const std::optional<std::filesystem::path>& file,
+                                               machine::Printer& printer);
+
+}  // namespace frontends

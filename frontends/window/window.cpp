@@ -1,0 +1,35 @@
+#include "frontends/window/window.h"
+
+#include <iostream>
+
+#include "frontends/printer_file.h"
+#include "frontends/real_time_pace.h"
+#include "frontends/window/window_host.h"
+#include "machine/machine.h"
+
+namespace frontends::window {
+
+int run_window(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
+  machine::Machine machine(machine_config(options, host_local_time()), programs);
+  std::optional<PrinterFile> printer_file;
+  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+    std::cerr << "tavrik: " << *error << "\n";
+    return 2;
+  }
+  machine::RunResult result;
+  {
+    WindowHost host(WindowSettings{});
+    if (!host.ready()) {
+      std::cerr << "tavrik: " << host.error() << "\n";
+      return 2;
+    }
+    result = machine.run(host);
+  }
+  if (result.faulted) {
+    std::cerr << "tavrik: machine fault: " << result.fault_message << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace frontends::window

@@ -1,0 +1,97 @@
+// The window's host: the adapter's picture in an SDL window, redrawn when it changed and
+// scaled by whole pixels; host keys by physical position with their real releases; the
+// speaker on the sound device; virtual time in step with the host clock.
+//
+// Front-end keys are taken with a Windows (GUI) key held, which a 101-key PC keyboard
+// lacks, so none of them is a key the machine could want: S saves a screenshot, C copies
+// the screen's text, V types the clipboard's text, Q quits (as does closing the window).
+// The Windows and Menu keys themselves never reach the machine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "frontends/real_time_pace.h"
+#include "frontends/window/speaker_audio.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
+#include "machine/video/pixel_frame.h"
+#include "machine/video/pixel_renderer.h"
+
+namespace frontends::window {
+
+struct WindowSettings {
+  std::filesystem::path screenshot_folder = ".";
+  bool sound = true;
+  int scale = 0;  // whole pixels per picture pixel at the start; 0 picks what fits
+};
+
+class WindowHost final : public machine::Host {
+ public:
+  explicit WindowHost(WindowSettings settings);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  bool ready() const { return window_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
+
+  // What the window shows now, one pixel a picture pixel (a test compares it with the
+  // rendered frame).
+  machine::PixelFrame read_picture();
+  // The screenshots saved so far.
+  const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
+  const std::string& title() const { return title_; }
+  // The blink phase of what the window shows.
+  machine::BlinkPhase shown_phase() const { return shown_phase_; }
+
+ private:
+  // Handles one event; false when it asks to quit.
+  bool handle(machine::Machine& machine, const SDL_Event& event);
+  bool handle_front_end_key(machine::Machine& machine, SDL_Scancode code);
+  void send_key(machine::Machine& machine, const machine::Key& key, bool down);
+  void release_all_keys(machine::Machine& machine);
+  void type_text(machine::Machine& machine, const std::string& utf8);
+  void save_screenshot(const machine::Machine& machine);
+  void present(const machine::Machine& machine);
+  // The window to a whole multiple of the picture's size, after the picture's size changed.
+  void fit_window(int width, int height);
+  // Puts rows of the shown picture on the window, scaled.
+  void draw_rows(int first, int last);
+  // Where the picture goes on the window: the largest whole scale that fits, centred.
+  SDL_Rect picture_area(SDL_Surface* surface) const;
+  void update_title(const machine::Machine& machine);
+  void show_message(const machine::Machine& machine, std::string message);
+
+  WindowSettings settings_;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  int line_repeat_ = 1;  // 200-line pictures are shown with every line twice
+  std::optional<SpeakerAudio> audio_;
+  RealTimePace pace_;
+
+  machine::PixelFrame shown_;
+  machine::BlinkPhase shown_phase_;
+  machine::BlinkPhase shown_raw_phase_;
+  bool full_redraw_ = true;
+  bool frame_valid_ = false;
+  uint64_t shown_changes_ = 0;  // the adapter's change count when `shown_` was rendered
+  uint64_t cached_changes_ = 0;
+  std::vector<std::pair<machine::BlinkPhase, machine::PixelFrame>> cached_;
+  std::set<const machine::Key*> held_;
+  std::vector<std::filesystem::path> screenshots_;
+  std::string title_;
+  std::string message_;  // shown in the title for a while
+  uint64_t message_until_ = 0;
+};
+
+}  // namespace frontends::window
