@@ -62,6 +62,7 @@ void CgaMdaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) 
 }
 
 void CgaMdaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
+  note_change();
   const bool snows = write_snows();
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t v = memory_peek(from + i);

@@ -88,6 +88,7 @@ void EgaVgaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t
 }
 
 void EgaVgaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
+  note_change();
   // With the memory off every read gives FFh and every write is lost.
   if (memory_enabled()) planes_.move(from, to, count, plane_access());
 }
