@@ -33,10 +33,10 @@ class PrinterFileTest : public ::testing::Test {
 TEST_F(PrinterFileTest, BytesArePrintedThroughTheCodePageAfterWhatTheFileHeld) {
   const std::filesystem::path file = folder_ / "lpt1.txt";
   std::ofstream(file) << "earlier\n";
+  machine::Printer lpt1;  // outlives the printer file, which lets go of it at its end
   {
     frontends::PrinterFile printer(file);
     ASSERT_EQ(printer.error(), "");
-    machine::Printer lpt1;
     printer.attach(lpt1);
     // Strobes each byte as the BIOS does: data, then the strobe bit up and down.
     const std::vector<uint8_t> bytes = {'A', '\r', '\n', 0x80, 0xA0, '\r',
@@ -54,8 +54,8 @@ TEST_F(PrinterFileTest, BytesArePrintedThroughTheCodePageAfterWhatTheFileHeld) {
 }
 
 TEST_F(PrinterFileTest, AFileThatCannotBeOpenedIsAnError) {
-  std::optional<frontends::PrinterFile> holder;
   machine::Printer lpt1;
+  std::optional<frontends::PrinterFile> holder;
   const auto error = frontends::attach_printer_file(holder, folder_ / "missing" / "lpt1.txt", lpt1);
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("cannot open the printer file"), std::string::npos) << *error;
