@@ -64,4 +64,40 @@ TEST(TerminalScreen, TheHintGoesOnItsRowAndLeavesItAsItWas) {
   }
 }
 
+struct VisibleRowsCase {
+  const char* name;
+  std::size_t picture_rows, terminal_rows;
+  int cursor_row;
+  std::vector<std::size_t> first_and_last;  // the first shown rows, then the last ones
+  std::size_t count;
+  bool too_small;
+};
+
+class TerminalVisibleRows : public ::testing::TestWithParam<VisibleRowsCase> {};
+
+TEST_P(TerminalVisibleRows, ShowTheRowsAroundTheCursorAndKeepTheStatusRow) {
+  const VisibleRowsCase& c = GetParam();
+  const frontends::terminal::VisibleRows v =
+      frontends::terminal::visible_rows(c.picture_rows, c.terminal_rows, c.cursor_row);
+  EXPECT_EQ(v.too_small, c.too_small);
+  ASSERT_EQ(v.rows.size(), c.count);
+  ASSERT_EQ(c.first_and_last.size(), 2u);
+  EXPECT_EQ(v.rows.front(), c.first_and_last[0]);
+  EXPECT_EQ(v.rows.back(), c.first_and_last[1]);
+  // Never two picture rows on one terminal row, never one twice.
+  EXPECT_LE(v.rows.size() + (v.too_small ? 1 : 0), c.terminal_rows);
+  for (std::size_t i = 1; i < v.rows.size(); ++i) EXPECT_LT(v.rows[i - 1], v.rows[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TerminalVisibleRows,
+    ::testing::Values(
+        VisibleRowsCase{"PictureFits", 26, 30, 3, {0, 25}, 26, false},
+        VisibleRowsCase{"ExactFit", 25, 25, 24, {0, 24}, 25, false},
+        // 80x25 with the 26th line: 23 rows around the prompt at the top, the status row.
+        VisibleRowsCase{"Line26OnA25RowTerminalCursorAtTop", 26, 25, 2, {0, 25}, 24, true},
+        VisibleRowsCase{"Line26OnA25RowTerminalCursorAtBottom", 26, 25, 24, {2, 25}, 24, true},
+        VisibleRowsCase{"FiftyOneRowsOnThirtyCursorInTheMiddle", 51, 30, 25, {11, 50}, 29, true},
+        VisibleRowsCase{"TwentyFiveRowsOnTen", 25, 10, 12, {8, 16}, 9, true}),
+    [](const ::testing::TestParamInfo<VisibleRowsCase>& c) { return std::string(c.param.name); });
 }  // namespace

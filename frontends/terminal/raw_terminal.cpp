@@ -4,17 +4,52 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 
 namespace frontends::terminal {
 
 namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
-// Alternate screen, cursor hidden until the first frame places it.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[2J";
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Alternate screen, no automatic wrap (a full row never runs into the next), cursor
+// hidden until the first frame places it.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[2J";
+// Attributes, wrap, cursor keys and cursor back to normal, then off the alternate screen.
+constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?1l\x1b[?25h\x1b[?1049l";
+
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void note_stop(int signal) {
+  stop_requested = signal;
+}
+extern "C" void note_resize(int) {
+  resized = 1;
+}
+
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, kStopSignals.size() + 1> saved_actions{};
+
+void install(int signal, void (*handler)(int), struct sigaction& saved) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in poll() ends at once
+  ::sigaction(signal, &action, &saved);
+}
 }  // namespace
+
+int RawTerminal::stop_signal() {
+  return stop_requested;
+}
+
+bool RawTerminal::take_resized() {
+  const bool was = resized != 0;
+  resized = 0;
+  return was;
+}
 
 RawTerminal::RawTerminal() {
   if (!::isatty(kIn) || !::isatty(kOut)) {
@@ -39,6 +74,13 @@ RawTerminal::RawTerminal() {
     return;
   }
   ready_ = true;
+  stop_requested = 0;
+  resized = 0;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    install(kStopSignals[i], note_stop, saved_actions[i]);
+  }
+  install(SIGWINCH, note_resize, saved_actions.back());
+  handlers_installed_ = true;
   write(kEnter);
 }
 
@@ -46,6 +88,11 @@ RawTerminal::~RawTerminal() {
   if (!ready_) return;
   write(kLeave);
   ::tcsetattr(kIn, TCSAFLUSH, &saved_);
+  if (!handlers_installed_) return;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    ::sigaction(kStopSignals[i], &saved_actions[i], nullptr);
+  }
+  ::sigaction(SIGWINCH, &saved_actions.back(), nullptr);
 }
 
 std::string RawTerminal::read_input(int timeout_ms) {

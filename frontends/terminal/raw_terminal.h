@@ -1,5 +1,7 @@
 // The host terminal in raw mode on its alternate screen, for as long as this object
-// lives; the terminal is restored however the front-end ends.
+// lives; the terminal is restored however the front-end ends. SIGINT, SIGTERM and SIGHUP
+// only ask the front-end to end (it then restores the terminal and exits); SIGWINCH
+// says the terminal's size changed.
 #pragma once
 
 #include <string>
@@ -30,10 +32,16 @@ class RawTerminal {
   };
   Size size() const;
 
+  // The signal that asked the front-end to end, or 0.
+  static int stop_signal();
+  // Whether the size changed since the last call.
+  static bool take_resized();
+
  private:
   bool ready_ = false;
   std::string error_;
   termios saved_{};
+  bool handlers_installed_ = false;
 };
 
 }  // namespace frontends::terminal

@@ -30,10 +30,12 @@ int run_terminal(const LaunchOptions& options, std::span<const platform::NativeP
       std::cerr << "tavrik: " << tty.error() << "\n";
       return 2;
     }
-    TerminalHost host(tty);
+    TerminalHost host(tty, options.bell);
     result = machine.run(host);
     if (!result.stopped_by_host) host.draw(machine);
   }
+  // Ended by a signal: the terminal is restored; exit as the shell expects of it.
+  if (const int ending = RawTerminal::stop_signal(); ending != 0) return 128 + ending;
   if (result.faulted) {
     std::cerr << "tavrik: machine fault: " << result.fault_message << "\n";
     return 1;

@@ -1,6 +1,8 @@
 #include "frontends/terminal/terminal_host.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace frontends::terminal {
 
@@ -38,13 +40,53 @@ bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
   return true;
 }
 
+void TerminalHost::ring_for_tones(machine::Machine& machine) {
+  bool rings = false;
+  for (const machine::Tone& t : machine.pit().take_finished_tones()) {
+    if (rung_for_ != t.start_clock) rings = true;
+    rung_for_ = t.start_clock;
+  }
+  if (const std::optional<machine::Tone> sounding = machine.pit().sounding_tone()) {
+    if (rung_for_ != sounding->start_clock) rings = true;
+    rung_for_ = sounding->start_clock;
+  }
+  if (rings) tty_.write("\a");
+}
+
 void TerminalHost::draw(const machine::Machine& machine) {
+  const RawTerminal::Size size = tty_.size();
+  // A resize leaves whatever the terminal made of the old picture: draw it all again.
+  if (RawTerminal::take_resized() || size.rows != shown_size_.rows ||
+      size.columns != shown_size_.columns) {
+    shown_.reset();
+    shown_size_ = size;
+  }
+  const std::vector<machine::TextRow> picture = machine.video().displayed_text();
+  const machine::CursorView cursor = machine.video().cursor();
+  const VisibleRows visible = visible_rows(picture.size(), size.rows, cursor.row);
   TerminalFrame frame;
-  frame.rows = machine.video().displayed_text();
-  frame.cursor = machine.video().cursor();
+  frame.cursor = cursor;
+  frame.cursor.visible = false;
+  std::size_t picture_columns = 0;
+  for (std::size_t i = 0; i < visible.rows.size(); ++i) {
+    machine::TextRow row = picture[visible.rows[i]];
+    picture_columns = std::max(picture_columns, row.size());
+    if (size.columns > 0 && row.size() > size.columns) row.resize(size.columns);
+    frame.rows.push_back(std::move(row));
+    if (static_cast<int>(visible.rows[i]) == cursor.row) {
+      frame.cursor.row = static_cast<int>(i);
+      frame.cursor.visible =
+          cursor.visible && (size.columns == 0 || cursor.column < static_cast<int>(size.columns));
+    }
+  }
   frame.monochrome = machine.video().is_monochrome();
   frame.hint = input_.hint();
-  const RawTerminal::Size size = tty_.size();
+  const bool too_narrow = size.columns > 0 && picture_columns > size.columns;
+  if (frame.hint.empty() && (visible.too_small || too_narrow)) {
+    frame.hint = "The terminal is too small: the picture needs " + std::to_string(picture_columns) +
+                 "x" + std::to_string(picture.size() + 1) + ", this one is " +
+                 std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  }
   frame.hint_row = size.rows > 0 ? size.rows - 1 : frame.rows.size();
   if (size.columns > 0) frame.hint_columns = size.columns;
   if (shown_ && same_frame(*shown_, frame)) return;
@@ -61,7 +103,9 @@ machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::Pa
   }
   machine::Directive stop;
   stop.stop = true;
+  if (RawTerminal::stop_signal() != 0) return stop;
   if (!take_input(machine, 0)) return stop;
+  if (bell_) ring_for_tones(machine);
   if (now - last_draw_ >= kFrame) {
     draw(machine);
     last_draw_ = now;
@@ -72,6 +116,7 @@ machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::Pa
     auto ahead = static_cast<double>(machine.clock() - host_clock) * 1000.0 / machine::kPitHz;
     int wait_ms = static_cast<int>(std::min<double>(ahead, static_cast<double>(kFrame.count())));
     if (!take_input(machine, std::max(wait_ms, 1))) return stop;
+    if (RawTerminal::stop_signal() != 0) return stop;
     now = HostClock::now();
     host_clock = virtual_clock_at(now);
   } else if (host_clock - machine.clock() > kMaxLagClocks) {

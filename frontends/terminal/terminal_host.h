@@ -19,7 +19,8 @@ namespace frontends::terminal {
 
 class TerminalHost final : public machine::Host {
  public:
-  explicit TerminalHost(RawTerminal& tty) : tty_(tty) {}
+  // `bell`: the terminal's bell rings when the speaker starts a tone.
+  TerminalHost(RawTerminal& tty, bool bell) : tty_(tty), bell_(bell) {}
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
   // Draws the last state of the screen (when the machine stopped).
@@ -31,7 +32,12 @@ class TerminalHost final : public machine::Host {
   // Feeds typed keys to the machine; false when Ctrl+] q asks to quit.
   bool take_input(machine::Machine& machine, int timeout_ms);
 
+  void ring_for_tones(machine::Machine& machine);
+
   RawTerminal& tty_;
+  bool bell_ = false;
+  std::optional<uint64_t> rung_for_;  // the start of the tone the bell last rang for
+  RawTerminal::Size shown_size_;
   bool anchored_ = false;
   HostClock::time_point host_start_;
   uint64_t virtual_start_ = 0;

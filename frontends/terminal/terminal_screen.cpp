@@ -1,5 +1,6 @@
 #include "frontends/terminal/terminal_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -28,6 +29,25 @@ bool same_frame(const TerminalFrame& a, const TerminalFrame& b) {
   return a.rows == b.rows && a.monochrome == b.monochrome && x.visible == y.visible &&
          x.row == y.row && x.column == y.column && a.hint == b.hint && a.hint_row == b.hint_row &&
          a.hint_columns == b.hint_columns;
+}
+
+VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, int cursor_row) {
+  VisibleRows v;
+  if (terminal_rows == 0 || picture_rows <= terminal_rows) {
+    for (std::size_t r = 0; r < picture_rows; ++r) v.rows.push_back(r);
+    return v;
+  }
+  v.too_small = true;
+  const bool status_row = picture_rows == 26 || picture_rows == 44 || picture_rows == 51;
+  const std::size_t body = picture_rows - (status_row ? 1 : 0);
+  const std::size_t room = terminal_rows - 1;  // the last row is the hint's
+  const std::size_t shown = room > (status_row ? 1u : 0u) ? room - (status_row ? 1 : 0) : 0;
+  const auto cursor = static_cast<std::size_t>(std::max(cursor_row, 0));
+  std::size_t first = cursor > shown / 2 ? cursor - shown / 2 : 0;
+  if (first + shown > body) first = body > shown ? body - shown : 0;
+  for (std::size_t r = first; r < first + shown && r < body; ++r) v.rows.push_back(r);
+  if (status_row && room > 0) v.rows.push_back(picture_rows - 1);
+  return v;
 }
 
 std::string attribute_sgr(uint8_t attribute, bool monochrome) {

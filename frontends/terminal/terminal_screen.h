@@ -21,6 +21,15 @@ struct TerminalFrame {
 
 bool same_frame(const TerminalFrame& a, const TerminalFrame& b);
 
+// The rows of the picture a terminal shows, top to bottom. A terminal with fewer rows
+// than the picture keeps its last row for the hint and shows the rows around the cursor,
+// with the status row (the 26th line of a 26-, 44- or 51-row picture) kept at the bottom.
+struct VisibleRows {
+  std::vector<std::size_t> rows;  // picture rows, in terminal order
+  bool too_small = false;
+};
+VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, int cursor_row);
+
 // The SGR sequence for a cell attribute ("\x1b[0;37;40m" for 07h on a colour adapter).
 std::string attribute_sgr(uint8_t attribute, bool monochrome);
 
