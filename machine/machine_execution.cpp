@@ -141,7 +141,9 @@ void Machine::run_guest(MachineCpu& cpu) {
     case GuestStopKind::kIntoNothing:
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kDivideOverflow:
-      fault("divide overflow at " + far_text(cpu.cs, cpu.ip));
+      // The divide error the interpreter could not raise itself, CS:IP at the division.
+      take_guest_interrupt(cpu, 0x00);
+      break;
   }
   if (clock_ >= next_event_) service_events(cpu);
 }

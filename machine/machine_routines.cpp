@@ -41,6 +41,7 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
   t[kRoutineCtrlBreak] = default_ctrl_break;
   t[kRoutineCriticalError] = default_critical_error;
   t[kRoutineDosKeepResident] = dos_keep_resident_interrupt;
+  t[kRoutineDivideOverflow] = default_divide_overflow;
   return t;
 }();
 }  // namespace

@@ -33,6 +33,7 @@ enum MachineRoutine : uint8_t {
   kRoutineCtrlBreak,        // INT 23h: DOS's default Ctrl-C handler
   kRoutineCriticalError,    // INT 24h: DOS's default critical error handler
   kRoutineDosKeepResident,  // INT 27h
+  kRoutineDivideOverflow,   // INT 0: DOS's default divide overflow handler
   kMachineRoutineCount
 };
 

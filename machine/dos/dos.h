@@ -135,6 +135,7 @@ void fast_console_interrupt(platform::Cpu& cpu);
 void multiplex_interrupt(platform::Cpu& cpu);
 void case_map_routine(platform::Cpu& cpu);
 void default_ctrl_break(platform::Cpu& cpu);
+void default_divide_overflow(platform::Cpu& cpu);
 void default_critical_error(platform::Cpu& cpu);
 
 }  // namespace machine

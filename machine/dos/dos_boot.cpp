@@ -123,6 +123,7 @@ void Dos::boot() {
   // DOS's own Ctrl-C and critical error handlers, until a program installs its own.
   set_vector(memory, 0x23, machine_.machine_stub(kRoutineCtrlBreak));
   set_vector(memory, 0x24, machine_.machine_stub(kRoutineCriticalError));
+  set_vector(memory, 0x00, machine_.machine_stub(kRoutineDivideOverflow));
 
   for (uint16_t i = 0; i < kKernelDataParagraphs * 16; ++i) {
     memory.write(linear(kKernelDataSegment, i), 0);
