@@ -6,6 +6,8 @@
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
 #include "machine/dos/printer_device.h"
+#include "machine/machine.h"
+#include "machine/machine_cpu.h"
 
 namespace machine {
 
@@ -58,6 +60,7 @@ void direct_console(DosCall& c) {  // 06h
   bool ready = console_ready(c.cpu, c.dos);
   c.cpu.set_al(ready ? console_read(c.cpu, c.dos) : 0);
   c.cpu.set_zero(!ready);
+  if (!ready) c.machine.input_polled(static_cast<MachineCpu&>(c.cpu));
 }
 
 void raw_read(DosCall& c) {
@@ -95,6 +98,8 @@ void input_status(DosCall& c) {  // 0Bh
   poll_ctrl_c(c.cpu, c.dos);
   bool ready = !c.dos.console().line.empty() || console_ready(c.cpu, c.dos);
   c.cpu.set_al(ready ? 0xFF : 0x00);
+  // A program asking again and again is waiting for a key, as one polling INT 16h is.
+  if (!ready) c.machine.input_polled(static_cast<MachineCpu&>(c.cpu));
 }
 
 void flush_and_read(DosCall& c) {  // 0Ch
