@@ -41,7 +41,7 @@ void version_command(ShellSession& shell, std::string_view) {
 void volume_command(ShellSession& shell, std::string_view tail) {
   std::string_view drive = trim_blanks(tail);
   if (!drive.empty() && !equals_ignoring_case(drive, "c:")) {
-    shell.print_line("Invalid drive specification");
+    shell.print_line("Invalid drive");
     return;
   }
   shell.print_line("");

@@ -35,7 +35,7 @@ void change_directory_command(ShellSession& shell, std::string_view tail) {
   std::string_view name;
   if (!one_name(shell, tail, name)) return;
   if (name.size() >= 2 && name[1] == ':' && (name[0] | 0x20) != 'c') {
-    shell.print_line("Invalid drive specification");
+    shell.print_line("Invalid drive");
     return;
   }
   if (shell.dos().change_directory(name).failed) shell.print_line("Invalid directory");

@@ -45,7 +45,7 @@ void run_program(ShellSession& shell, std::string_view word, std::string_view ta
     case ProgramLookup::Kind::kDriveOnly:
       return;  // C: is the only drive and always current
     case ProgramLookup::Kind::kInvalidDrive:
-      shell.print_line("Invalid drive specification");
+      shell.print_line("Invalid drive");
       return;
     case ProgramLookup::Kind::kNotAProgram:
       shell.print_line("Bad command or file name");
