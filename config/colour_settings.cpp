@@ -80,13 +80,7 @@ ColourScreen draw_layout(Configurator& c) {
     s.value_column = con.where_x() + 2;
     end_line(c);
   }
-  end_line(c);
-  con.write(std::string_view(" 0. End"));
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view(" Select: "));
-  s.select = {con.where_x(), con.where_y()};
-  clear_to_bottom(c);
+  s.select = menu_foot(c, " ");
 
   open_frame(c, kHelpFrame, ' ');
   center_title(c, "Help");

@@ -53,13 +53,7 @@ FontsScreen draw_screen(Configurator& c) {
     con.write(kColumnLine);
   }
   end_line(c);
-  end_line(c);
-  con.write(std::string_view("  0. End"));
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  Select: "));
-  s.select = {con.where_x(), con.where_y()};
-  clear_to_bottom(c);
+  s.select = menu_foot(c, "  ");
 
   common::ImageBlock block = c.image.block();
   c.font_used = 0;

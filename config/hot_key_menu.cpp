@@ -53,13 +53,7 @@ HotKeyScreen draw_screen(Configurator& c) {
     if (i == 0) s.value = {con.where_x(), con.where_y()};
     end_line(c);
   }
-  end_line(c);
-  con.write(std::string_view("  0. End"));
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  Select: "));
-  s.prompt = {con.where_x(), con.where_y()};
-  clear_to_bottom(c);
+  s.prompt = menu_foot(c, "  ");
   return s;
 }
 

@@ -64,6 +64,20 @@ void clear_to_bottom(Configurator& c) {
   con.go_to(x, y);
 }
 
+Position menu_foot(Configurator& c, std::string_view indent) {
+  platform::TextConsole& con = c.console;
+  end_line(c);
+  con.write(indent);
+  con.write(std::string_view("0. End"));
+  end_line(c);
+  end_line(c);
+  con.write(indent);
+  con.write(std::string_view("Select: "));
+  const Position prompt{con.where_x(), con.where_y()};
+  clear_to_bottom(c);
+  return prompt;
+}
+
 uint8_t mark_char(bool flag) {
   return flag ? '+' : kBlank;
 }

@@ -22,6 +22,9 @@ void close_window(Configurator& c, Rect r);
 void center_title(Configurator& c, std::string_view text);
 void end_line(Configurator& c);
 void clear_to_bottom(Configurator& c);
+// The foot of an editor's menu: a blank row, "0. End", a blank row and "Select: ", each
+// after `indent`, and the rest of the window cleared. Returns where the prompt waits.
+Position menu_foot(Configurator& c, std::string_view indent);
 uint8_t mark_char(bool flag);
 uint8_t bit_mark(uint8_t value, uint8_t mask);
 void show_message(Configurator& c, std::string_view text);

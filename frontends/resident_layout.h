@@ -40,8 +40,6 @@ struct TypedText {
 };
 TypedText events_typing_text(const machine::Memory& memory, std::u32string_view text);
 
-// The code points of UTF-8 text, or nothing when it is not valid UTF-8.
-std::optional<std::u32string> decode_utf8(std::string_view text);
 // A character as messages name it: 'Ж' (U+0416), or U+0001 for a control character.
 std::string describe_character(char32_t character);
 

@@ -3,46 +3,9 @@
 #include <optional>
 
 #include "machine/codepage.h"
+#include "machine/utf8.h"
 
 namespace tools {
-
-namespace {
-
-// One code point from the front of `text`, or nothing for a malformed sequence.
-std::optional<char32_t> take_code_point(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  std::size_t length = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    length = 1;
-    cp = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  text.remove_prefix(length);
-  return cp;
-}
-
-}  // namespace
 
 Converted utf8_to_dos_text(std::string_view utf8) {
   Converted out;
@@ -51,7 +14,7 @@ Converted utf8_to_dos_text(std::string_view utf8) {
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);  // a byte order mark
   bool after_cr = false;
   while (!utf8.empty()) {
-    const std::optional<char32_t> cp = take_code_point(utf8);
+    const std::optional<char32_t> cp = machine::take_utf8(utf8);
     std::optional<uint8_t> code;
     if (cp) code = *cp == 0 ? std::optional<uint8_t>(0) : machine::unicode_to_driver_codepage(*cp);
     // Control characters keep their codes, whatever the font draws for them.

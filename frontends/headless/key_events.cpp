@@ -1,11 +1,12 @@
 #include "frontends/headless/key_events.h"
 
 #include "frontends/resident_layout.h"
+#include "machine/utf8.h"
 
 namespace frontends::headless {
 
 Parsed<std::u32string> typed_characters(std::string_view text) {
-  std::optional<std::u32string> characters = decode_utf8(text);
+  std::optional<std::u32string> characters = machine::decode_utf8(text);
   if (!characters) return Parsed<std::u32string>::failure("the text is not UTF-8");
   for (char32_t c : *characters) {
     if (c < 0x80 && !machine::key_for_char(static_cast<char>(c))) {

@@ -9,6 +9,7 @@
 #include "frontends/resident_layout.h"
 #include "frontends/window/sdl_keys.h"
 #include "machine/config.h"
+#include "machine/utf8.h"
 #include "machine/video/png_writer.h"
 
 namespace frontends::window {
@@ -184,7 +185,7 @@ void WindowHost::release_all_keys(machine::Machine& machine) {
 void WindowHost::type_text(machine::Machine& machine, const std::string& utf8) {
   std::string text = utf8;
   std::erase(text, '\r');  // a line ends with one Enter
-  std::optional<std::u32string> characters = decode_utf8(text);
+  std::optional<std::u32string> characters = machine::decode_utf8(text);
   if (!characters) {
     show_message(machine, "the clipboard holds no UTF-8 text");
     return;
