@@ -138,6 +138,8 @@ void Machine::run_guest(MachineCpu& cpu) {
       break;
     case GuestStopKind::kInvalidOpcode:
       fault("invalid opcode at " + far_text(cpu.cs, cpu.ip));
+    case GuestStopKind::kTooLong:
+      fault("an instruction longer than 15 bytes at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kIntoNothing:
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kDivideOverflow:

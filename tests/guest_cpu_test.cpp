@@ -103,6 +103,14 @@ TEST_F(GuestCpuTest, UpperHalvesOfGuestRegistersSurviveNativeRoutines) {
   EXPECT_EQ(guest_dword(0x0100), 0x12349999u);
 }
 
+TEST_F(GuestCpuTest, FifteenByteInstructionRuns) {
+  // 13 CS prefixes, MOV AX,1234h: an instruction of 15 bytes; then IRET.
+  place_guest(0x68, 0x0000,
+              {0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0xB8,
+               0x34, 0x12, 0xCF});
+  EXPECT_EQ(run(0x68).ax, 0x1234);
+}
+
 // Waits up to about four timer ticks for the tick count to change; DI=1 when it did.
 std::vector<uint8_t> tick_wait(bool interrupts_enabled) {
   return {interrupts_enabled ? uint8_t{0xFB} : uint8_t{0xFA},  // STI or CLI
@@ -177,6 +185,13 @@ struct GuestFaultCase {
   const char* message;        // part of the fault's message
 };
 
+// `count` copies of a prefix byte, then NOP.
+std::vector<uint8_t> prefixed_nop(uint8_t prefix, std::size_t count) {
+  std::vector<uint8_t> code(count, prefix);
+  code.push_back(0x90);
+  return code;
+}
+
 class GuestFaultTest : public GuestCpuTest, public ::testing::WithParamInterface<GuestFaultCase> {};
 
 TEST_P(GuestFaultTest, StopsTheMachineNamingCsIp) {
@@ -197,6 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
         GuestFaultCase{"jump_into_empty_memory",
                        {0xEA, 0x00, 0x00, 0x00, 0x70},  // JMP 7000:0000, nothing there
                        "empty memory at 7000:0000"},
+        // 200 REP prefixes: decoding them all overran the interpreter's own buffers
+        GuestFaultCase{"two_hundred_prefixes", prefixed_nop(0xF3, 200),
+                       "longer than 15 bytes at 2000:0010"},
+        GuestFaultCase{"sixteen_lock_prefixes", prefixed_nop(0xF0, 16),
+                       "longer than 15 bytes at 2000:0010"},
         GuestFaultCase{"halt_with_interrupts_disabled",
                        {0xFA, 0xF4},
                        "halted with interrupts disabled at 2000:0012"}),

@@ -16,6 +16,14 @@ namespace {
 // code never holds sixteen ADD [BX+SI],AL in a row.
 constexpr uint32_t kEmptyMemoryBytes = 32;
 
+// The longest instruction a 386 decodes; a longer one faults. The interpreter has no such
+// limit: a long run of LOCK or REP prefixes makes it write its disassembly text past its
+// own buffer, so decoding is cut off here.
+constexpr unsigned kLongestInstruction = 15;
+// FE /7: undefined on every x86, fed to the decoder in place of the bytes after the 15th
+// so that it stops at an invalid opcode.
+constexpr uint8_t kUndefinedOpcode[] = {0xFE, 0x38};
+
 GuestProcessor* owner(x86emu_s* emu) {
   return static_cast<GuestProcessor*>(emu->_private);
 }
@@ -71,6 +79,7 @@ GuestStop GuestProcessor::run(MachineCpu& cpu, uint64_t max_instructions, uint64
   stop_ = GuestStopKind::kSliceEnd;
   error_ = nullptr;
   zero_run_bytes_ = 0;
+  too_long_ = false;
   emu_->max_instr = r.R_TSC + (max_instructions == 0 ? 1 : max_instructions);
   if (!run_catching_divide_trap(emu_)) {
     // A quotient too big for its register, which the interpreter computed with the host's
@@ -165,6 +174,11 @@ unsigned GuestProcessor::access(uint32_t address, uint32_t* value, unsigned type
     case X86EMU_MEMIO_R: {
       address &= kAddressSpace - 1;
       if (address >= kVideoWindowBegin && address < kVideoWindowEnd) sync_clock();
+      if ((type & ~0xFFu) == X86EMU_MEMIO_X && emu_->x86.instr_len >= kLongestInstruction) {
+        *value = kUndefinedOpcode[too_long_ ? 1 : 0];
+        too_long_ = true;
+        return 0;
+      }
       uint32_t v = memory_.read(address);
       for (unsigned i = 1; i < bytes; ++i)
         v |= static_cast<uint32_t>(memory_.read(address + i)) << (8 * i);
@@ -221,7 +235,9 @@ int GuestProcessor::on_interrupt(uint8_t vector, unsigned type) {
       memory_.peek(at) == platform::kStubOpcode0 && memory_.peek(at + 1) == platform::kStubOpcode1;
   x86emu_set_seg_register(emu_, r.R_CS_SEL, r.saved_cs);
   r.R_EIP = r.saved_eip;
-  stop_with(stub ? GuestStopKind::kStub : GuestStopKind::kInvalidOpcode);
+  stop_with(too_long_ ? GuestStopKind::kTooLong
+            : stub    ? GuestStopKind::kStub
+                      : GuestStopKind::kInvalidOpcode);
   return 1;
 }
 

@@ -25,6 +25,7 @@ enum class GuestStopKind {
   kInvalidOpcode,   // CS:IP is at an instruction the processor does not know
   kIntoNothing,     // control ran into empty memory; CS:IP is where the emptiness begins
   kDivideOverflow,  // a quotient too big for its register; CS:IP is at the division
+  kTooLong,         // an instruction of more than 15 bytes; CS:IP is at its first byte
 };
 
 struct GuestStop {
@@ -69,6 +70,7 @@ class GuestProcessor {
   std::exception_ptr error_;
   uint32_t zero_run_bytes_ = 0;  // instruction bytes of 00h fetched in a row
   uint32_t zero_run_start_ = 0;
+  bool too_long_ = false;  // the instruction being decoded passed 15 bytes
 };
 
 }  // namespace machine
