@@ -122,13 +122,18 @@ TEST(TerminalChords, TheHostKeyPathSchedulesScanBytesWithinOneTick) {
       {"A", true, 73'010, {0xE0, 0x48, 0xE0, 0xC8}, false},  // a sequence over two reads
       {"A^]qb", true, 74'000, {0x2A, 0x1E, 0x9E, 0xAA}, true},
   };
+  const machine::Memory memory;  // no BIOS buffer set up: one key at a time
   TerminalInput input;
   for (const Step& s : steps) {
-    auto feed = input.take(terminal_bytes(s.bytes), s.clock, s.more_may_follow);
+    const bool goes_on = input.take(terminal_bytes(s.bytes), s.clock, s.more_may_follow);
     std::vector<ScheduledByte> expected;
     for (uint8_t b : s.scan) expected.push_back({b, s.clock});
-    EXPECT_EQ(feed.bytes, expected) << "at " << s.clock;
-    EXPECT_EQ(feed.quit, s.quit) << "at " << s.clock;
+    std::vector<ScheduledByte> fed;
+    while (input.typing()) {
+      for (const ScheduledByte& b : input.feed(memory, true, s.clock)) fed.push_back(b);
+    }
+    EXPECT_EQ(fed, expected) << "at " << s.clock;
+    EXPECT_EQ(!goes_on, s.quit) << "at " << s.clock;
   }
 }
 

@@ -45,6 +45,68 @@ TEST(TerminalKeys, AnEscapeAtTheEndWaitsForTheRestOfItsSequence) {
   EXPECT_EQ(translate_host_input("\x1b", false).keys, (std::vector<HostKey>{{key("esc")}}));
 }
 
+// A host character, typed through whichever key gives it.
+HostKey character(char32_t c, bool alt = false) {
+  return {nullptr, false, false, alt, c};
+}
+
+TEST(TerminalKeys, TextOutsideAsciiAndPastesBecomeHostCharactersReadAfterRead) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> reads;
+    std::vector<HostKey> keys;
+    std::vector<uint8_t> dropped;
+  };
+  const std::vector<Case> cases = {
+      {"Cyrillic between ASCII keys",
+       {"a\xD0\x96"
+        "b"},
+       {{key("a")}, character(U'Ж'), {key("b")}},
+       {}},
+      {"two bytes over two reads", {"\xD0", "\x96"}, {character(U'Ж')}, {}},
+      {"four bytes over three reads", {"\xF0\x9F", "\x98", "\x80"}, {character(U'\U0001F600')}, {}},
+      {"a byte no UTF-8 has",
+       {"a\xFF"
+        "b"},
+       {{key("a")}, {key("b")}},
+       {0xFF}},
+      {"a lead byte without its rest",
+       {"\xD0"
+        "A"},
+       {{key("a"), true}},
+       {0xD0}},
+      {"an overlong form", {"\xC0\xAF"}, {}, {0xC0, 0xAF}},
+      {"a surrogate", {"\xED\xA0\x80"}, {}, {0xED, 0xA0, 0x80}},
+      {"Alt with Cyrillic", {"\x1b\xD0", "\x96"}, {character(U'Ж', true)}, {}},
+      {"a paste is text, its line ends Enter",
+       {"\x1b[200~a\r\n\xD0\x96\n\x1b[201~b"},
+       {character(U'a'), character(U'\r'), character(U'Ж'), character(U'\r'), {key("b")}},
+       {}},
+      {"a paste over reads, its ends cut",
+       {"\x1b[20", "0~a\r", "\n\x1b[2", "01~b"},
+       {character(U'a'), character(U'\r'), {key("b")}},
+       {}},
+      {"no command inside a paste",
+       {"\x1b[200~\x1d\x03\x1b[201~"},
+       {character(0x1D), character(0x03)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    frontends::terminal::HostInputDecoder decoder;
+    std::vector<HostKey> keys;
+    std::vector<uint8_t> dropped;
+    for (const char* read : c.reads) {
+      const auto in = decoder.take(read, true);
+      keys.insert(keys.end(), in.keys.begin(), in.keys.end());
+      dropped.insert(dropped.end(), in.dropped.begin(), in.dropped.end());
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+    EXPECT_FALSE(decoder.pasting()) << c.name;
+    EXPECT_EQ(decoder.take("", false).incomplete, "") << c.name;
+  }
+}
+
 TEST(TerminalKeys, ModifiersAreHeldAroundTheKey) {
   HostKey ctrl_c{key("c"), false, true};
   EXPECT_EQ(frontends::terminal::scan_bytes(ctrl_c),

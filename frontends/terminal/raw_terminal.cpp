@@ -14,10 +14,11 @@ namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 // Alternate screen, no automatic wrap (a full row never runs into the next), cursor
-// hidden until the first frame places it.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[2J";
-// Attributes, wrap, cursor keys and cursor back to normal, then off the alternate screen.
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?1l\x1b[?25h\x1b[?1049l";
+// hidden until the first frame places it, pasted text bracketed (told from typing).
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[2J";
+// Attributes, wrap, cursor keys, paste and cursor back to normal, then off the alternate
+// screen.
+constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?1l\x1b[?2004l\x1b[?25h\x1b[?1049l";
 
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resized = 0;

@@ -13,6 +13,8 @@ using std::chrono::nanoseconds;
 
 constexpr milliseconds kFrame{33};  // about 30 redraws a second
 constexpr uint64_t kSliceClocks = machine::kPitHz / 30;
+// While typed keys wait for the machine, it pauses this often to hand the next ones over.
+constexpr uint64_t kTypingSliceClocks = machine::kPitHz / 200;
 // When the machine falls this far behind the host (a slow host, a stopped process), it
 // does not try to catch up: the clock is set to run from now.
 constexpr uint64_t kMaxLagClocks = machine::kPitHz;
@@ -25,19 +27,23 @@ uint64_t TerminalHost::virtual_clock_at(HostClock::time_point t) const {
 }
 
 bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
-  auto send = [&machine](const TerminalKeyFeed& feed) {
-    for (const ScheduledByte& b : feed.bytes) machine.keyboard().enqueue(b.byte, b.clock);
-    return !feed.quit;
-  };
   std::string bytes = tty_.read_input(timeout_ms);
-  if (bytes.empty()) return true;
-  if (!send(input_.take(bytes, machine.clock(), true))) return false;
+  bool go_on = bytes.empty() || input_.take(bytes, machine.clock(), true);
   // A lone ESC with nothing after it by the next poll is the Esc key itself.
-  while (input_.holds_lone_escape()) {
+  while (go_on && input_.holds_lone_escape()) {
     std::string more = tty_.read_input(10);
-    if (!send(input_.take(more, machine.clock(), !more.empty()))) return false;
+    go_on = input_.take(more, machine.clock(), !more.empty());
   }
-  return true;
+  // What was typed before a quit still goes to the machine, as far as it can take it.
+  feed_keys(machine);
+  return go_on;
+}
+
+void TerminalHost::feed_keys(machine::Machine& machine) {
+  for (const ScheduledByte& b :
+       input_.feed(machine.memory(), machine.keyboard().idle(), machine.clock())) {
+    machine.keyboard().enqueue(b.byte, b.clock);
+  }
 }
 
 void TerminalHost::ring_for_tones(machine::Machine& machine) {
@@ -80,7 +86,7 @@ void TerminalHost::draw(const machine::Machine& machine) {
     }
   }
   frame.monochrome = machine.video().is_monochrome();
-  frame.hint = input_.hint();
+  frame.hint = input_.hint(machine.clock());
   const bool too_narrow = size.columns > 0 && picture_columns > size.columns;
   if (frame.hint.empty() && (visible.too_small || too_narrow)) {
     frame.hint = "The terminal is too small: the picture needs " + std::to_string(picture_columns) +
@@ -125,7 +131,8 @@ machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::Pa
   }
   machine::Directive next;
   next.until_idle = false;  // an idle program lets time run to the next pause
-  next.until_clock = std::max(machine.clock(), host_clock) + kSliceClocks;
+  next.until_clock =
+      std::max(machine.clock(), host_clock) + (input_.typing() ? kTypingSliceClocks : kSliceClocks);
   return next;
 }
 

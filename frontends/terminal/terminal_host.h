@@ -31,6 +31,8 @@ class TerminalHost final : public machine::Host {
   uint64_t virtual_clock_at(HostClock::time_point t) const;
   // Feeds typed keys to the machine; false when Ctrl+] q asks to quit.
   bool take_input(machine::Machine& machine, int timeout_ms);
+  // Hands the machine's keyboard the typed keys it can take now.
+  void feed_keys(machine::Machine& machine);
 
   void ring_for_tones(machine::Machine& machine);
 

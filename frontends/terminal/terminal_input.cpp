@@ -2,20 +2,19 @@
 
 namespace frontends::terminal {
 
-TerminalKeyFeed TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_follow) {
-  HostInput in = translate_host_input(pending_ + std::string(bytes), more_may_follow);
-  pending_ = std::move(in.incomplete);
-  TerminalKeyFeed feed;
-  for (const TerminalAction& a : prefix_.feed(in.keys)) {
-    if (a.kind == TerminalAction::Kind::kQuit) {
-      feed.quit = true;
-      break;
-    }
-    const std::vector<KeyEvent> events =
-        a.kind == TerminalAction::Kind::kType ? stroke_events(a.stroke) : a.events;
-    for (const ScheduledByte& b : within_one_tick(events, clock)) feed.bytes.push_back(b);
+bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_follow) {
+  const HostInput in = decoder_.take(bytes, more_may_follow);
+  for (uint8_t b : in.dropped) queue_.report_dropped_byte(b, clock);
+  for (TerminalAction& a : prefix_.feed(in.keys)) {
+    if (a.kind == TerminalAction::Kind::kQuit) return false;
+    queue_.push(std::move(a));
   }
-  return feed;
+  return true;
+}
+
+std::string TerminalInput::hint(uint64_t clock) const {
+  std::string chord = prefix_.hint();
+  return chord.empty() ? queue_.notice(clock) : chord;
 }
 
 }  // namespace frontends::terminal

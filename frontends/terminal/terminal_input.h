@@ -1,5 +1,6 @@
 // The terminal host's key path: bytes read from the terminal become scan bytes for the
-// keyboard controller, through the Ctrl+] commands (terminal_chords.h).
+// keyboard controller, through the Ctrl+] commands (terminal_chords.h) and the queue
+// that hands keys over as the machine can take them (typing_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -9,27 +10,37 @@
 
 #include "frontends/key_schedule.h"
 #include "frontends/terminal/terminal_chords.h"
+#include "frontends/terminal/terminal_keys.h"
+#include "frontends/terminal/typing_queue.h"
+#include "machine/memory.h"
 
 namespace frontends::terminal {
 
-struct TerminalKeyFeed {
-  std::vector<ScheduledByte> bytes;  // for the keyboard controller, in order
-  bool quit = false;                 // what was typed after the quit is dropped
-};
-
 class TerminalInput {
  public:
-  // Takes the bytes read at virtual `clock`. The start of an escape sequence at the end
-  // is kept for the next call; a lone ESC kept so is the Esc key when the next call
-  // says no more may follow (the terminal sent nothing after it).
-  TerminalKeyFeed take(std::string_view bytes, uint64_t clock, bool more_may_follow);
+  // Takes the bytes read at virtual `clock`; false when they ask to quit (what was typed
+  // after the quit is dropped). The start of a sequence at the end is kept for the next
+  // call; a lone ESC kept so is the Esc key when the next call says no more may follow
+  // (the terminal sent nothing after it).
+  bool take(std::string_view bytes, uint64_t clock, bool more_may_follow);
   // A lone ESC is kept, waiting to be told whether a sequence follows.
-  bool holds_lone_escape() const { return pending_ == "\x1b"; }
-  std::string hint() const { return prefix_.hint(); }
+  bool holds_lone_escape() const { return decoder_.holds_lone_escape(); }
+
+  // The scan bytes the keyboard controller can be given now (TypingQueue::feed).
+  std::vector<ScheduledByte> feed(const machine::Memory& memory, bool controller_idle,
+                                  uint64_t clock) {
+    return queue_.feed(memory, controller_idle, clock);
+  }
+  // Keys still waiting for the machine to take them.
+  bool typing() const { return queue_.waiting() > 0; }
+
+  // The hint row's line: the Ctrl+] command under way, else what typing has to say.
+  std::string hint(uint64_t clock) const;
 
  private:
-  std::string pending_;
+  HostInputDecoder decoder_;
   ChordPrefix prefix_;
+  TypingQueue queue_;
 };
 
 }  // namespace frontends::terminal

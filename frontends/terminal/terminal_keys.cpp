@@ -4,11 +4,16 @@
 #include <optional>
 #include <utility>
 
+#include "machine/utf8.h"
+
 namespace frontends::terminal {
 
 namespace {
 
 constexpr char kEscape = 0x1B;
+// Bracketed paste: what the terminal sends around pasted text once it is asked to.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 const machine::Key* key(std::string_view name) {
   return machine::find_key(name);
@@ -86,17 +91,93 @@ std::size_t parse_sequence(std::string_view text, std::optional<HostKey>& out) {
   return i + 1;
 }
 
+// Whether `text`, not a whole UTF-8 sequence, is the start of one that more bytes could
+// complete.
+bool could_continue_utf8(std::string_view text) {
+  // Either the lowest or the highest continuation byte completes every sequence that
+  // can be completed at all.
+  for (const char filler : {'\x80', '\xBF'}) {
+    std::string whole(text);
+    while (whole.size() < 4) {
+      whole += filler;
+      std::string_view rest = whole;
+      if (machine::take_utf8(rest)) return true;
+    }
+  }
+  return false;
+}
+
+// A pasted character: text, typed as the headless `type` types it.
+HostKey pasted(char32_t character) {
+  if (character == U'\n') character = U'\r';  // a line ends with Enter
+  return {nullptr, false, false, false, character};
+}
+
 }  // namespace
 
 HostKey prefix_stroke() {
   return {key("rbracket"), false, true};
 }
 
-HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {
+HostInput HostInputDecoder::take(std::string_view read, bool more_may_follow) {
+  const std::string bytes = std::exchange(pending_, {}) + std::string(read);
   HostInput in;
   std::size_t i = 0;
+  // Keeps the rest for the next read.
+  auto keep = [&](std::size_t from) { pending_ = bytes.substr(from); };
+  // A character of UTF-8 at i, if it is whole; the bytes it takes, or 0 when it is cut
+  // at the end (and kept).
+  auto take_character = [&](std::optional<char32_t>& character) -> std::size_t {
+    std::string_view rest = std::string_view(bytes).substr(i);
+    if ((character = machine::take_utf8(rest))) return bytes.size() - i - rest.size();
+    if (could_continue_utf8(std::string_view(bytes).substr(i))) {
+      keep(i);
+      return 0;
+    }
+    in.dropped.push_back(static_cast<uint8_t>(bytes[i]));
+    return 1;
+  };
   while (i < bytes.size()) {
-    char c = bytes[i];
+    const std::string_view rest = std::string_view(bytes).substr(i);
+    if (pasting_) {
+      if (rest.starts_with(kPasteEnd)) {
+        pasting_ = false;
+        i += kPasteEnd.size();
+        continue;
+      }
+      if (more_may_follow && kPasteEnd.starts_with(rest)) {
+        keep(i);
+        break;
+      }
+      const char c = bytes[i];
+      const bool line_feed_after_return = c == '\n' && after_carriage_return_;
+      after_carriage_return_ = c == '\r';
+      if (line_feed_after_return) {
+        ++i;
+        continue;
+      }
+      std::optional<char32_t> character;
+      const std::size_t used = take_character(character);
+      if (used == 0) break;
+      if (character) in.keys.push_back(pasted(*character));
+      i += used;
+      continue;
+    }
+    if (rest.starts_with(kPasteStart)) {
+      pasting_ = true;
+      after_carriage_return_ = false;
+      i += kPasteStart.size();
+      continue;
+    }
+    const char c = bytes[i];
+    if (static_cast<uint8_t>(c) >= 0x80) {
+      std::optional<char32_t> character;
+      const std::size_t used = take_character(character);
+      if (used == 0) break;
+      if (character) in.keys.push_back({nullptr, false, false, false, *character});
+      i += used;
+      continue;
+    }
     if (c != kEscape) {
       if (auto k = from_byte(c)) in.keys.push_back(*k);
       ++i;
@@ -104,32 +185,50 @@ HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {
     }
     if (i + 1 == bytes.size()) {
       if (more_may_follow) {
-        in.incomplete = std::string(bytes.substr(i));
+        keep(i);
       } else {
         in.keys.push_back({key("esc")});
       }
-      return in;
+      break;
     }
     char next = bytes[i + 1];
     if (next == '[' || next == 'O') {
       std::optional<HostKey> stroke;
-      std::size_t used = parse_sequence(bytes.substr(i + 2), stroke);
+      std::size_t used = parse_sequence(rest.substr(2), stroke);
       if (used == 0) {
-        if (more_may_follow) in.incomplete = std::string(bytes.substr(i));
-        return in;
+        if (more_may_follow) keep(i);
+        break;
       }
       if (stroke && stroke->key) in.keys.push_back(*stroke);
       i += 2 + used;
       continue;
     }
     // ESC before a character: the character with Alt.
+    if (static_cast<uint8_t>(next) >= 0x80) {
+      ++i;
+      std::optional<char32_t> character;
+      const std::size_t used = take_character(character);
+      if (used == 0) {
+        keep(i - 1);  // the ESC too
+        break;
+      }
+      if (character) in.keys.push_back({nullptr, false, false, true, *character});
+      i += used;
+      continue;
+    }
     if (auto k = from_byte(next)) {
       k->alt = true;
       in.keys.push_back(*k);
     }
     i += 2;
   }
+  in.incomplete = pending_;
   return in;
+}
+
+HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {
+  HostInputDecoder decoder;
+  return decoder.take(bytes, more_may_follow);
 }
 
 std::vector<KeyEvent> stroke_events(const HostKey& stroke) {

@@ -1,0 +1,115 @@
+#include "frontends/terminal/typing_queue.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "frontends/resident_layout.h"
+#include "machine/bios/bios_data_area.h"
+#include "machine/pit.h"
+
+namespace frontends::terminal {
+
+namespace {
+
+// Long enough for the keyboard interrupt to finish with the last byte it read.
+constexpr uint64_t kSettleClocks = machine::kPitHz / 500;  // 2 ms
+// How long a report stays on the hint row after the last thing it counts.
+constexpr uint64_t kReportClocks = 5 * machine::kPitHz;
+
+// Keys the BIOS keyboard buffer can take before it is full. A buffer whose pointers make
+// no sense (a program wrote over them, or the BIOS has not set them up) takes one key at
+// a time.
+std::size_t room_in_bios_buffer(const machine::Memory& memory) {
+  auto field = [&memory](uint16_t offset) { return memory.peek16(machine::kBdaLinear + offset); };
+  const uint16_t start = field(BDA_OFFSET(keyboard_buffer_start));
+  const uint16_t end = field(BDA_OFFSET(keyboard_buffer_end));
+  const uint16_t head = field(BDA_OFFSET(keyboard_head));
+  const uint16_t tail = field(BDA_OFFSET(keyboard_tail));
+  auto inside = [&](uint16_t p) { return p >= start && p < end && (p - start) % 2 == 0; };
+  if (start >= end || (end - start) % 2 != 0 || end - start < 4 || !inside(head) || !inside(tail)) {
+    return 1;
+  }
+  const std::size_t size = end - start;
+  const std::size_t used = (tail + size - head) % size;
+  return (size - used) / 2 - 1;
+}
+
+}  // namespace
+
+void TypingQueue::push(TerminalAction action) {
+  queue_.push_back(std::move(action));
+}
+
+std::vector<ScheduledByte> TypingQueue::feed(const machine::Memory& memory, bool controller_idle,
+                                             uint64_t clock) {
+  std::vector<ScheduledByte> bytes;
+  if (!controller_idle) return bytes;
+  if (!idle_since_) idle_since_ = clock;
+  std::size_t room = room_in_bios_buffer(memory);
+  while (room > 0 && !queue_.empty()) {
+    const TerminalAction& next = queue_.front();
+    const bool looks_up_layout = next.kind == TerminalAction::Kind::kType && !next.stroke.key &&
+                                 next.stroke.character >= 0x80;
+    if (looks_up_layout && chord_in_flight_) {
+      if (!bytes.empty() || clock < *idle_since_ + kSettleClocks) break;
+      chord_in_flight_ = false;
+    }
+    const std::optional<std::vector<KeyEvent>> events = events_for(next, memory, clock);
+    if (next.kind == TerminalAction::Kind::kKeys) chord_in_flight_ = true;
+    queue_.pop_front();
+    if (!events || events->empty()) continue;
+    for (const ScheduledByte& b : within_one_tick(*events, clock)) bytes.push_back(b);
+    --room;
+  }
+  if (!bytes.empty()) idle_since_.reset();
+  return bytes;
+}
+
+std::optional<std::vector<KeyEvent>> TypingQueue::events_for(const TerminalAction& action,
+                                                             const machine::Memory& memory,
+                                                             uint64_t clock) {
+  if (action.kind == TerminalAction::Kind::kKeys) return action.events;
+  HostKey stroke = action.stroke;
+  if (!stroke.key) {
+    const std::optional<machine::KeyForChar> k = key_typing(memory, stroke.character);
+    if (!k) {
+      report("no key types " + describe_character(stroke.character), clock);
+      return std::nullopt;
+    }
+    stroke.key = k->key;
+    stroke.shift = stroke.shift || k->shift;
+  }
+  return stroke_events(stroke);
+}
+
+void TypingQueue::report_dropped_byte(uint8_t byte, uint64_t clock) {
+  char text[64];
+  std::snprintf(text, sizeof text, "a byte that is not UTF-8 (%02Xh) was dropped", byte);
+  report(text, clock);
+}
+
+void TypingQueue::report(std::string what, uint64_t clock) {
+  if (clock >= report_until_ || report_.empty()) {
+    report_ = std::move(what);
+    reported_count_ = 0;
+  }
+  ++reported_count_;
+  report_until_ = clock + kReportClocks;
+}
+
+std::string TypingQueue::notice(uint64_t clock) const {
+  std::string text;
+  if (!report_.empty() && clock < report_until_) {
+    text = report_;
+    if (reported_count_ > 1) {
+      text += "; " + std::to_string(reported_count_) + " characters not typed";
+    }
+  }
+  if (!queue_.empty()) {
+    if (!text.empty()) text += " - ";
+    text += "typing: " + std::to_string(queue_.size()) + " keys wait for the program to read";
+  }
+  return text;
+}
+
+}  // namespace frontends::terminal
