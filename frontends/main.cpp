@@ -10,6 +10,7 @@
 #include "frontends/options.h"
 #include "frontends/terminal/terminal.h"
 #ifdef TAVRIK_HAVE_SDL
+#include "frontends/window/sdl_library.h"
 #include "frontends/window/window.h"
 #endif
 
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
   FrontEnd front_end = options.front_end;
   if (front_end == FrontEnd::kChosen) {
 #ifdef TAVRIK_HAVE_SDL
-    front_end = display_present() ? FrontEnd::kWindow : FrontEnd::kTerminal;
+    // A display but no SDL2 library to open a window on it: the terminal, as without one.
+    front_end = display_present() && !frontends::window::load_sdl() ? FrontEnd::kWindow
+                                                                    : FrontEnd::kTerminal;
 #else
     front_end = FrontEnd::kTerminal;
 #endif

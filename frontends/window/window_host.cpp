@@ -8,6 +8,7 @@
 #include "frontends/headless/script_output.h"
 #include "frontends/resident_layout.h"
 #include "frontends/window/sdl_keys.h"
+#include "frontends/window/sdl_library.h"
 #include "machine/config.h"
 #include "machine/utf8.h"
 #include "machine/video/png_writer.h"
@@ -54,6 +55,10 @@ machine::BlinkPhase telling_phase(const machine::VideoAdapter& video, uint64_t c
 }  // namespace
 
 WindowHost::WindowHost(WindowSettings settings) : settings_(std::move(settings)) {
+  if (std::optional<std::string> missing = load_sdl()) {
+    error_ = *missing;
+    return;
+  }
   SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -77,7 +82,7 @@ WindowHost::WindowHost(WindowSettings settings) : settings_(std::move(settings))
 WindowHost::~WindowHost() {
   audio_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  if (!load_sdl()) SDL_Quit();  // nothing to quit when SDL2 could not be loaded
 }
 
 machine::Directive WindowHost::on_pause(machine::Machine& machine, machine::PauseReason) {
