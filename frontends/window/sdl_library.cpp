@@ -94,8 +94,8 @@ Library open_library() {
 }
 
 const Library& library() {
-  static const Library loaded = open_library();
-  return loaded;
+  static const Library kLoaded = open_library();
+  return kLoaded;
 }
 
 // The library's function, the library loaded on first use. WindowHost asks load_sdl()
