@@ -222,7 +222,8 @@ std::string help_text() {
       "Without --headless it runs in a window when a display is there, else on this\n"
       "terminal, in real time from the host's date and time. In the window, Win+Q quits,\n"
       "Win+S saves a screenshot, Win+C copies the screen, Win+V types the clipboard. On the\n"
-      "terminal, Ctrl+] then q quits; Ctrl+] starts the modifier-key chords (see the README).\n"
+      "terminal, Ctrl+] then q quits, Ctrl+] then y copies the screen (to the clipboard by\n"
+      "OSC 52 and to tavrik-NNN.txt); Ctrl+] starts the modifier-key chords (see the README).\n"
       "\n"
       "Options:\n";
   char line[160];

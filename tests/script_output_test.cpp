@@ -7,12 +7,6 @@ namespace {
 
 using namespace frontends::headless;
 
-TEST(ScriptOutput, ScreenRowsGoThroughTheDriverCodePageWithoutTrailingBlanks) {
-  machine::TextRow row = {{'C', 7}, {':', 7}, {0x80, 7}, {0xD5, 7}, {' ', 7}, {0x00, 7}};
-  machine::TextRow blank = {{' ', 7}, {0x00, 0x70}};
-  EXPECT_EQ(screen_lines({row, blank}), (std::vector<std::string>{"C:А№", ""}));
-}
-
 TEST(ScriptOutput, PeekLinesHoldSixteenBytesLedByTheirAddress) {
   std::vector<uint8_t> bytes(18);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 17);

@@ -30,6 +30,9 @@ TerminalAction typed(const char* name, bool shift = false) {
 TerminalAction quit() {
   return {Kind::kQuit, {}, {}};
 }
+TerminalAction copy() {
+  return {Kind::kCopy, {}, {}};
+}
 // Presses ("+name") and releases ("-name") sent together.
 TerminalAction keys(std::vector<std::string> words) {
   TerminalAction a{Kind::kKeys, {}, {}};
@@ -52,7 +55,7 @@ std::string terminal_bytes(std::string_view text) {
 }
 
 constexpr const char* kWaiting =
-    "Ctrl+]: c a l r = Ctrl Alt LShift RShift, then Space to tap, + to hold; q quits";
+    "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copies; q quits";
 
 TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
   struct Case {
@@ -65,6 +68,9 @@ TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
       // Quitting.
       {"a^]q", {typed("a"), quit()}, ""},
       {"^]^]", {quit()}, ""},
+      // Copying the screen, then typing on.
+      {"^]yy", {copy(), typed("y")}, ""},
+      {"^]cy", {}, ""},  // y after a letter does not copy
       // Taps: pressed in the order typed, released in reverse.
       {"^]c ", {keys({"+lctrl", "-lctrl"})}, ""},
       {"^]lr\r", {keys({"+lshift", "+rshift", "-rshift", "-lshift"})}, ""},

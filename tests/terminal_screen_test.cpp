@@ -20,7 +20,7 @@ TEST(TerminalScreen, AttributesBecomeAnsiColours) {
 
 TEST(TerminalScreen, OnlyChangedRowsAreDrawnThenTheCursor) {
   TerminalFrame first;
-  first.rows = {{{'A', 0x07}, {0x80, 0x07}}, {{'B', 0x07}, {'C', 0x1F}}};
+  first.rows = {{{U'A', 0x07}, {U'А', 0x07}}, {{U'B', 0x07}, {U'C', 0x1F}}};
   first.cursor.visible = true;
   first.cursor.row = 1;
   first.cursor.column = 1;
@@ -31,7 +31,7 @@ TEST(TerminalScreen, OnlyChangedRowsAreDrawnThenTheCursor) {
   EXPECT_TRUE(all.ends_with("\x1b[2;2H\x1b[?25h"));
 
   TerminalFrame second = first;
-  second.rows[1][0].character = 'b';
+  second.rows[1][0].character = U'b';
   second.cursor.visible = false;
   std::string changed = draw_frame(second, &first);
   EXPECT_EQ(changed.find("\x1b[1;1H"), std::string::npos) << changed;
@@ -41,7 +41,7 @@ TEST(TerminalScreen, OnlyChangedRowsAreDrawnThenTheCursor) {
 
 TEST(TerminalScreen, TheHintGoesOnItsRowAndLeavesItAsItWas) {
   TerminalFrame plain;
-  plain.rows = {{{'A', 0x07}}, {{'B', 0x07}}};
+  plain.rows = {{{U'A', 0x07}}, {{U'B', 0x07}}};
   struct Case {
     const char* name;
     std::size_t hint_row;

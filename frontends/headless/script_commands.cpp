@@ -186,7 +186,7 @@ constexpr std::array kCommands = {
     CommandEntry{"screen",
                  parse_no_arguments<ScreenCommand>,
                  false,
-                 {"screen", "prints the displayed text rows as UTF-8"}},
+                 {"screen", "prints the displayed text rows as UTF-8, through the glyphs shown"}},
     CommandEntry{
         "peek", parse_peek, false, {"peek SEG:OFF N", "prints N bytes of memory, 16 a line"}},
     CommandEntry{"poke", parse_poke, false, {"poke SEG:OFF BYTE...", "writes bytes to memory"}},

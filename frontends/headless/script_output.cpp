@@ -6,22 +6,6 @@
 
 namespace frontends::headless {
 
-std::vector<std::string> screen_lines(const std::vector<machine::TextRow>& rows) {
-  std::vector<std::string> lines;
-  for (const machine::TextRow& row : rows) {
-    std::string line;
-    std::size_t kept = 0;  // length up to the last non-blank cell
-    for (const machine::TextCell& cell : row) {
-      char32_t cp = machine::driver_codepage_to_unicode(cell.character);
-      machine::append_utf8(line, cp);
-      if (cp != U' ') kept = line.size();
-    }
-    line.resize(kept);
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 std::vector<std::string> peek_lines(platform::FarPtr at, std::span<const uint8_t> bytes) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < bytes.size(); i += 16) {

@@ -1,5 +1,5 @@
-// What script commands print: screen rows, memory dumps, registers, port writes, speaker
-// tones and printed text.
+// What script commands print: memory dumps, registers, port writes, speaker tones and
+// printed text (the screen's text comes from frontends/screen_text.h).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@
 #include "platform/cpu.h"
 
 namespace frontends::headless {
-
-// Each displayed row through the driver's code page as UTF-8, trailing blanks removed.
-std::vector<std::string> screen_lines(const std::vector<machine::TextRow>& rows);
 
 // "B800:0000  41 07 42 07 ...", 16 bytes a line; offsets wrap within the segment.
 std::vector<std::string> peek_lines(platform::FarPtr at, std::span<const uint8_t> bytes);

@@ -207,7 +207,7 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const Id
 }
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const ScreenCommand&) {
-  for (const std::string& row : screen_lines(m.video().displayed_text())) out_ << row << '\n';
+  for (const std::string& row : screen_text_.lines(m.video())) out_ << row << '\n';
   return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 
 #include "frontends/headless/held_keys.h"
 #include "frontends/headless/script_commands.h"
+#include "frontends/screen_text.h"
 #include "machine/machine.h"
 
 namespace frontends::headless {
@@ -85,6 +86,7 @@ class ScriptRunner final : public machine::Host {
   std::optional<ScriptError> error_;
   uint64_t next_key_clock_ = 0;
   HeldKeys held_keys_;
+  ScreenText screen_text_;
   uint64_t dropped_port_writes_ = 0;
   // The start of the tone `speaker` last showed as sounding: shown once, not again.
   std::optional<uint64_t> shown_sounding_tone_;

@@ -86,6 +86,11 @@ void ChordPrefix::in_prefix(const HostKey& stroke, std::vector<TerminalAction>& 
     state_ = State::kTyping;
     return;
   }
+  if (first && plain(stroke, machine::find_key("y"))) {
+    out.push_back({TerminalAction::Kind::kCopy, {}, {}});
+    state_ = State::kTyping;
+    return;
+  }
   const machine::Key* k = chord_key(stroke);
   if (k && std::find(keys_.begin(), keys_.end(), k) == keys_.end()) {
     keys_.push_back(k);
@@ -113,7 +118,7 @@ std::string ChordPrefix::hint() const {
       break;
   }
   if (keys_.empty()) {
-    return "Ctrl+]: c a l r = Ctrl Alt LShift RShift, then Space to tap, + to hold; q quits";
+    return "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copies; q quits";
   }
   return "Ctrl+]" + shown(keys_) + ": Space or Enter taps, + holds, Esc cancels";
 }

@@ -3,6 +3,7 @@
 // A terminal sends no key releases and no lone modifier keys, so the driver's hot keys
 // (made of Ctrl, Alt and the Shifts alone) are typed as chords after Ctrl+]:
 //   q or Ctrl+]           quits;
+//   y                     copies the screen's text (screen_copy.h);
 //   letters, then Space   taps the keys: each pressed in the order typed, then released
 //     or Enter            in reverse, within one timer tick;
 //   letters, then +       presses them and holds them down until the next key, which
@@ -26,6 +27,7 @@ struct TerminalAction {
     kType,  // the stroke goes to the machine
     kKeys,  // `events` go to the machine within one timer tick
     kQuit,
+    kCopy,  // the screen's text goes to the host
   };
   Kind kind = Kind::kType;
   HostKey stroke;

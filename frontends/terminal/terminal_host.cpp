@@ -1,8 +1,11 @@
 #include "frontends/terminal/terminal_host.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "frontends/terminal/screen_copy.h"
 
 namespace frontends::terminal {
 
@@ -18,6 +21,8 @@ constexpr uint64_t kTypingSliceClocks = machine::kPitHz / 200;
 // When the machine falls this far behind the host (a slow host, a stopped process), it
 // does not try to catch up: the clock is set to run from now.
 constexpr uint64_t kMaxLagClocks = machine::kPitHz;
+// How long a message of the front-end's own stays on the hint row.
+constexpr std::chrono::seconds kMessageTime{4};
 }  // namespace
 
 uint64_t TerminalHost::virtual_clock_at(HostClock::time_point t) const {
@@ -34,6 +39,7 @@ bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
     std::string more = tty_.read_input(10);
     go_on = input_.take(more, machine.clock(), !more.empty());
   }
+  if (input_.take_copy_request()) copy_screen(machine);
   // What was typed before a quit still goes to the machine, as far as it can take it.
   feed_keys(machine);
   return go_on;
@@ -44,6 +50,16 @@ void TerminalHost::feed_keys(machine::Machine& machine) {
        input_.feed(machine.memory(), machine.keyboard().idle(), machine.clock())) {
     machine.keyboard().enqueue(b.byte, b.clock);
   }
+}
+
+void TerminalHost::copy_screen(const machine::Machine& machine) {
+  const std::string text = screen_text_.copied_text(machine.video());
+  tty_.write(clipboard_sequence(text));
+  const SavedCopy saved = save_copy(std::filesystem::current_path(), text);
+  message_ = saved.error.empty() ? "Screen copied to the clipboard (OSC 52) and to " +
+                                       saved.file.filename().string()
+                                 : "Screen copied to the clipboard (OSC 52); " + saved.error;
+  message_until_ = HostClock::now() + kMessageTime;
 }
 
 void TerminalHost::ring_for_tones(machine::Machine& machine) {
@@ -67,34 +83,10 @@ void TerminalHost::draw(const machine::Machine& machine) {
     shown_.reset();
     shown_size_ = size;
   }
-  const std::vector<machine::TextRow> picture = machine.video().displayed_text();
-  const machine::CursorView cursor = machine.video().cursor();
-  const VisibleRows visible = visible_rows(picture.size(), size.rows, cursor.row);
-  TerminalFrame frame;
-  frame.cursor = cursor;
-  frame.cursor.visible = false;
-  std::size_t picture_columns = 0;
-  for (std::size_t i = 0; i < visible.rows.size(); ++i) {
-    machine::TextRow row = picture[visible.rows[i]];
-    picture_columns = std::max(picture_columns, row.size());
-    if (size.columns > 0 && row.size() > size.columns) row.resize(size.columns);
-    frame.rows.push_back(std::move(row));
-    if (static_cast<int>(visible.rows[i]) == cursor.row) {
-      frame.cursor.row = static_cast<int>(i);
-      frame.cursor.visible =
-          cursor.visible && (size.columns == 0 || cursor.column < static_cast<int>(size.columns));
-    }
-  }
-  frame.monochrome = machine.video().is_monochrome();
-  frame.hint = input_.hint(machine.clock());
-  const bool too_narrow = size.columns > 0 && picture_columns > size.columns;
-  if (frame.hint.empty() && (visible.too_small || too_narrow)) {
-    frame.hint = "The terminal is too small: the picture needs " + std::to_string(picture_columns) +
-                 "x" + std::to_string(picture.size() + 1) + ", this one is " +
-                 std::to_string(size.columns) + "x" + std::to_string(size.rows);
-  }
-  frame.hint_row = size.rows > 0 ? size.rows - 1 : frame.rows.size();
-  if (size.columns > 0) frame.hint_columns = size.columns;
+  std::string hint = input_.hint(machine.clock());
+  if (hint.empty() && !message_.empty() && HostClock::now() < message_until_) hint = message_;
+  TerminalFrame frame =
+      picture_frame(machine.video(), screen_text_, size.rows, size.columns, std::move(hint));
   if (shown_ && same_frame(*shown_, frame)) return;
   tty_.write(draw_frame(frame, shown_ ? &*shown_ : nullptr));
   shown_ = std::move(frame);

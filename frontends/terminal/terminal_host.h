@@ -3,13 +3,15 @@
 // pace with the host clock: the machine runs until it has caught up, and while it is
 // ahead (a program idle in a keyboard wait jumps ahead) the host sleeps until a key
 // arrives or the time comes. Ctrl+] starts a command of the front-end's own
-// (terminal_chords.h), with a hint on the terminal's bottom line while it waits.
+// (terminal_chords.h), with a hint on the terminal's bottom line while it waits; Ctrl+] y
+// copies the screen's text (screen_copy.h).
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "frontends/screen_text.h"
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
@@ -35,6 +37,8 @@ class TerminalHost final : public machine::Host {
   void feed_keys(machine::Machine& machine);
 
   void ring_for_tones(machine::Machine& machine);
+  // Ctrl+] y: the screen's text to the clipboard and a file, said on the hint row.
+  void copy_screen(const machine::Machine& machine);
 
   RawTerminal& tty_;
   bool bell_ = false;
@@ -46,6 +50,9 @@ class TerminalHost final : public machine::Host {
   HostClock::time_point last_draw_;
   std::optional<TerminalFrame> shown_;
   TerminalInput input_;
+  ScreenText screen_text_;
+  std::string message_;  // on the hint row until message_until_, when no hint is due
+  HostClock::time_point message_until_;
 };
 
 }  // namespace frontends::terminal

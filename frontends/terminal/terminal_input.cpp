@@ -7,6 +7,10 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
   for (uint8_t b : in.dropped) queue_.report_dropped_byte(b, clock);
   for (TerminalAction& a : prefix_.feed(in.keys)) {
     if (a.kind == TerminalAction::Kind::kQuit) return false;
+    if (a.kind == TerminalAction::Kind::kCopy) {
+      copy_requested_ = true;
+      continue;
+    }
     queue_.push(std::move(a));
   }
   return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/key_schedule.h"
@@ -33,6 +34,8 @@ class TerminalInput {
   }
   // Keys still waiting for the machine to take them.
   bool typing() const { return queue_.waiting() > 0; }
+  // Whether Ctrl+] y asked to copy the screen since the last call.
+  bool take_copy_request() { return std::exchange(copy_requested_, false); }
 
   // The hint row's line: the Ctrl+] command under way, else what typing has to say.
   std::string hint(uint64_t clock) const;
@@ -41,6 +44,7 @@ class TerminalInput {
   HostInputDecoder decoder_;
   ChordPrefix prefix_;
   TypingQueue queue_;
+  bool copy_requested_ = false;
 };
 
 }  // namespace frontends::terminal

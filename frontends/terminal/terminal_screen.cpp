@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "machine/codepage.h"
 
@@ -50,6 +51,44 @@ VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, in
   return v;
 }
 
+TerminalFrame picture_frame(const machine::VideoAdapter& video, ScreenText& text, std::size_t rows,
+                            std::size_t columns, std::string hint) {
+  const std::vector<machine::TextRow> picture = video.displayed_text();
+  text.update(video);
+  const machine::CursorView cursor = video.cursor();
+  const VisibleRows visible = visible_rows(picture.size(), rows, cursor.row);
+  TerminalFrame frame;
+  frame.cursor = cursor;
+  frame.cursor.visible = false;
+  std::size_t picture_columns = 0;
+  for (std::size_t i = 0; i < visible.rows.size(); ++i) {
+    const machine::TextRow& cells = picture[visible.rows[i]];
+    picture_columns = std::max(picture_columns, cells.size());
+    const std::size_t shown_columns = columns > 0 ? std::min(cells.size(), columns) : cells.size();
+    TerminalRow row(shown_columns);
+    for (std::size_t c = 0; c < shown_columns; ++c) {
+      row[c] = {text.shown(cells[c]), cells[c].attribute};
+    }
+    frame.rows.push_back(std::move(row));
+    if (static_cast<int>(visible.rows[i]) == cursor.row) {
+      frame.cursor.row = static_cast<int>(i);
+      frame.cursor.visible =
+          cursor.visible && (columns == 0 || cursor.column < static_cast<int>(columns));
+    }
+  }
+  frame.monochrome = video.is_monochrome();
+  frame.hint = std::move(hint);
+  const bool too_narrow = columns > 0 && picture_columns > columns;
+  if (frame.hint.empty() && (visible.too_small || too_narrow)) {
+    frame.hint = "The terminal is too small: the picture needs " + std::to_string(picture_columns) +
+                 "x" + std::to_string(picture.size() + 1) + ", this one is " +
+                 std::to_string(columns) + "x" + std::to_string(rows);
+  }
+  frame.hint_row = rows > 0 ? rows - 1 : frame.rows.size();
+  if (columns > 0) frame.hint_columns = columns;
+  return frame;
+}
+
 std::string attribute_sgr(uint8_t attribute, bool monochrome) {
   char buf[32];
   if (monochrome) {
@@ -76,17 +115,17 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
                           previous->monochrome == frame.monochrome;
   if (!same_shape) out += "\x1b[0m\x1b[2J";
   for (std::size_t r = 0; r < frame.rows.size(); ++r) {
-    const machine::TextRow& row = frame.rows[r];
+    const TerminalRow& row = frame.rows[r];
     if (hint_covers(frame, r)) continue;  // the hint goes over it
     if (same_shape && previous->rows[r] == row && !hint_covers(*previous, r)) continue;
     out += move_to(r, 0);
     int current = -1;
-    for (const machine::TextCell& cell : row) {
+    for (const TerminalCell& cell : row) {
       if (cell.attribute != current) {
         current = cell.attribute;
         out += attribute_sgr(cell.attribute, frame.monochrome);
       }
-      machine::append_utf8(out, machine::driver_codepage_to_unicode(cell.character));
+      machine::append_utf8(out, cell.character);
     }
     out += "\x1b[0m\x1b[K";  // the rest of a wider terminal line stays blank
   }

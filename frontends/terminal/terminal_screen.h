@@ -1,17 +1,26 @@
-// Drawing the virtual screen on a host terminal: text cells through the driver's code
-// page as UTF-8, attributes as ANSI colours, and the hardware cursor; and a line of the
-// front-end's own (a hint while Ctrl+] waits for its command) in reverse video.
+// Drawing the virtual screen on a host terminal: each cell's character (what its glyph
+// shows, screen_text.h) as UTF-8, attributes as ANSI colours, and the hardware cursor; and
+// a line of the front-end's own (a hint while Ctrl+] waits for its command) in reverse
+// video.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "frontends/screen_text.h"
 #include "machine/video/video_adapter.h"
 
 namespace frontends::terminal {
 
+struct TerminalCell {
+  char32_t character = U' ';
+  uint8_t attribute = 0;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+using TerminalRow = std::vector<TerminalCell>;
+
 struct TerminalFrame {
-  std::vector<machine::TextRow> rows;
+  std::vector<TerminalRow> rows;
   machine::CursorView cursor;
   bool monochrome = false;        // MDA-style attributes: intensity, underline, reverse
   std::string hint;               // the front-end's line; none when empty
@@ -29,6 +38,12 @@ struct VisibleRows {
   bool too_small = false;
 };
 VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, int cursor_row);
+
+// What a terminal of `rows` by `columns` (0: it does not say) shows of the adapter's
+// picture: the visible rows cut to its width, each cell through `text`, the cursor where it
+// falls, and `hint`; with no hint, a picture that does not fit says so on the hint row.
+TerminalFrame picture_frame(const machine::VideoAdapter& video, ScreenText& text, std::size_t rows,
+                            std::size_t columns, std::string hint);
 
 // The SGR sequence for a cell attribute ("\x1b[0;37;40m" for 07h on a colour adapter).
 std::string attribute_sgr(uint8_t attribute, bool monochrome);

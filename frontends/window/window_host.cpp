@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontends/headless/script_output.h"
 #include "frontends/resident_layout.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/sdl_library.h"
@@ -152,15 +151,10 @@ bool WindowHost::handle_front_end_key(machine::Machine& machine, SDL_Scancode co
     case SDL_SCANCODE_S:
       save_screenshot(machine);
       return true;
-    case SDL_SCANCODE_C: {
-      std::string text;
-      for (const std::string& row : headless::screen_lines(machine.video().displayed_text())) {
-        text += row + "\n";
-      }
-      SDL_SetClipboardText(text.c_str());
+    case SDL_SCANCODE_C:
+      SDL_SetClipboardText(screen_text_.copied_text(machine.video()).c_str());
       show_message(machine, "screen copied");
       return true;
-    }
     case SDL_SCANCODE_V:
       if (char* text = SDL_GetClipboardText()) {
         type_text(machine, text);

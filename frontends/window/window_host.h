@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include "frontends/real_time_pace.h"
+#include "frontends/screen_text.h"
 #include "frontends/window/speaker_audio.h"
 #include "machine/keys.h"
 #include "machine/machine.h"
@@ -88,6 +89,7 @@ class WindowHost final : public machine::Host {
   uint64_t cached_changes_ = 0;
   std::vector<std::pair<machine::BlinkPhase, machine::PixelFrame>> cached_;
   std::set<const machine::Key*> held_;
+  ScreenText screen_text_;
   std::vector<std::filesystem::path> screenshots_;
   std::string title_;
   std::string message_;  // shown in the title for a while
