@@ -198,6 +198,9 @@ struct FailingDrive {
   machine::DriveFaults faults;
   const char* message;
   uint8_t exit_code;
+  // A disk error DOS names and asks about first, and the key that answers it.
+  const char* critical_error = "";
+  const char* answer = "";
 };
 machine::DriveFaults refusing_new_entries() {
   machine::DriveFaults f;
@@ -218,7 +221,9 @@ const FailingDrive kFailingDrives[] = {
     {"refuses_new_files", refusing_new_entries(), "Cannot write tvk.exe", 253},
     {"full", with_free_bytes(0), "Error writing file tvk.exe", 252},
     {"fills_up_midway", with_free_bytes(5000), "Error writing file tvk.exe", 252},
-    {"write_fault_midway", failing_writes_after(5000), "Error writing file tvk.exe", 252},
+    // The user answers DOS's question with Fail: the configurator sees the write fail.
+    {"write_fault_midway", failing_writes_after(5000), "Error writing file tvk.exe", 252,
+     "Write fault error writing drive C\n", "f"},
 };
 
 void PrintTo(const FailingDrive& c, std::ostream* os) {
@@ -231,14 +236,17 @@ TEST_P(FailingDriveTest, KeepsTheOldFileWholeAndLeavesNothingBehind) {
   ConfiguratorRig rig;
   rig.put_driver(DriverBuild::kConfigured);
   const std::vector<uint8_t> before = rig.file("TVK.EXE");
+  const std::string answer =
+      *GetParam().answer ? std::string("type ") + GetParam().answer + "\nidle\n" : "";
   ConfiguratorRun run =
-      rig.run("run tvkcfg\nkey 1\nkey 0\ntype y\nidle\nscreen\n",
+      rig.run("run tvkcfg\nkey 1\nkey 0\ntype y\nidle\n" + answer + "screen\n",
               [](machine::Machine& m) { m.dos().drive().set_faults(GetParam().faults); });
   ASSERT_EQ(run.error, "");
   EXPECT_NE(
       run.output.find(std::string("Save changes to tvk.exe ? Y\n") + GetParam().message + "\n"),
       std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find(GetParam().critical_error), std::string::npos) << run.output;
   EXPECT_EQ(run.exit_code, GetParam().exit_code);
   EXPECT_EQ(rig.file("TVK.EXE"), before);
   EXPECT_EQ(rig.file_names(), kDeliveredNames);

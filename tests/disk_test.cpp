@@ -18,18 +18,18 @@ using testing_support::TestProgram;
 // Sectors in host memory; a sector nobody wrote reads as its LBA in every byte.
 class MemoryStore final : public machine::SectorStore {
  public:
-  bool read_sector(uint32_t lba, std::span<uint8_t, machine::kSectorSize> out) override {
-    if (lba == bad) return false;
+  uint8_t read_sector(uint32_t lba, std::span<uint8_t, machine::kSectorSize> out) override {
+    if (lba == bad) return machine::kDiskSectorNotFound;
     auto it = sectors.find(lba);
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = it != sectors.end() ? it->second[i] : static_cast<uint8_t>(lba);
     }
-    return true;
+    return machine::kDiskOk;
   }
-  bool write_sector(uint32_t lba, std::span<const uint8_t, machine::kSectorSize> in) override {
-    if (lba == bad) return false;
+  uint8_t write_sector(uint32_t lba, std::span<const uint8_t, machine::kSectorSize> in) override {
+    if (lba == bad) return machine::kDiskSectorNotFound;
     std::copy(in.begin(), in.end(), sectors[lba].begin());
-    return true;
+    return machine::kDiskOk;
   }
   std::map<uint32_t, std::array<uint8_t, machine::kSectorSize>> sectors;
   uint32_t bad = 0xFFFFFFFF;

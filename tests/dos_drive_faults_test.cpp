@@ -41,7 +41,11 @@ class DosDriveFaultsTest : public DosFixture {
   }
 };
 
+// A write fault is a critical error: with an INT 24h handler that answers "fail" the
+// write fails, and 59h names the write fault.
 TEST_F(DosDriveFaultsTest, WriteFaultFailsTheWriteWithCarry) {
+  program_.set(1, [](platform::Cpu& cpu) { cpu.set_al(3); });
+  testing_support::TestProgram::point_vector(*machine_, 0x24, program_.place_stub(*machine_, 1));
   DriveFaults faults;
   faults.write_fault_after = 600;
   dos().drive().set_faults(faults);
@@ -51,8 +55,10 @@ TEST_F(DosDriveFaultsTest, WriteFaultFailsTheWriteWithCarry) {
   EXPECT_EQ(first.ax, 512);
   Registers second = write_handle(h, std::vector<uint8_t>(512, 'b'));
   EXPECT_TRUE(second.carry());
-  EXPECT_EQ(second.ax, 0x001D);
+  EXPECT_EQ(second.ax, 0x0053);
+  EXPECT_EQ(int21(0x5900, 0).ax, 0x001D);
   int21(0x3E00, h);
+  EXPECT_EQ(read_host_file("NEW.TXT").size(), 512u);  // what was written before the fault
   EXPECT_EQ(read_host_file("OLD.TXT").size(), 12u);
 }
 

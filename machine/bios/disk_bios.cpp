@@ -12,11 +12,11 @@ namespace machine {
 
 namespace {
 constexpr uint8_t kFixedDisk = 0x80;
-constexpr uint8_t kStatusOk = 0x00;
-constexpr uint8_t kStatusBadCommand = 0x01;
-constexpr uint8_t kStatusSectorNotFound = 0x04;
-constexpr uint8_t kStatusTimeout = 0x80;
-constexpr uint8_t kStatusNotReady = 0xAA;
+constexpr uint8_t kStatusOk = kDiskOk;
+constexpr uint8_t kStatusBadCommand = kDiskBadCommand;
+constexpr uint8_t kStatusSectorNotFound = kDiskSectorNotFound;
+constexpr uint8_t kStatusTimeout = kDiskTimeout;
+constexpr uint8_t kStatusNotReady = kDiskNotReady;
 constexpr uint8_t kTypeFixedDisk = 0x03;
 constexpr uint8_t kMaxTransferSectors = 128;
 
@@ -59,9 +59,9 @@ uint8_t read_sectors(platform::Cpu& cpu, FixedDisk& disk) {
   const uint8_t count = cpu.al();
   std::array<uint8_t, kSectorSize> sector{};
   for (uint8_t i = 0; i < count; ++i) {
-    if (!disk.store()->read_sector(lba + i, sector)) {
+    if (uint8_t status = disk.store()->read_sector(lba + i, sector)) {
       cpu.set_al(i);
-      return kStatusSectorNotFound;
+      return status;
     }
     disk.count_read();
     cpu.write_block(cpu.es, static_cast<uint16_t>(cpu.bx + i * kSectorSize), sector);
@@ -76,9 +76,9 @@ uint8_t write_sectors(platform::Cpu& cpu, FixedDisk& disk) {
   std::array<uint8_t, kSectorSize> sector{};
   for (uint8_t i = 0; i < count; ++i) {
     cpu.read_block(cpu.es, static_cast<uint16_t>(cpu.bx + i * kSectorSize), sector);
-    if (!disk.store()->write_sector(lba + i, sector)) {
+    if (uint8_t status = disk.store()->write_sector(lba + i, sector)) {
       cpu.set_al(i);
-      return kStatusSectorNotFound;
+      return status;
     }
     disk.count_write();
   }

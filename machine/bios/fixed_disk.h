@@ -10,12 +10,26 @@ namespace machine {
 
 inline constexpr std::size_t kSectorSize = 512;
 
+// The status INT 13h returns in AH, as a fixed disk's BIOS reports it.
+enum DiskStatus : uint8_t {
+  kDiskOk = 0x00,
+  kDiskBadCommand = 0x01,
+  kDiskWriteProtected = 0x03,
+  kDiskSectorNotFound = 0x04,
+  kDiskDataError = 0x10,  // uncorrectable: the data could not be read
+  kDiskControllerFailure = 0x20,
+  kDiskSeekFailure = 0x40,
+  kDiskTimeout = 0x80,
+  kDiskNotReady = 0xAA,
+  kDiskWriteFault = 0xCC,
+};
+
 class SectorStore {
  public:
   virtual ~SectorStore() = default;
-  // Returns false for a sector that cannot be read or written.
-  virtual bool read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) = 0;
-  virtual bool write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) = 0;
+  // A DiskStatus: kDiskOk, or why the sector could not be read or written.
+  virtual uint8_t read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) = 0;
+  virtual uint8_t write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) = 0;
 };
 
 struct DiskGeometry {

@@ -68,9 +68,15 @@ class Dos {
   void set_exit_status(uint16_t status) { exit_status_ = status; }
   bool break_checking() const { return break_checking_; }
   void set_break_checking(bool on) { break_checking_ = on; }
-  // What function 59h reports: the last error a DOS function returned.
+  // What function 59h reports: the last error a DOS function returned. A function that
+  // failed because the critical error handler answered "fail" reports the device's own
+  // error, as DOS does.
   const ExtendedError& last_error() const { return last_error_; }
-  void set_last_error(const ExtendedError& e) { last_error_ = e; }
+  void set_last_error(const ExtendedError& e) {
+    last_error_ = e.code == kErrorFailOnCritical ? critical_error_ : e;
+  }
+  // The critical error INT 24h is told of; 59h reports it from then on.
+  void set_critical_error(const ExtendedError& e) { last_error_ = critical_error_ = e; }
 
   // Behaviour DOS offers that this machine does not model, each kind once, in the order
   // first met ("INT 21h AH=5Fh").
@@ -118,6 +124,7 @@ class Dos {
   uint32_t unique_names_ = 0;
   bool break_checking_ = false;
   ExtendedError last_error_;
+  ExtendedError critical_error_ = describe_error(kErrorFailOnCritical);
   std::vector<std::string> unmodelled_;
 };
 

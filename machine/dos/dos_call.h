@@ -18,18 +18,29 @@ struct DosCall {
   platform::Cpu& cpu;
   Dos& dos;
   Machine& machine;
+  // A write-protected disk refused a change of a directory: once the function has
+  // returned, DOS asks the critical error handler and makes the call again or fails it.
+  bool write_protected = false;
+  bool old_style = false;  // the function fails with AL=FFh rather than carry
 
   void fail(uint16_t error) {
     cpu.ax = error;
     cpu.set_carry(true);
     dos.set_last_error(describe_error(error));
+    write_protected = error == kErrorWriteProtect;
+    old_style = false;
   }
   // An old-style function's failure: AL=FFh, the reason kept for function 59h.
   void fail_old_style(uint16_t error) {
     cpu.set_al(0xFF);
     dos.set_last_error(describe_error(error));
+    write_protected = error == kErrorWriteProtect;
+    old_style = true;
   }
-  void succeed() { cpu.set_carry(false); }
+  void succeed() {
+    cpu.set_carry(false);
+    write_protected = false;
+  }
   // The function in AH (or its subfunction in AL) is not one this DOS offers: the answer
   // DOS gives for it, and a note in the machine's log of what it does not model.
   void unsupported();

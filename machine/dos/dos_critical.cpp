@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/bios/bios.h"
+#include "machine/bios/fixed_disk.h"
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_call.h"
@@ -15,10 +16,15 @@ namespace machine {
 
 namespace {
 constexpr uint8_t kDriveC = 2;
-constexpr uint8_t kCharacterDevice = 0x80;
-constexpr uint8_t kDataArea = 0x06;
-constexpr uint8_t kAllowedAnswers = 0x38;  // fail, retry and ignore
+constexpr uint8_t kFirstDeviceError = 0x13;  // DOS error of critical code 0
+
+// The bits of AH that INT 24h receives.
 constexpr uint8_t kWriting = 0x01;
+constexpr uint8_t kAreaShift = 1;
+constexpr uint8_t kFailAllowed = 0x08;
+constexpr uint8_t kRetryAllowed = 0x10;
+constexpr uint8_t kIgnoreAllowed = 0x20;
+constexpr uint8_t kCharacterDevice = 0x80;
 
 // Sets a byte of the kernel's data for as long as the scope lasts.
 class KernelByte {
@@ -52,18 +58,62 @@ const char* error_text(uint8_t code) {
 void write_text(platform::Cpu& cpu, Dos& dos, const std::string& text) {
   for (char ch : text) console_write(cpu, dos, static_cast<uint8_t>(ch));
 }
+
+// DOS lets a disk error be ignored only in a file's data: ignoring one in a directory
+// or the allocation table would leave the disk inconsistent.
+uint8_t handler_ah(const CriticalError& error) {
+  const bool disk = error.device == DosDevice::kDisk;
+  const bool ignorable = !disk || error.area == DiskArea::kData;
+  uint8_t ah = kFailAllowed | kRetryAllowed | (ignorable ? kIgnoreAllowed : 0);
+  if (error.writing) ah |= kWriting;
+  ah |= disk ? static_cast<uint8_t>(static_cast<uint8_t>(error.area) << kAreaShift)
+             : kCharacterDevice;
+  return ah;
+}
+
+// The shell stays: an abort while it (or no program) runs fails the function, and the
+// shell's command stops with its own message, back at the prompt.
+bool only_the_shell_runs(Dos& dos) {
+  return dos.running().empty() || dos.current_psp() == dos.shell_psp();
+}
 }  // namespace
 
+uint8_t critical_code_of_disk_status(uint8_t status) {
+  switch (status) {
+    case kDiskWriteProtected:
+      return kCriticalWriteProtect;
+    case kDiskTimeout:
+    case kDiskNotReady:
+      return kCriticalNotReady;
+    case kDiskDataError:
+      return kCriticalDataError;
+    case kDiskSeekFailure:
+      return kCriticalSeekError;
+    case kDiskSectorNotFound:
+      return kCriticalSectorNotFound;
+    case kDiskWriteFault:
+      return kCriticalWriteFault;
+    default:
+      return kCriticalGeneralFailure;
+  }
+}
+
+ExtendedError describe_critical_error(const CriticalError& error) {
+  ExtendedError e = describe_error(kFirstDeviceError + error.code);
+  e.locus = error.device == DosDevice::kDisk ? kLocusBlockDevice : kLocusSerialDevice;
+  return e;
+}
+
 CriticalAnswer raise_critical_error(platform::Cpu& cpu, Dos& dos, const CriticalError& error) {
-  const bool disk = error.device == DosDevice::kDisk;
+  const uint8_t ah = handler_ah(error);
   platform::FarPtr header = device_header_address(error.device);
   platform::Registers r;
-  r.set_ah(static_cast<uint8_t>((disk ? kDataArea : kCharacterDevice) | kAllowedAnswers |
-                                (error.writing ? kWriting : 0)));
-  r.set_al(disk ? kDriveC : 0);
+  r.set_ah(ah);
+  r.set_al(error.device == DosDevice::kDisk ? kDriveC : 0);
   r.di = error.code;
   r.bp = header.segment;
   r.si = header.offset;
+  dos.set_critical_error(describe_critical_error(error));
   uint8_t answer = 0;
   {
     Memory& memory = dos.machine().memory();
@@ -71,18 +121,26 @@ CriticalAnswer raise_critical_error(platform::Cpu& cpu, Dos& dos, const Critical
     KernelByte in_dos(memory, kInDosOffset, 0);
     answer = call_interrupt(cpu, 0x24, r).al();
   }
-  if (answer == static_cast<uint8_t>(CriticalAnswer::kAbort)) {
+  auto result = answer > static_cast<uint8_t>(CriticalAnswer::kFail)
+                    ? CriticalAnswer::kFail
+                    : static_cast<CriticalAnswer>(answer);
+  if (result == CriticalAnswer::kIgnore && (ah & kIgnoreAllowed) == 0) {
+    result = CriticalAnswer::kFail;
+  }
+  if (result == CriticalAnswer::kAbort) {
+    if (only_the_shell_runs(dos)) return CriticalAnswer::kFail;
     terminate_program(cpu, 0, kExitCriticalError);
   }
-  if (answer > static_cast<uint8_t>(CriticalAnswer::kFail)) return CriticalAnswer::kFail;
-  return static_cast<CriticalAnswer>(answer);
+  return result;
 }
 
-// What the command interpreter does on a PC: names the error and asks.
+// What the command interpreter does on a PC: names the error and asks for one of the
+// answers the error allows.
 void default_critical_error(platform::Cpu& cpu) {
   Dos& dos = machine_of(cpu).dos();
+  const uint8_t ah = cpu.ah();
   std::string where;
-  if ((cpu.ah() & kCharacterDevice) != 0) {
+  if ((ah & kCharacterDevice) != 0) {
     std::string name;
     for (uint16_t i = 0; i < 8; ++i) {
       char ch = static_cast<char>(cpu.read8(cpu.bp, static_cast<uint16_t>(cpu.si + 10 + i)));
@@ -95,9 +153,14 @@ void default_critical_error(platform::Cpu& cpu) {
   }
   write_text(cpu, dos,
              std::string("\r\n") + error_text(cpu.di & 0xFF) +
-                 ((cpu.ah() & kWriting) ? " writing " : " reading ") + where + "\r\n");
+                 ((ah & kWriting) ? " writing " : " reading ") + where + "\r\n");
+  std::string question = "Abort";
+  if (ah & kRetryAllowed) question += ", Retry";
+  if (ah & kIgnoreAllowed) question += ", Ignore";
+  if (ah & kFailAllowed) question += ", Fail";
+  question += "?";
   for (;;) {
-    write_text(cpu, dos, "Abort, Retry, Ignore, Fail?");
+    write_text(cpu, dos, question);
     uint8_t key = console_read(cpu, dos);
     if (key == 0) {
       console_read(cpu, dos);  // an extended key answers nothing
@@ -105,21 +168,26 @@ void default_critical_error(platform::Cpu& cpu) {
     }
     console_write(cpu, dos, key);
     write_text(cpu, dos, "\r\n\r\n");
+    std::optional<CriticalAnswer> answer;
     switch (key | 0x20) {
-      case 'i':
-        cpu.set_al(static_cast<uint8_t>(CriticalAnswer::kIgnore));
-        return;
-      case 'r':
-        cpu.set_al(static_cast<uint8_t>(CriticalAnswer::kRetry));
-        return;
       case 'a':
-        cpu.set_al(static_cast<uint8_t>(CriticalAnswer::kAbort));
-        return;
+        answer = CriticalAnswer::kAbort;
+        break;
+      case 'r':
+        if (ah & kRetryAllowed) answer = CriticalAnswer::kRetry;
+        break;
+      case 'i':
+        if (ah & kIgnoreAllowed) answer = CriticalAnswer::kIgnore;
+        break;
       case 'f':
-        cpu.set_al(static_cast<uint8_t>(CriticalAnswer::kFail));
-        return;
+        if (ah & kFailAllowed) answer = CriticalAnswer::kFail;
+        break;
       default:
         break;
+    }
+    if (answer) {
+      cpu.set_al(static_cast<uint8_t>(*answer));
+      return;
     }
   }
 }

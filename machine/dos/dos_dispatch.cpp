@@ -4,6 +4,7 @@
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
+#include "machine/dos/dos_critical.h"
 #include "machine/dos/process.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
@@ -68,6 +69,15 @@ void set_registers(platform::Cpu& cpu, const platform::Registers& r) {
   static_cast<platform::Registers&>(cpu) = r;
   cpu.flags = static_cast<uint16_t>((r.flags & ~platform::kInterruptFlag) | interrupt_flag);
 }
+// The critical error of a directory change refused by a write-protected disk: true
+// when the handler wants the call made again; otherwise the call fails.
+bool retry_after_write_protect(DosCall& call) {
+  call.write_protected = false;
+  CriticalError error{true, DosDevice::kDisk, kCriticalWriteProtect, DiskArea::kDirectory};
+  if (raise_critical_error(call.cpu, call.dos, error) == CriticalAnswer::kRetry) return true;
+  call.old_style ? call.fail_old_style(kErrorFailOnCritical) : call.fail(kErrorFailOnCritical);
+  return false;
+}
 }  // namespace
 
 void dos_service(platform::Cpu& cpu) {
@@ -83,6 +93,10 @@ void dos_service(platform::Cpu& cpu) {
         f(call);
       } else {
         call.unsupported();
+      }
+      if (call.write_protected && retry_after_write_protect(call)) {
+        set_registers(cpu, entry);
+        continue;
       }
       break;
     } catch (const CtrlBreakRaised&) {

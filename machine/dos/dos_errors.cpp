@@ -22,9 +22,10 @@ enum ErrorAction : uint8_t {
   kActionUser = 0x03,  // ask the user to correct the input
   kActionAbort = 0x04,
   kActionImmediateAbort = 0x05,
+  kActionIntervention = 0x07,  // retry once the user has done something (a disk, a tab)
 };
 
-constexpr std::array<ExtendedError, 22> kErrors = {{
+constexpr std::array<ExtendedError, 26> kErrors = {{
     {kErrorInvalidFunction, kClassApplication, kActionAbort, kLocusUnknown},
     {kErrorFileNotFound, kClassNotFound, kActionUser, kLocusBlockDevice},
     {kErrorPathNotFound, kClassNotFound, kActionUser, kLocusBlockDevice},
@@ -40,7 +41,11 @@ constexpr std::array<ExtendedError, 22> kErrors = {{
     {kErrorInvalidData, kClassBadFormat, kActionAbort, kLocusUnknown},
     {kErrorInvalidDrive, kClassNotFound, kActionUser, kLocusBlockDevice},
     {kErrorNoMoreFiles, kClassNotFound, kActionUser, kLocusBlockDevice},
-    {kErrorNotReady, kClassHardware, kActionRetry, kLocusSerialDevice},
+    {kErrorWriteProtect, kClassMedia, kActionIntervention, kLocusBlockDevice},
+    {kErrorNotReady, kClassHardware, kActionIntervention, kLocusSerialDevice},
+    {kErrorDataError, kClassMedia, kActionAbort, kLocusBlockDevice},
+    {kErrorSeek, kClassMedia, kActionRetry, kLocusBlockDevice},
+    {kErrorSectorNotFound, kClassMedia, kActionAbort, kLocusBlockDevice},
     {kErrorPrinterOutOfPaper, kClassHardware, kActionRetry, kLocusSerialDevice},
     {kErrorWriteFault, kClassMedia, kActionAbort, kLocusBlockDevice},
     {kErrorReadFault, kClassMedia, kActionAbort, kLocusBlockDevice},

@@ -133,7 +133,9 @@ void delete_files(DosCall& c) {  // 13h: every match that can go; AL=FFh when no
   for (const DriveEntry& e :
        matching(c.dos.drive().listing(current_host_directory(c)), fcb_name(fcb), 0)) {
     if (e.read_only || e.directory || is_open(c, e)) continue;
-    if (c.dos.drive().remove_file(resolve_entry(c, e.name)) == kDosOk) any = true;
+    uint16_t error = c.dos.drive().remove_file(resolve_entry(c, e.name));
+    if (error == kErrorWriteProtect) return c.fail_old_style(error);
+    if (error == kDosOk) any = true;
   }
   if (!any) return c.fail_old_style(kErrorFileNotFound);
   c.cpu.set_al(0x00);
@@ -167,7 +169,9 @@ void rename_files(DosCall& c) {  // 17h: old name at 01h, new name at 11h
     if (e.read_only || e.directory || !valid || *valid != target || is_open(c, e)) continue;
     ResolvedPath to = resolve_entry(c, target);
     if (to.error || to.exists || to.device != DeviceKind::kNone) continue;
-    if (c.dos.drive().rename(resolve_entry(c, e.name), to) == kDosOk) any = true;
+    uint16_t error = c.dos.drive().rename(resolve_entry(c, e.name), to);
+    if (error == kErrorWriteProtect) return c.fail_old_style(error);
+    if (error == kDosOk) any = true;
   }
   if (!any) return c.fail_old_style(kErrorFileNotFound);
   c.cpu.set_al(0x00);

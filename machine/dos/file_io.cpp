@@ -9,6 +9,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
+#include "machine/dos/dos_critical.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/printer_device.h"
 #include "machine/machine.h"
@@ -19,9 +20,11 @@ namespace {
 constexpr uint8_t kDiskRead = 0x02;
 constexpr uint8_t kDiskWrite = 0x03;
 constexpr uint8_t kFixedDisk = 0x80;
+constexpr std::array<uint8_t, kSectorSize> kZeroSector{};
 
-// One sector between the disk and DOS's sector buffer, by INT 13h with its CHS address.
-bool transfer_sector(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lba) {
+// One sector between the disk and DOS's sector buffer, by INT 13h with its CHS address;
+// the INT 13h status.
+uint8_t transfer_sector_once(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lba) {
   const DiskGeometry& g = dos.machine().disk().geometry();
   uint32_t per_cylinder = uint32_t{g.heads} * g.sectors;
   uint32_t cylinder = lba / per_cylinder;
@@ -33,7 +36,20 @@ bool transfer_sector(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lb
   r.dx = static_cast<uint16_t>(head << 8 | kFixedDisk);
   r.es = dos.sector_buffer_segment();
   r.bx = 0;
-  return !call_interrupt(cpu, 0x13, r).carry();
+  platform::Registers out = call_interrupt(cpu, 0x13, r);
+  return out.carry() ? std::max<uint8_t>(out.ah(), 1) : uint8_t{kDiskOk};
+}
+
+// A sector of file data moved, or the disk's failure taken to the critical error
+// handler: 0 when it moved (or its failure was ignored), kErrorFailOnCritical when the
+// handler failed it.
+uint16_t transfer_sector(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lba) {
+  return attempt_with_critical_errors(cpu, dos, [&]() -> std::optional<CriticalError> {
+    uint8_t status = transfer_sector_once(cpu, dos, function, lba);
+    if (status == kDiskOk) return std::nullopt;
+    return CriticalError{function == kDiskWrite, DosDevice::kDisk,
+                         critical_code_of_disk_status(status), DiskArea::kData};
+  });
 }
 
 uint32_t sector_of(int slot, uint32_t position) {
@@ -93,9 +109,9 @@ TransferResult read_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    if (!transfer_sector(cpu, dos, kDiskRead, sector_of(slot, position))) {
+    if (uint16_t error = transfer_sector(cpu, dos, kDiskRead, sector_of(slot, position))) {
       f.position += done;
-      return {kErrorReadFault, static_cast<uint16_t>(done)};
+      return {error, static_cast<uint16_t>(done)};
     }
     cpu.move_block({buffer, static_cast<uint16_t>(within)}, advance(to, done),
                    static_cast<uint16_t>(chunk));
@@ -124,6 +140,7 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     uint32_t growth = f.position + total - std::max(f.size, f.position);
     total -= growth - static_cast<uint32_t>(dos.drive().room_for(growth));
   }
+  const uint32_t size_before = f.size;
   f.size = std::max(f.size, f.position + total);  // recorded first: sector writes may fill it
   const uint16_t buffer = dos.sector_buffer_segment();
   uint32_t done = 0;
@@ -133,15 +150,19 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
     uint32_t lba = sector_of(slot, position);
     bool whole = within == 0 && chunk == kSectorSize;
-    if (!whole && !transfer_sector(cpu, dos, kDiskRead, lba)) {
-      f.position += done;
-      return {kErrorWriteFault, static_cast<uint16_t>(done)};
+    // A sector that starts at or past the old end holds nothing to keep: it is not read.
+    bool fresh = position - within >= size_before;
+    if (!whole && fresh) cpu.write_block(buffer, 0, kZeroSector);
+    uint16_t error = whole || fresh ? uint16_t{kDosOk} : transfer_sector(cpu, dos, kDiskRead, lba);
+    if (!error) {
+      cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
+                     static_cast<uint16_t>(chunk));
+      error = transfer_sector(cpu, dos, kDiskWrite, lba);
     }
-    cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
-                   static_cast<uint16_t>(chunk));
-    if (!transfer_sector(cpu, dos, kDiskWrite, lba)) {
+    if (error) {  // the file holds what was written before the failure
       f.position += done;
-      return {kErrorWriteFault, static_cast<uint16_t>(done)};
+      f.size = std::max(size_before, f.position);
+      return {error, static_cast<uint16_t>(done)};
     }
     done += chunk;
   }
@@ -159,7 +180,7 @@ bool read_file_bytes(platform::Cpu& cpu, Dos& dos, int slot, uint32_t position,
     uint32_t at = position + static_cast<uint32_t>(done);
     uint32_t within = at % kSectorSize;
     std::size_t chunk = std::min<std::size_t>(kSectorSize - within, out.size() - done);
-    if (!transfer_sector(cpu, dos, kDiskRead, sector_of(slot, at))) return false;
+    if (transfer_sector(cpu, dos, kDiskRead, sector_of(slot, at)) != kDosOk) return false;
     cpu.read_block(buffer, static_cast<uint16_t>(within), out.subspan(done, chunk));
     done += chunk;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/dos/host_drive.h"
+
 namespace machine {
 
 std::optional<int> FileTable::free_slot() const {
@@ -34,21 +36,38 @@ OpenFile* FileTable::file_at(uint32_t lba, uint64_t& offset) {
   return &f;
 }
 
-bool FileTable::read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) {
+namespace {
+uint8_t status_of(DiskFault fault) {
+  switch (fault) {
+    case DiskFault::kNotReady:
+      return kDiskNotReady;
+    case DiskFault::kWriteProtected:
+      return kDiskWriteProtected;
+    case DiskFault::kNone:
+      break;
+  }
+  return kDiskOk;
+}
+}  // namespace
+
+uint8_t FileTable::read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) {
   std::fill(out.begin(), out.end(), 0);
   uint64_t offset = 0;
   OpenFile* f = file_at(lba, offset);
-  if (!f) return false;
-  return f->host_file.read_at(offset, out).has_value();  // bytes past the end stay zero
+  if (!f) return kDiskSectorNotFound;
+  if (uint8_t fault = status_of(f->host_file.drive()->take_access_fault(false))) return fault;
+  // Bytes past the end stay zero; a host that cannot read the file gives a data error.
+  return f->host_file.read_at(offset, out) ? kDiskOk : kDiskDataError;
 }
 
-bool FileTable::write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) {
+uint8_t FileTable::write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) {
   uint64_t offset = 0;
   OpenFile* f = file_at(lba, offset);
-  if (!f) return false;
-  if (offset >= f->size) return true;  // beyond the recorded size: nothing to keep
+  if (!f) return kDiskSectorNotFound;
+  if (uint8_t fault = status_of(f->host_file.drive()->take_access_fault(true))) return fault;
+  if (offset >= f->size) return kDiskOk;  // beyond the recorded size: nothing to keep
   std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(kSectorSize, f->size - offset));
-  return f->host_file.write_at(offset, in.first(count));
+  return f->host_file.write_at(offset, in.first(count)) ? kDiskOk : kDiskWriteFault;
 }
 
 }  // namespace machine

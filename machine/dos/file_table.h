@@ -63,8 +63,8 @@ class FileTable final : public SectorStore {
     return kFirstFileSector + static_cast<uint32_t>(slot) * kSectorsPerFile;
   }
 
-  bool read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) override;
-  bool write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) override;
+  uint8_t read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) override;
+  uint8_t write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) override;
 
  private:
   // The open file and byte offset behind a sector, if any.

@@ -100,6 +100,7 @@ HostOpen HostDrive::create_file(const ResolvedPath& p) const {
   if (p.exists && (p.entry.inaccessible || p.entry.directory || p.entry.link)) {
     return refused(kErrorAccessDenied);
   }
+  if (faults_.write_protected) return refused(kErrorWriteProtect);
   if (!p.exists && faults_.refuse_new_entries) return refused(kErrorAccessDenied);
   auto parent = inside(p.parent_host);
   if (!parent) return refused(kErrorPathNotFound);
@@ -116,6 +117,7 @@ HostOpen HostDrive::create_file(const ResolvedPath& p) const {
 
 uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) const {
   if (!from.exists || from.entry.inaccessible || to.exists) return kErrorAccessDenied;
+  if (faults_.write_protected) return kErrorWriteProtect;
   if (faults_.refuse_new_entries) return kErrorAccessDenied;
   auto from_parent = inside(from.parent_host);
   auto to_parent = inside(to.parent_host);
@@ -139,6 +141,7 @@ uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) con
 uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
   if (!p.exists) return kErrorFileNotFound;
   if (p.entry.inaccessible || p.entry.directory || p.entry.read_only) return kErrorAccessDenied;
+  if (faults_.write_protected) return kErrorWriteProtect;
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
   // Removing a link removes the link, never what it points at.
@@ -149,6 +152,7 @@ uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
 
 uint16_t HostDrive::set_read_only(const DriveEntry& entry, bool read_only) const {
   if (entry.inaccessible || entry.directory) return kErrorAccessDenied;
+  if (faults_.write_protected) return kErrorWriteProtect;
   auto real = inside(entry.host);
   if (!real) return kErrorAccessDenied;
   struct stat st {};
@@ -255,6 +259,7 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
 
 uint16_t HostDrive::make_directory(const ResolvedPath& p) const {
   if (p.exists) return kErrorAccessDenied;
+  if (faults_.write_protected) return kErrorWriteProtect;
   if (faults_.refuse_new_entries) return kErrorAccessDenied;
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
@@ -268,6 +273,7 @@ uint16_t HostDrive::remove_directory(const ResolvedPath& p) const {
   if (p.root || p.entry.inaccessible || !p.entry.directory || p.entry.link) {
     return kErrorAccessDenied;
   }
+  if (faults_.write_protected) return kErrorWriteProtect;
   auto parent = inside(p.parent_host);
   if (!parent) return kErrorPathNotFound;
   // rmdir itself refuses a folder that holds anything and never follows a link.
@@ -317,6 +323,17 @@ bool HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
     *faults_.free_bytes -= growth;
   }
   return true;
+}
+
+DiskFault HostDrive::take_access_fault(bool writing) const {
+  if (faults_.not_ready_accesses > 0 && faults_.ready_accesses > 0) {
+    --faults_.ready_accesses;
+  } else if (faults_.not_ready_accesses > 0) {
+    --faults_.not_ready_accesses;
+    return DiskFault::kNotReady;
+  }
+  if (writing && faults_.write_protected) return DiskFault::kWriteProtected;
+  return DiskFault::kNone;
 }
 
 }  // namespace machine

@@ -89,7 +89,18 @@ struct DriveFaults {
   // Files and folders are refused new names (create, create new, unique, make
   // directory, rename), as by a folder the user may not write to.
   bool refuse_new_entries = false;
+  // The disk is write-protected: every write of file data and every change of a
+  // directory (a new, renamed or deleted entry) is refused, as by a disk's write tab.
+  bool write_protected = false;
+  // The drive is not ready for `not_ready_accesses` disk accesses (sectors of file data
+  // read or written) once `ready_accesses` more have gone through, then ready again: a
+  // drive whose door is opened, and closed while DOS waits.
+  uint32_t ready_accesses = 0;
+  uint32_t not_ready_accesses = 0;
 };
+
+// What a drive that faults on purpose does to one disk access.
+enum class DiskFault : uint8_t { kNone, kNotReady, kWriteProtected };
 
 struct DriveSpace {
   uint64_t total_bytes = 0;
@@ -153,6 +164,11 @@ class HostDrive {
   // Accounts a data write of `bytes` growing files by `growth`; false when the drive
   // faults it.
   bool take_write(uint64_t bytes, uint64_t growth) const;
+  // The fault, if any, that meets the next sector read or write; a not-ready access is
+  // counted off.
+  DiskFault take_access_fault(bool writing) const;
+  // Whether changes of directories are refused as on a write-protected disk.
+  bool write_protected() const { return faults_.write_protected; }
 
  private:
   // The canonical form of a host path, when it lies inside the drive.

@@ -32,6 +32,7 @@ class HostFile {
   HostFile& operator=(const HostFile&) = delete;
 
   bool is_open() const { return descriptor_ >= 0; }
+  const HostDrive* drive() const { return drive_; }
   const HostFileId& id() const { return id_; }
 
   // Bytes at `offset` into `out`; bytes past the host file's end are left untouched.

@@ -3,7 +3,6 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_critical.h"
-#include "machine/dos/dos_errors.h"
 
 namespace machine {
 
@@ -22,22 +21,14 @@ std::optional<uint8_t> status_error(uint8_t status) {
 }  // namespace
 
 uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch) {
-  for (;;) {
+  return attempt_with_critical_errors(cpu, dos, [&]() -> std::optional<CriticalError> {
     platform::Registers r;
     r.ax = ch;  // AH=00h print
     r.dx = 0;   // LPT1
     auto error = status_error(call_interrupt(cpu, 0x17, r).ah());
-    if (!error) return kDosOk;
-    switch (raise_critical_error(cpu, dos, {true, DosDevice::kPrinter, *error})) {
-      case CriticalAnswer::kRetry:
-        continue;
-      case CriticalAnswer::kIgnore:
-        return kDosOk;
-      default:
-        dos.set_last_error(describe_error(kErrorFailOnCritical));
-        return kErrorFailOnCritical;
-    }
-  }
+    if (!error) return std::nullopt;
+    return CriticalError{true, DosDevice::kPrinter, *error};
+  });
 }
 
 }  // namespace machine
