@@ -1,5 +1,8 @@
-// The memory control block chain: its layout after boot and INT 21h 48h, 49h, 4Ah.
+// The memory control block chain: its layout after boot and INT 21h 48h, 49h, 4Ah, and
+// the allocation strategy of 58h.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "machine/dos/dos_layout.h"
 #include "support/dos_fixture.h"
@@ -114,6 +117,78 @@ TEST_F(DosMemoryTest, AGrowThatCannotBeMetLeavesTheBlockAsLargeAsPossible) {
   ASSERT_TRUE(block.has_value());
   EXPECT_EQ(uint16_t{block->header.size}, 0x0010);  // a copy: the field is packed
   EXPECT_EQ(block->mcb + 1u + block->header.size + 1u, b.ax + 0u);
+}
+
+struct StrategyCase {
+  const char* name;
+  uint16_t strategy;
+  int hole;  // where 48h puts the block: 0 the low hole, 1 the small hole, 2 the top
+};
+
+class AllocationStrategyTest : public DosMemoryTest,
+                               public ::testing::WithParamInterface<StrategyCase> {
+ protected:
+  uint16_t allocate(uint16_t paragraphs) {
+    platform::Registers r = int21(0x4800, paragraphs);
+    EXPECT_FALSE(r.carry());
+    return r.ax;
+  }
+  void release(uint16_t segment) {
+    platform::Registers f;
+    f.ax = 0x4900;
+    f.es = segment;
+    EXPECT_FALSE(int21(f).carry());
+  }
+};
+
+// Free memory: a hole of 40h paragraphs, one of 20h higher up, and the rest up to 640 KiB.
+TEST_P(AllocationStrategyTest, AllocationTakesTheBlockTheStrategyChooses) {
+  const StrategyCase& c = GetParam();
+  const uint16_t low = allocate(0x40);
+  allocate(0x10);
+  const uint16_t small = allocate(0x20);
+  allocate(0x10);
+  release(low);
+  release(small);
+  EXPECT_FALSE(int21(0x5801, c.strategy).carry());
+  EXPECT_EQ(int21(0x5800).ax, c.strategy);
+  const uint16_t got = allocate(0x18);
+  const uint16_t expected[] = {low, small, static_cast<uint16_t>(0xA000 - 0x18)};
+  EXPECT_EQ(got, expected[c.hole]);
+  auto block = dos().arena().block_of(got);
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(uint16_t{block->header.size}, 0x18);
+  EXPECT_EQ(uint16_t{block->header.owner}, dos().current_psp());
+  EXPECT_TRUE(dos().arena().walk().has_value());  // the chain still holds together
+  release(got);
+  EXPECT_EQ(largest(), 0xA000 - 1 - chain().back()[0]);  // the top merged back whole
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, AllocationStrategyTest,
+                         ::testing::Values(StrategyCase{"FirstFit", 0x00, 0},
+                                           StrategyCase{"BestFit", 0x01, 1},
+                                           StrategyCase{"LastFit", 0x02, 2},
+                                           StrategyCase{"BestFitUpperFirst", 0x41, 1},
+                                           StrategyCase{"LastFitUpperOnly", 0x82, 2}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(DosMemoryTest, StrategyAndUpperMemoryLinkAnswerAsWithoutUpperMemory) {
+  EXPECT_EQ(int21(0x5800).ax, 0x0000);  // first fit at boot
+  for (uint16_t bad : {0x0003, 0x00C0, 0x0010, 0x0100}) {
+    platform::Registers r = int21(0x5801, bad);
+    EXPECT_TRUE(r.carry()) << bad;
+    EXPECT_EQ(r.ax, 0x0001) << bad;
+  }
+  EXPECT_EQ(int21(0x5800).ax, 0x0000);  // unchanged
+  platform::Registers link = int21(0x5802);
+  EXPECT_FALSE(link.carry());
+  EXPECT_EQ(link.al(), 0x00);                   // not linked
+  EXPECT_FALSE(int21(0x5803, 0x0000).carry());  // unlinking what is not linked
+  platform::Registers linked = int21(0x5803, 0x0001);
+  EXPECT_TRUE(linked.carry());  // no upper memory to link
+  EXPECT_EQ(linked.ax, 0x0001);
+  EXPECT_TRUE(int21(0x5804).carry());
+  EXPECT_EQ(dos().unmodelled().back(), "INT 21h AX=5804h");
 }
 
 }  // namespace

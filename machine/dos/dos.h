@@ -66,6 +66,10 @@ class Dos {
   // Exit code (AL) and how the program ended (AH: 0 normal, 3 resident), for AH=4Dh.
   uint16_t exit_status() const { return exit_status_; }
   void set_exit_status(uint16_t status) { exit_status_ = status; }
+  // The allocation strategy of function 58h, as a program set it: the fit in bits 0-1,
+  // and the upper memory bits (40h, 80h) that change nothing on a PC without any.
+  uint8_t allocation_strategy() const { return allocation_strategy_; }
+  void set_allocation_strategy(uint8_t strategy) { allocation_strategy_ = strategy; }
   bool break_checking() const { return break_checking_; }
   void set_break_checking(bool on) { break_checking_ = on; }
   // What function 59h reports: the last error a DOS function returned. A function that
@@ -123,6 +127,7 @@ class Dos {
   uint16_t exit_status_ = 0;
   uint32_t unique_names_ = 0;
   bool break_checking_ = false;
+  uint8_t allocation_strategy_ = 0;
   ExtendedError last_error_;
   ExtendedError critical_error_ = describe_error(kErrorFailOnCritical);
   std::vector<std::string> unmodelled_;

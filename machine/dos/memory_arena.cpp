@@ -70,30 +70,45 @@ void MemoryArena::merge_free_blocks() {
   }
 }
 
-ArenaResult MemoryArena::allocate(uint16_t paragraphs, uint16_t owner) {
+ArenaResult MemoryArena::allocate(uint16_t paragraphs, uint16_t owner, FitStrategy strategy) {
   merge_free_blocks();
   auto blocks = walk();
   if (!blocks) return {kErrorArenaTrashed, 0, 0};
   uint16_t largest = 0;
+  ArenaBlock* chosen = nullptr;
   for (ArenaBlock& b : *blocks) {
     if (b.header.owner != kMcbOwnerFree) continue;
     largest = std::max<uint16_t>(largest, uint16_t{b.header.size});
     if (b.header.size < paragraphs) continue;
-    if (b.header.size > paragraphs) {
-      MemoryControlBlock rest{};
-      rest.type = b.header.type;
-      rest.owner = kMcbOwnerFree;
-      rest.size = static_cast<uint16_t>(b.header.size - paragraphs - 1);
-      write(static_cast<uint16_t>(b.mcb + 1 + paragraphs), rest);
-      b.header.type = kMcbMiddle;
-      b.header.size = paragraphs;
-    }
-    b.header.owner = owner;
-    std::fill(std::begin(b.header.name), std::end(b.header.name), '\0');
-    write(b.mcb, b.header);
-    return {kDosOk, b.segment(), 0};
+    const bool better = chosen == nullptr || strategy == FitStrategy::kLast ||
+                        (strategy == FitStrategy::kBest && b.header.size < chosen->header.size);
+    if (better) chosen = &b;
+    if (strategy == FitStrategy::kFirst) break;
   }
-  return {kErrorInsufficientMemory, 0, largest};
+  if (!chosen) return {kErrorInsufficientMemory, 0, largest};
+  ArenaBlock b = *chosen;
+  if (b.header.size > paragraphs) {
+    const auto rest_size = static_cast<uint16_t>(b.header.size - paragraphs - 1);
+    MemoryControlBlock split{};
+    if (strategy == FitStrategy::kLast) {  // the free rest stays below the new block
+      split = b.header;
+      split.size = rest_size;
+      split.type = kMcbMiddle;
+      write(b.mcb, split);
+      b.mcb = static_cast<uint16_t>(b.mcb + 1 + rest_size);
+    } else {
+      split.type = b.header.type;
+      split.owner = kMcbOwnerFree;
+      split.size = rest_size;
+      write(static_cast<uint16_t>(b.mcb + 1 + paragraphs), split);
+      b.header.type = kMcbMiddle;
+    }
+    b.header.size = paragraphs;
+  }
+  b.header.owner = owner;
+  std::fill(std::begin(b.header.name), std::end(b.header.name), '\0');
+  write(b.mcb, b.header);
+  return {kDosOk, b.segment(), 0};
 }
 
 uint16_t MemoryArena::release(uint16_t segment) {

@@ -1,4 +1,5 @@
-// The memory control block chain in simulated memory: allocation (first fit), release,
+// The memory control block chain in simulated memory: allocation (first, best or last
+// fit), release,
 // resizing and the walk that the `mem` command and the loader rely on. The arena works
 // on memory directly, so that a process's clean-up can run while a termination unwinds.
 #pragma once
@@ -19,6 +20,11 @@ struct ArenaBlock {
   uint16_t segment() const { return static_cast<uint16_t>(mcb + 1); }
 };
 
+// Which free block an allocation takes (function 58h sets it for 48h): the lowest that
+// fits, the smallest that fits, or the highest that fits (the block then comes from its
+// top end).
+enum class FitStrategy : uint8_t { kFirst = 0, kBest = 1, kLast = 2 };
+
 struct ArenaResult {
   uint16_t error = 0;    // a DosError, 0 on success
   uint16_t segment = 0;  // the block, on success
@@ -35,7 +41,8 @@ class MemoryArena {
   std::optional<std::vector<ArenaBlock>> walk() const;
   std::optional<ArenaBlock> block_of(uint16_t segment) const;
 
-  ArenaResult allocate(uint16_t paragraphs, uint16_t owner);
+  ArenaResult allocate(uint16_t paragraphs, uint16_t owner,
+                       FitStrategy strategy = FitStrategy::kFirst);
   uint16_t release(uint16_t segment);
   // A grow beyond what follows the block fails with kErrorInsufficientMemory and leaves
   // the block as large as it could be made.
