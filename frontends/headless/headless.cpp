@@ -6,8 +6,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/headless/script_runner.h"
-#include "frontends/printer_file.h"
-#include "frontends/unmodelled_file.h"
+#include "frontends/session_files.h"
 #include "machine/dos/dos.h"
 #include "machine/fault.h"
 #include "machine/machine.h"
@@ -72,13 +71,8 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
   constexpr uint64_t kScriptDriveBytes = uint64_t{2} << 30;
   machine.dos().drive().set_reported_space(
       machine::DriveSpace{kScriptDriveBytes, kScriptDriveBytes});
-  UnmodelledFile unmodelled;
-  if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
-    err << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
-    return kExitScriptError;
-  }
-  std::optional<PrinterFile> printer_file;
-  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+  SessionFiles files;
+  if (auto error = files.open(options, machine)) {
     err << "tavrik: " << *error << "\n";
     return kExitScriptError;
   }

@@ -2,24 +2,18 @@
 
 #include <iostream>
 
-#include "frontends/printer_file.h"
 #include "frontends/real_time_pace.h"
+#include "frontends/session_files.h"
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_host.h"
-#include "frontends/unmodelled_file.h"
 #include "machine/machine.h"
 
 namespace frontends::terminal {
 
 int run_terminal(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
   machine::Machine machine(machine_config(options, host_local_time()), programs);
-  UnmodelledFile unmodelled;
-  if (options.unmodelled_log && !unmodelled.open(*options.unmodelled_log, machine)) {
-    std::cerr << "tavrik: cannot write " << options.unmodelled_log->string() << "\n";
-    return 2;
-  }
-  std::optional<PrinterFile> printer_file;
-  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+  SessionFiles files;
+  if (auto error = files.open(options, machine)) {
     std::cerr << "tavrik: " << *error << "\n";
     return 2;
   }

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "frontends/printer_file.h"
 #include "frontends/real_time_pace.h"
+#include "frontends/session_files.h"
 #include "frontends/window/window_host.h"
 #include "machine/machine.h"
 
@@ -11,8 +11,8 @@ namespace frontends::window {
 
 int run_window(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
   machine::Machine machine(machine_config(options, host_local_time()), programs);
-  std::optional<PrinterFile> printer_file;
-  if (auto error = attach_printer_file(printer_file, options.printer, machine.printer())) {
+  SessionFiles files;
+  if (auto error = files.open(options, machine)) {
     std::cerr << "tavrik: " << *error << "\n";
     return 2;
   }
