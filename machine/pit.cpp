@@ -41,6 +41,10 @@ std::optional<Tone> Pit::sounding_tone() const {
 
 uint8_t Pit::port_in(uint16_t port) {
   if (port == 0x61) return port_peek(port);
+  if (port == 0x43) {  // the mode register is write-only
+    if (unmodelled_) unmodelled_->note("PIT: read of the mode port 43h (reads FFh)");
+    return port_peek(port);
+  }
   Channel& c = channels_[port & 3];
   uint16_t value = c.latched ? *c.latched : current_count(c);
   uint8_t result;

@@ -233,4 +233,12 @@ TEST_F(GuestCpuTest, UnmodelledPortsAndServicesAreLoggedOncePerKind) {
   EXPECT_EQ(logged("INT 16h AH=55h: function not supported"), 1u);
 }
 
+TEST_F(GuestCpuTest, ReadingThePitModePortGivesFfh) {
+  // IN AL,43h; MOV BL,AL; IRET. (The mode port once indexed a fourth counter that is not
+  // there, writing past the timer's counters.)
+  place_guest(0x6B, 0x0000, {0xE4, 0x43, 0x88, 0xC3, 0xCF});
+  EXPECT_EQ(run(0x6B).bx & 0xFF, 0xFF);
+  EXPECT_EQ(logged("PIT: read of the mode port 43h (reads FFh)"), 1u);
+}
+
 }  // namespace
