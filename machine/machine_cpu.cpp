@@ -16,39 +16,6 @@ Machine& machine_of(platform::Cpu& cpu) {
   return static_cast<MachineCpu&>(cpu).machine();
 }
 
-uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
-  uint8_t v = machine_->memory().read(linear(seg, off));
-  machine_->charge(*this, kAccessClocks);
-  return v;
-}
-
-uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
-  Memory& m = machine_->memory();
-  // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
-  uint16_t v =
-      off != 0xFFFF
-          ? m.read16(linear(seg, off))
-          : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, next(off))) << 8));
-  machine_->charge(*this, kAccessClocks);
-  return v;
-}
-
-void MachineCpu::write8(uint16_t seg, uint16_t off, uint8_t value) {
-  machine_->memory().write(linear(seg, off), value);
-  machine_->charge(*this, kAccessClocks);
-}
-
-void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
-  Memory& m = machine_->memory();
-  if (off != 0xFFFF) {
-    m.write16(linear(seg, off), value);
-  } else {
-    m.write(linear(seg, off), static_cast<uint8_t>(value));
-    m.write(linear(seg, next(off)), static_cast<uint8_t>(value >> 8));
-  }
-  machine_->charge(*this, kAccessClocks);
-}
-
 namespace {
 // Bytes from `off` to the end of its segment: an offset wraps to 0 there, as the
 // string instructions' SI and DI do.
@@ -132,29 +99,11 @@ uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
   return before;
 }
 
-uint8_t MachineCpu::in8(uint16_t port) {
-  uint8_t v = machine_->io().in(port);
-  machine_->charge(*this, kAccessClocks);
-  return v;
-}
-
 uint16_t MachineCpu::in16(uint16_t port) {
   uint8_t lo = machine_->io().in(port);
   uint8_t hi = machine_->io().in(static_cast<uint16_t>(port + 1));
   machine_->charge(*this, kAccessClocks);
   return static_cast<uint16_t>(lo | (hi << 8));
-}
-
-void MachineCpu::out8(uint16_t port, uint8_t value) {
-  machine_->io().out(port, value);
-  machine_->charge(*this, kAccessClocks);
-}
-
-void MachineCpu::out16(uint16_t port, uint16_t value) {
-  // OUT DX,AX: low byte to the port, high byte to the next one (index/data pairs).
-  machine_->io().out(port, static_cast<uint8_t>(value));
-  machine_->io().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-  machine_->charge(*this, kAccessClocks);
 }
 
 void MachineCpu::interrupt(uint8_t vector) {

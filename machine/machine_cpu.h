@@ -5,11 +5,10 @@
 #include <array>
 #include <optional>
 
+#include "machine/machine.h"
 #include "platform/cpu.h"
 
 namespace machine {
-
-class Machine;
 
 class MachineCpu final : public platform::Cpu {
  public:
@@ -19,6 +18,9 @@ class MachineCpu final : public platform::Cpu {
 
   Machine& machine() const { return *machine_; }
 
+  // The byte, word and port accesses are defined below, in this header: the machine's
+  // own firmware reaches them through MachineCpu (a final class), inlined, on every
+  // character it prints.
   uint8_t read8(uint16_t seg, uint16_t off) override;
   uint16_t read16(uint16_t seg, uint16_t off) override;
   void write8(uint16_t seg, uint16_t off, uint8_t value) override;
@@ -66,5 +68,62 @@ class MachineCpu final : public platform::Cpu {
 
 // The machine behind a context that a machine routine receives.
 Machine& machine_of(platform::Cpu& cpu);
+
+// The context a machine routine receives, as what it is: every Cpu the machine hands out
+// is a MachineCpu.
+inline MachineCpu& machine_cpu(platform::Cpu& cpu) {
+  return static_cast<MachineCpu&>(cpu);
+}
+
+inline uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
+  const uint8_t v = machine_->memory().read(linear(seg, off));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+inline uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
+  Memory& m = machine_->memory();
+  // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
+  const uint16_t v =
+      off != 0xFFFF
+          ? m.read16(linear(seg, off))
+          : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, 0)) << 8));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+inline void MachineCpu::write8(uint16_t seg, uint16_t off, uint8_t value) {
+  machine_->memory().write(linear(seg, off), value);
+  machine_->charge(*this, kAccessClocks);
+}
+
+inline void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
+  Memory& m = machine_->memory();
+  if (off != 0xFFFF) {
+    m.write16(linear(seg, off), value);
+  } else {
+    m.write(linear(seg, off), static_cast<uint8_t>(value));
+    m.write(linear(seg, 0), static_cast<uint8_t>(value >> 8));
+  }
+  machine_->charge(*this, kAccessClocks);
+}
+
+inline uint8_t MachineCpu::in8(uint16_t port) {
+  const uint8_t v = machine_->io().in(port);
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+inline void MachineCpu::out8(uint16_t port, uint8_t value) {
+  machine_->io().out(port, value);
+  machine_->charge(*this, kAccessClocks);
+}
+
+inline void MachineCpu::out16(uint16_t port, uint16_t value) {
+  // OUT DX,AX: low byte to the port, high byte to the next one (index/data pairs).
+  machine_->io().out(port, static_cast<uint8_t>(value));
+  machine_->io().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  machine_->charge(*this, kAccessClocks);
+}
 
 }  // namespace machine

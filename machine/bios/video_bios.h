@@ -7,6 +7,7 @@
 
 #include "machine/bios/bios_data_area.h"
 #include "machine/config.h"
+#include "machine/machine_cpu.h"
 #include "machine/video/video_parameters.h"
 #include "platform/cpu.h"
 
@@ -16,16 +17,16 @@ using Function = void (*)(platform::Cpu&);
 
 // --- BIOS data area ---
 inline uint8_t bda8(platform::Cpu& cpu, uint16_t offset) {
-  return cpu.read8(kBdaSegment, offset);
+  return machine_cpu(cpu).read8(kBdaSegment, offset);
 }
 inline uint16_t bda16(platform::Cpu& cpu, uint16_t offset) {
-  return cpu.read16(kBdaSegment, offset);
+  return machine_cpu(cpu).read16(kBdaSegment, offset);
 }
 inline void set_bda8(platform::Cpu& cpu, uint16_t offset, uint8_t v) {
-  cpu.write8(kBdaSegment, offset, v);
+  machine_cpu(cpu).write8(kBdaSegment, offset, v);
 }
 inline void set_bda16(platform::Cpu& cpu, uint16_t offset, uint16_t v) {
-  cpu.write16(kBdaSegment, offset, v);
+  machine_cpu(cpu).write16(kBdaSegment, offset, v);
 }
 inline uint16_t cursor_slot(uint8_t page) {
   return static_cast<uint16_t>(BDA_OFFSET(cursor_position) + 2 * (page & 7));

@@ -25,7 +25,7 @@ uint16_t mode_control_port(const ModeState& s) {
 
 void wait_for_vertical_retrace(platform::Cpu& cpu, const ModeState& s) {
   for (int i = 0; i < kRetracePollLimit; ++i) {
-    if ((cpu.in8(status_port(s)) & kStatusVerticalRetrace) != 0) return;
+    if ((machine_cpu(cpu).in8(status_port(s)) & kStatusVerticalRetrace) != 0) return;
   }
 }
 }  // namespace
@@ -64,7 +64,7 @@ ModeState current_mode(platform::Cpu& cpu) {
 }
 
 void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value) {
-  cpu.out16(base, static_cast<uint16_t>(index | (value << 8)));
+  machine_cpu(cpu).out16(base, static_cast<uint16_t>(index | (value << 8)));
 }
 
 void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint16_t value) {
@@ -84,21 +84,22 @@ uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
 }
 
 uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset) {
-  return cpu.read16(s.segment, offset);
+  return machine_cpu(cpu).read16(s.segment, offset);
 }
 
 void wait_for_retrace(platform::Cpu& cpu, const ModeState& s) {
   // Let the current blanking pass, then catch the start of the next one.
   int i = 0;
-  while (i++ < kRetracePollLimit && (cpu.in8(status_port(s)) & kStatusDisplayInactive) != 0) {
+  MachineCpu& m = machine_cpu(cpu);
+  while (i++ < kRetracePollLimit && (m.in8(status_port(s)) & kStatusDisplayInactive) != 0) {
   }
-  while (i++ < kRetracePollLimit && (cpu.in8(status_port(s)) & kStatusDisplayInactive) == 0) {
+  while (i++ < kRetracePollLimit && (m.in8(status_port(s)) & kStatusDisplayInactive) == 0) {
   }
 }
 
 void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell) {
   if (!s.snow_careful) {
-    cpu.write16(s.segment, offset, cell);
+    machine_cpu(cpu).write16(s.segment, offset, cell);
     return;
   }
   const uint16_t saved = cpu.save_flags();
@@ -110,7 +111,7 @@ void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_
 
 void write_character(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint8_t ch) {
   if (!s.snow_careful) {
-    cpu.write8(s.segment, offset, ch);
+    machine_cpu(cpu).write8(s.segment, offset, ch);
     return;
   }
   const uint16_t saved = cpu.save_flags();

@@ -27,7 +27,8 @@ EgaVgaAdapter::EgaVgaAdapter(AdapterKind kind, const uint64_t& clock)
       crtc_(kind == AdapterKind::kVga ? CrtcChip::kVga : CrtcChip::kEga),
       sequencer_(0x07, kind == AdapterKind::kVga ? kVgaSequencerMasks : kEgaSequencerMasks),
       graphics_(0x0F, kind == AdapterKind::kVga ? kVgaGraphicsMasks : kEgaGraphicsMasks),
-      attributes_(kind == AdapterKind::kVga) {}
+      attributes_(kind == AdapterKind::kVga),
+      access_(plane_access()) {}
 
 void EgaVgaAdapter::attach(Memory& memory, IoBus& io) {
   video_rom::place(memory, kind());
@@ -62,16 +63,16 @@ PlaneAccess EgaVgaAdapter::plane_access() const {
 }
 
 uint8_t EgaVgaAdapter::memory_read(uint32_t address) {
-  return memory_enabled() ? planes_.read(address, plane_access()) : 0xFF;
+  return memory_enabled() ? planes_.read(address, access_) : 0xFF;
 }
 
 void EgaVgaAdapter::memory_write(uint32_t address, uint8_t value) {
   note_change();
-  if (memory_enabled()) planes_.write(address, value, plane_access());
+  if (memory_enabled()) planes_.write(address, value, access_);
 }
 
 uint8_t EgaVgaAdapter::memory_peek(uint32_t address) const {
-  return memory_enabled() ? planes_.peek(address, plane_access()) : 0xFF;
+  return memory_enabled() ? planes_.peek(address, access_) : 0xFF;
 }
 
 void EgaVgaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) {
@@ -79,18 +80,18 @@ void EgaVgaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) 
     std::fill(out.begin(), out.end(), uint8_t{0xFF});
     return;
   }
-  planes_.read_block(address, out, plane_access());
+  planes_.read_block(address, out, access_);
 }
 
 void EgaVgaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
   note_change();
-  if (memory_enabled()) planes_.write_block(address, in, plane_access());
+  if (memory_enabled()) planes_.write_block(address, in, access_);
 }
 
 void EgaVgaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
   note_change();
   // With the memory off every read gives FFh and every write is lost.
-  if (memory_enabled()) planes_.move(from, to, count, plane_access());
+  if (memory_enabled()) planes_.move(from, to, count, access_);
 }
 
 // --- ports ---
@@ -190,6 +191,7 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       break;
     case 0x3C5:
       sequencer_.write(value);
+      access_ = plane_access();
       break;
     case 0x3C6:
       dac_.set_pixel_mask(value);
@@ -208,6 +210,7 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       break;
     case 0x3CF:
       graphics_.write(value);
+      access_ = plane_access();
       break;
     default:
       break;

@@ -63,6 +63,7 @@ class EgaVgaAdapter final : public VideoAdapter {
   AttributeController attributes_;
   Dac dac_;
   PlaneMemory planes_;
+  PlaneAccess access_;        // the sequencer's and graphics controller's steering, kept current
   mutable BeamTracker beam_;  // a cache of the beam's signals, reset by CRTC writes
   uint8_t misc_output_ = 0;
   uint8_t feature_control_ = 0;

@@ -1,6 +1,9 @@
 #include "machine/video/plane_memory.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace machine {
 
@@ -12,13 +15,21 @@ constexpr uint8_t kOddEvenRead = 0x10;      // GR05
 constexpr uint8_t kReadModeCompare = 0x08;  // GR05
 constexpr uint8_t kChainOddEven = 0x02;     // GR06: a high address bit replaces bit 0
 
-// The offset into the window that the memory map select (GR06 bits 2-3) decodes.
+// The windows that the memory map select (GR06 bits 2-3) decodes.
+constexpr std::array<uint32_t, 4> kWindowBase = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+constexpr std::array<uint32_t, 4> kWindowSize = {0x20000, 0x10000, 0x8000, 0x8000};
+
+int memory_map(const PlaneAccess& a) {
+  return (a.miscellaneous >> 2) & 3;
+}
+
+// The offset into the window that the memory map select decodes.
 std::optional<uint32_t> window_offset(uint32_t address, const PlaneAccess& a) {
-  static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
-  static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
-  const int map = (a.miscellaneous >> 2) & 3;
-  if (address < kBase[map] || address >= kBase[map] + kSize[map]) return std::nullopt;
-  return address - kBase[map];
+  const auto map = static_cast<std::size_t>(memory_map(a));
+  if (address < kWindowBase[map] || address >= kWindowBase[map] + kWindowSize[map]) {
+    return std::nullopt;
+  }
+  return address - kWindowBase[map];
 }
 
 // In odd/even mode bit 0 picks the plane pair; chained, the offset's bit 0 comes from
@@ -50,40 +61,57 @@ uint8_t expand(uint8_t bits, int plane) {
   return ((bits >> plane) & 1) != 0 ? 0xFF : 0x00;
 }
 
-// The text modes' mapping: odd/even reads and writes chained within the first 64 KiB of
-// the window, read mode 0, and writes that store the CPU byte as it is. A byte at
-// window offset o then lives at o & ~1 of the plane its low bit picks.
-struct OddEvenText {
-  uint32_t begin = 0;                     // window offset of the block
-  std::array<uint8_t, 2> read_plane{};    // for an even and an odd offset
-  std::array<uint8_t, 2> write_planes{};  // plane masks for an even and an odd offset
-};
+// Copies the bytes at the even offsets below `count` from `from` to `to`, leaving the odd
+// bytes of `to` as they are. `to` lies below `from` or clear of it, so that no byte is
+// read after a write has reached it: the copy may go eight bytes at a time.
+void copy_even_bytes(uint8_t* to, const uint8_t* from, uint32_t count) {
+  constexpr uint64_t kEven =
+      std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFull : 0xFF00FF00FF00FF00ull;
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t source = 0;
+    uint64_t target = 0;
+    std::memcpy(&source, from + i, 8);
+    std::memcpy(&target, to + i, 8);
+    target = (target & ~kEven) | (source & kEven);
+    std::memcpy(to + i, &target, 8);
+  }
+  for (; i < count; i += 2) to[i] = from[i];
+}
 
-std::optional<OddEvenText> odd_even_text(uint32_t address, uint32_t count, const PlaneAccess& a) {
+}  // namespace
+
+PlaneMemory::PlaneMemory() : mapping_(text_mapping_of(mapped_access_)) {
+  for (auto& p : planes_) p.assign(kPlaneSize, 0);
+}
+
+PlaneMemory::TextMapping PlaneMemory::text_mapping_of(const PlaneAccess& a) {
   const bool chain4 = a.vga && (a.memory_mode & kChain4) != 0;
   const bool odd_even = (a.memory_mode & kSequential) == 0 && (a.mode & kOddEvenRead) != 0 &&
                         (a.miscellaneous & kChainOddEven) != 0;
   const bool plain_read = (a.mode & kReadModeCompare) == 0;
   const bool plain_write = (a.mode & 3) == 0 && a.data_rotate == 0 && a.bit_mask == 0xFF &&
                            (a.enable_set_reset & a.map_mask & 0x0F) == 0;
-  if (chain4 || !odd_even || !plain_read || !plain_write || count == 0) return std::nullopt;
-  const std::optional<uint32_t> first = window_offset(address, a);
-  const std::optional<uint32_t> last = window_offset(address + count - 1, a);
-  if (!first || !last || *last - *first != count - 1 || *last >= PlaneMemory::kPlaneSize) {
-    return std::nullopt;
-  }
-  OddEvenText t;
-  t.begin = *first;
-  t.read_plane = {static_cast<uint8_t>(a.read_map & 2), static_cast<uint8_t>((a.read_map & 2) | 1)};
-  t.write_planes = {static_cast<uint8_t>(a.map_mask & 0x05),
+  TextMapping m;
+  if (chain4 || !odd_even || !plain_read || !plain_write) return m;
+  const auto map = static_cast<std::size_t>(memory_map(a));
+  m.on = true;
+  m.window_begin = kWindowBase[map];
+  m.window_end = kWindowBase[map] + std::min(kWindowSize[map], kPlaneSize);
+  m.read_plane = {static_cast<uint8_t>(a.read_map & 2), static_cast<uint8_t>((a.read_map & 2) | 1)};
+  m.write_planes = {static_cast<uint8_t>(a.map_mask & 0x05),
                     static_cast<uint8_t>(a.map_mask & 0x0A)};
-  return t;
+  return m;
 }
 
-}  // namespace
-
-PlaneMemory::PlaneMemory() {
-  for (auto& p : planes_) p.assign(kPlaneSize, 0);
+std::optional<PlaneMemory::TextBlock> PlaneMemory::text_block(uint32_t address, uint32_t count,
+                                                              const PlaneAccess& a) {
+  const TextMapping& m = text_mapping(a);
+  if (!m.on || count == 0 || address < m.window_begin || address >= m.window_end ||
+      count > m.window_end - address) {
+    return std::nullopt;
+  }
+  return TextBlock{address - m.window_begin, &m};
 }
 
 std::optional<PlaneMemory::Target> PlaneMemory::write_target(uint32_t address,
@@ -137,6 +165,15 @@ uint8_t PlaneMemory::peek(uint32_t address, const PlaneAccess& a) const {
 }
 
 void PlaneMemory::write(uint32_t address, uint8_t value, const PlaneAccess& a) {
+  if (const TextMapping& m = text_mapping(a);
+      m.on && address >= m.window_begin && address < m.window_end) {
+    const uint32_t o = address - m.window_begin;
+    const uint8_t planes = m.write_planes[o & 1];
+    for (int p = 0; p < kPlanes; ++p) {
+      if (((planes >> p) & 1) != 0) planes_[p][o & ~1u] = value;
+    }
+    return;
+  }
   std::optional<Target> t = write_target(address, a);
   if (!t || t->planes == 0) return;
   const int write_mode = a.mode & 3;
@@ -176,10 +213,11 @@ void PlaneMemory::load_latches(uint32_t offset) {
 
 void PlaneMemory::read_block(uint32_t address, std::span<uint8_t> out, const PlaneAccess& a) {
   const auto count = static_cast<uint32_t>(out.size());
-  if (const std::optional<OddEvenText> t = odd_even_text(address, count, a)) {
+  if (const std::optional<TextBlock> t = text_block(address, count, a)) {
+    const std::array<uint8_t, 2> read_plane = t->mapping->read_plane;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t o = t->begin + i;
-      out[i] = planes_[t->read_plane[o & 1]][o & ~1u];
+      out[i] = planes_[read_plane[o & 1]][o & ~1u];
     }
     load_latches((t->begin + count - 1) & ~1u);  // as the last read left them
     return;
@@ -189,10 +227,18 @@ void PlaneMemory::read_block(uint32_t address, std::span<uint8_t> out, const Pla
 
 void PlaneMemory::write_block(uint32_t address, std::span<const uint8_t> in, const PlaneAccess& a) {
   const auto count = static_cast<uint32_t>(in.size());
-  if (const std::optional<OddEvenText> t = odd_even_text(address, count, a)) {
+  if (const std::optional<TextBlock> t = text_block(address, count, a)) {
+    const std::array<uint8_t, 2> write_planes = t->mapping->write_planes;
+    if (write_planes == std::array<uint8_t, 2>{0x01, 0x02}) {  // characters and attributes
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t o = t->begin + i;
+        planes_[o & 1][o & ~1u] = in[i];
+      }
+      return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t o = t->begin + i;
-      const uint8_t planes = t->write_planes[o & 1];
+      const uint8_t planes = write_planes[o & 1];
       for (int p = 0; p < kPlanes; ++p) {
         if (((planes >> p) & 1) != 0) planes_[p][o & ~1u] = in[i];
       }
@@ -203,23 +249,30 @@ void PlaneMemory::write_block(uint32_t address, std::span<const uint8_t> in, con
 }
 
 void PlaneMemory::move(uint32_t from, uint32_t to, uint32_t count, const PlaneAccess& a) {
-  const std::optional<OddEvenText> src = odd_even_text(from, count, a);
-  const std::optional<OddEvenText> dst = odd_even_text(to, count, a);
+  const std::optional<TextBlock> src = text_block(from, count, a);
+  const std::optional<TextBlock> dst = text_block(to, count, a);
   if (!src || !dst) {
     for (uint32_t i = 0; i < count; ++i) write(to + i, read(from + i, a), a);
     return;
   }
+  const TextMapping& m = *src->mapping;
   // The usual text screen: characters in plane 0, attributes in plane 1, both moved
   // pairwise from an even offset; in order, so overlapping moves repeat as REP MOVSB.
-  const bool cells = src->read_plane == std::array<uint8_t, 2>{0, 1} &&
-                     dst->write_planes == std::array<uint8_t, 2>{0x01, 0x02} &&
+  const bool cells = m.read_plane == std::array<uint8_t, 2>{0, 1} &&
+                     m.write_planes == std::array<uint8_t, 2>{0x01, 0x02} &&
                      (src->begin & 1) == 0 && (dst->begin & 1) == 0 && count % 2 == 0;
   if (cells) {
     uint8_t* characters = planes_[0].data();
     uint8_t* attributes = planes_[1].data();
-    for (uint32_t i = 0; i < count; i += 2) {
-      characters[dst->begin + i] = characters[src->begin + i];
-      attributes[dst->begin + i] = attributes[src->begin + i];
+    if (dst->begin <= src->begin || dst->begin >= src->begin + count) {
+      // Every byte is read before anything is written over it: a plain copy.
+      copy_even_bytes(characters + dst->begin, characters + src->begin, count);
+      copy_even_bytes(attributes + dst->begin, attributes + src->begin, count);
+    } else {
+      for (uint32_t i = 0; i < count; i += 2) {
+        characters[dst->begin + i] = characters[src->begin + i];
+        attributes[dst->begin + i] = attributes[src->begin + i];
+      }
     }
     // The last read, of the odd byte, came after every write but its own, which stores
     // the value it read: the planes now hold what the latches took.
@@ -229,9 +282,9 @@ void PlaneMemory::move(uint32_t from, uint32_t to, uint32_t count, const PlaneAc
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t s = src->begin + i;
     const uint32_t d = dst->begin + i;
-    const uint8_t v = planes_[src->read_plane[s & 1]][s & ~1u];
+    const uint8_t v = planes_[m.read_plane[s & 1]][s & ~1u];
     if (i + 1 == count) load_latches(s & ~1u);
-    const uint8_t planes = dst->write_planes[d & 1];
+    const uint8_t planes = m.write_planes[d & 1];
     for (int p = 0; p < kPlanes; ++p) {
       if (((planes >> p) & 1) != 0) planes_[p][d & ~1u] = v;
     }

@@ -25,6 +25,7 @@ struct PlaneAccess {
   uint8_t color_dont_care = 0;   // GR07
   uint8_t bit_mask = 0;          // GR08
   bool vga = false;
+  bool operator==(const PlaneAccess&) const = default;
 };
 
 class PlaneMemory {
@@ -62,8 +63,36 @@ class PlaneMemory {
   uint8_t read_at(const Target& t, const PlaneAccess& a) const;
   void load_latches(uint32_t offset);
 
+  // The text modes' mapping, as far as the registers decide it: odd/even reads and
+  // writes chained, read mode 0, and writes that store the CPU byte as it is. A byte at
+  // window offset o (below 64 KiB) then lives at o & ~1 of the plane its low bit picks.
+  struct TextMapping {
+    bool on = false;
+    uint32_t window_begin = 0;
+    uint32_t window_end = 0;                // the window's end, or the first plane's end if sooner
+    std::array<uint8_t, 2> read_plane{};    // for an even and an odd offset
+    std::array<uint8_t, 2> write_planes{};  // plane masks for an even and an odd offset
+  };
+  static TextMapping text_mapping_of(const PlaneAccess& a);
+  // The mapping of the registers as they are; worked out again only when they change.
+  const TextMapping& text_mapping(const PlaneAccess& a) {
+    if (!(a == mapped_access_)) {
+      mapped_access_ = a;
+      mapping_ = text_mapping_of(a);
+    }
+    return mapping_;
+  }
+  struct TextBlock {
+    uint32_t begin = 0;  // window offset of the block
+    const TextMapping* mapping = nullptr;
+  };
+  // A block that lies whole in the text mapping's window.
+  std::optional<TextBlock> text_block(uint32_t address, uint32_t count, const PlaneAccess& a);
+
   std::array<std::vector<uint8_t>, kPlanes> planes_;
   std::array<uint8_t, kPlanes> latches_{};
+  PlaneAccess mapped_access_;
+  TextMapping mapping_;
 };
 
 }  // namespace machine
