@@ -145,4 +145,33 @@ TEST_F(DosDirectoriesTest, DirectoryPathsStayWithinWhatDosCanHold) {
   }
 }
 
+TEST_F(DosDirectoriesTest, TrueNameGivesTheFullDosName) {
+  ASSERT_FALSE(on_path(0x3B00, "sub").carry());
+  struct Case {
+    const char* path;
+    const char* full;  // nullptr: the error
+    uint16_t error;
+  };
+  for (const Case& c : {Case{"deep\\here.txt", "C:\\SUB\\DEEP\\HERE.TXT", 0},
+                        Case{"..\\file.txt", "C:\\FILE.TXT", 0},
+                        Case{"\\sub\\*.t?t", "C:\\SUB\\????????.T?T", 0}, Case{"c:\\", "C:\\", 0},
+                        Case{"con", "C:/CON", 0}, Case{"nowhere\\x.txt", nullptr, 0x0003}}) {
+    put_string(0, c.path);
+    Registers r;
+    r.ax = 0x6000;
+    r.ds = r.es = kDataSegment;
+    r.si = 0;
+    r.di = 0x0400;
+    Registers out = int21(r);
+    if (!c.full) {
+      EXPECT_TRUE(out.carry()) << c.path;
+      EXPECT_EQ(out.ax, c.error) << c.path;
+      continue;
+    }
+    ASSERT_FALSE(out.carry()) << c.path << " error " << out.ax;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_bytes(0x0400, 128).data())), c.full)
+        << c.path;
+  }
+}
+
 }  // namespace

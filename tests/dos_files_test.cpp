@@ -248,4 +248,59 @@ TEST_F(DosFilesTest, DuplicatedHandlesShareThePosition) {
   EXPECT_EQ(read_handle(d.ax, 9).ax, 2);  // still open through the copy
 }
 
+struct ExtendedOpenCase {
+  const char* name;
+  const char* path;
+  uint8_t action;        // DL
+  uint16_t error;        // 0: success
+  uint16_t taken;        // CX on success
+  const char* contents;  // of the file afterwards (nullptr: there is none)
+};
+
+void PrintTo(const ExtendedOpenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExtendedOpenTest : public DosFilesTest,
+                         public ::testing::WithParamInterface<ExtendedOpenCase> {};
+
+TEST_P(ExtendedOpenTest, TheActionDecidesBetweenOpeningCreatingAndEmptying) {
+  const ExtendedOpenCase& c = GetParam();
+  write_host_file("OLD.TXT", "old");
+  put_string(0, c.path);
+  Registers r;
+  r.ax = 0x6C00;
+  r.bx = 0x0002;  // read and write
+  r.cx = 0;
+  r.dx = c.action;
+  r.ds = testing_support::kDataSegment;
+  r.si = 0;
+  Registers out = int21(r);
+  if (c.error) {
+    expect_error(out, c.error, c.name);
+  } else {
+    ASSERT_FALSE(out.carry()) << "error " << out.ax;
+    EXPECT_EQ(out.cx, c.taken);
+    int21(0x3E00, out.ax);
+  }
+  const fs::path file = drive_ / fs::path(c.path).filename();
+  if (!c.contents) {
+    EXPECT_FALSE(fs::exists(file));
+  } else {
+    auto bytes = read_host_file(fs::path(c.path).filename());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.contents);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ExtendedOpenTest,
+    ::testing::Values(ExtendedOpenCase{"OpensWhatIsThere", "OLD.TXT", 0x01, 0, 1, "old"},
+                      ExtendedOpenCase{"EmptiesWhatIsThere", "OLD.TXT", 0x12, 0, 3, ""},
+                      ExtendedOpenCase{"CreatesWhatIsMissing", "NEW.TXT", 0x10, 0, 2, ""},
+                      ExtendedOpenCase{"RefusesWhatIsThere", "OLD.TXT", 0x10, 0x50, 0, "old"},
+                      ExtendedOpenCase{"RefusesWhatIsMissing", "NEW.TXT", 0x01, 0x02, 0, nullptr},
+                      ExtendedOpenCase{"RefusesAnUnknownAction", "NEW.TXT", 0x13, 0x01, 0,
+                                       nullptr}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 }  // namespace

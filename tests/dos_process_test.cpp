@@ -303,4 +303,30 @@ TEST_F(DosProcessTest, ChildEnvironmentCopiesTheParentsStrings) {
   EXPECT_EQ(env_text, std::string("A=1\0B=2\0\0\1\0C:\\CHILD.COM\0", 24));
 }
 
+// 50h makes another PSP current (a resident program's, while it works): handles are
+// looked up in its table; ending the program that runs still ends that program.
+TEST_F(DosProcessTest, SetPspChangesWhoseHandlesAreUsedAndTheRunningProgramStillEnds) {
+  uint16_t child_psp = 0, seen = 0;
+  bool handle_one_gone = false, after = false;
+  program_.set(kChildEntryRoutine, [&](Cpu& cpu) {
+    child_psp = int21(cpu, Registers{.ax = 0x6200}).bx;
+    const uint16_t kernel = machine::machine_of(cpu).dos().kernel_psp();
+    int21(cpu, Registers{.ax = 0x3E00, .bx = 1});  // the child's standard output goes
+    int21(cpu, Registers{.ax = 0x5000, .bx = kernel});
+    seen = int21(cpu, Registers{.ax = 0x5100}).bx;
+    // DOS's own table still has handle 1.
+    handle_one_gone = int21(cpu, Registers{.ax = 0x4400, .bx = 1}).carry();
+    int21(cpu, Registers{.ax = 0x4C05});
+    after = true;
+  });
+  ASSERT_FALSE(exec("CHILD.COM").carry());
+  EXPECT_NE(child_psp, 0);
+  EXPECT_EQ(seen, dos().kernel_psp());
+  EXPECT_FALSE(handle_one_gone);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(int21(0x4D00).ax, 0x0005);
+  EXPECT_EQ(dos().current_psp(), dos().kernel_psp());
+  EXPECT_TRUE(dos().running().empty());
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // Date, time, version, vectors, drives and the answer to functions DOS does not offer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "machine/bios/bios_data_area.h"
 #include "support/dos_fixture.h"
 
@@ -226,6 +229,70 @@ TEST_F(DosSystemTest, DriveInformationAgreesWithFreeSpace) {
     EXPECT_EQ(memory().peek(machine::linear(info.ds, info.bx)), 0xF8);  // a fixed disk
   }
   EXPECT_EQ(int21(0x1C00, 0, 0, 4).al(), 0xFF);  // D: is no drive
+}
+
+TEST_F(DosSystemTest, DiskStateFunctionsAnswerAsDos) {
+  EXPECT_EQ(int21(0x5400).al(), 0);  // verify off at boot
+  int21(0x2E01);
+  EXPECT_EQ(int21(0x5400).al(), 1);
+  int21(0x2E00);
+  EXPECT_EQ(int21(0x5400).al(), 0);
+  for (uint16_t ax : {0x6800, 0x6A00}) {
+    EXPECT_FALSE(int21(ax, 1).carry()) << ax;  // standard output: nothing left to commit
+    Registers bad = int21(ax, 19);
+    EXPECT_TRUE(bad.carry()) << ax;
+    EXPECT_EQ(bad.ax, 0x0006) << ax;
+  }
+  EXPECT_FALSE(int21(0x0D00).carry());  // disk reset: every write is on the host already
+  for (uint16_t ax : {0x1855, 0x1D55, 0x1E55, 0x2055}) {  // CP/M's numbers
+    EXPECT_EQ(int21(ax).al(), 0x00) << ax;
+  }
+  EXPECT_EQ(dos().unmodelled(), std::vector<std::string>{});  // all of these are DOS's own
+}
+
+TEST_F(DosSystemTest, NationalLanguageFunctionsGiveTheUnitedStatesAndCodePage437) {
+  Registers table = int21(0x6300);
+  EXPECT_FALSE(table.carry());
+  EXPECT_EQ(memory().peek16(machine::linear(table.ds, table.si)), 0x0000);  // no lead bytes
+  Registers page = int21(0x6601);
+  EXPECT_FALSE(page.carry());
+  EXPECT_EQ(page.bx, 437);
+  EXPECT_EQ(page.dx, 437);
+  EXPECT_FALSE(int21(0x6602, 437).carry());
+  EXPECT_TRUE(int21(0x6602, 866).carry());
+
+  Registers info;
+  info.ax = 0x6501;
+  info.bx = 0xFFFF;
+  info.dx = 0xFFFF;
+  info.cx = 41;
+  info.es = testing_support::kDataSegment;
+  info.di = 0x0400;
+  Registers out = int21(info);
+  EXPECT_FALSE(out.carry());
+  EXPECT_EQ(out.cx, 41);
+  std::vector<uint8_t> bytes = get_bytes(0x0400, 41);
+  EXPECT_EQ(bytes[0], 0x01);
+  EXPECT_EQ(bytes[1] | bytes[2] << 8, 38);
+  EXPECT_EQ(bytes[3] | bytes[4] << 8, 1);    // the United States
+  EXPECT_EQ(bytes[5] | bytes[6] << 8, 437);  // code page
+  EXPECT_EQ(bytes[7 + 2], '$');              // then the 38h information
+
+  EXPECT_EQ(int21(0x6520, 0, 0, 0xA0).dl(), 0x80);  // а to А
+  put_string(0x0500, "abc\xA1z");
+  Registers upper;
+  upper.ax = 0x6522;
+  upper.ds = testing_support::kDataSegment;
+  upper.dx = 0x0500;
+  EXPECT_FALSE(int21(upper).carry());
+  EXPECT_EQ(get_bytes(0x0500, 6), (std::vector<uint8_t>{'A', 'B', 'C', 0x81, 'Z', 0}));
+  upper.ax = 0x6521;
+  upper.cx = 2;
+  put_string(0x0500, "xyz");
+  int21(upper);
+  EXPECT_EQ(get_bytes(0x0500, 3), (std::vector<uint8_t>{'X', 'Y', 'z'}));
+  EXPECT_TRUE(int21(0x6502).carry());  // the tables are not kept: logged
+  EXPECT_EQ(dos().unmodelled(), std::vector<std::string>{"INT 21h AX=6502h"});
 }
 
 }  // namespace

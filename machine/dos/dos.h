@@ -70,6 +70,9 @@ class Dos {
   // and the upper memory bits (40h, 80h) that change nothing on a PC without any.
   uint8_t allocation_strategy() const { return allocation_strategy_; }
   void set_allocation_strategy(uint8_t strategy) { allocation_strategy_ = strategy; }
+  // The verify flag of 2Eh and 54h (VERIFY ON/OFF).
+  bool verify() const { return verify_; }
+  void set_verify(bool on) { verify_ = on; }
   bool break_checking() const { return break_checking_; }
   void set_break_checking(bool on) { break_checking_ = on; }
   // What function 59h reports: the last error a DOS function returned. A function that
@@ -127,6 +130,7 @@ class Dos {
   uint16_t exit_status_ = 0;
   uint32_t unique_names_ = 0;
   bool break_checking_ = false;
+  bool verify_ = false;
   uint8_t allocation_strategy_ = 0;
   ExtendedError last_error_;
   ExtendedError critical_error_ = describe_error(kErrorFailOnCritical);

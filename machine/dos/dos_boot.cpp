@@ -139,6 +139,7 @@ void Dos::boot() {
   write_device_headers(memory);
   write_ctrl_break_call(memory);
   memory.write(linear(kKernelDataSegment, kMediaDescriptorOffset), 0xF8);
+  memory.poke16(linear(kKernelDataSegment, kDbcsTableOffset), 0x0000);
 
   MemoryArena a = arena();
   a.format(kMemoryEndSegment);

@@ -1,8 +1,12 @@
 // INT 21h function 38h: the country information programs format dates, times and
-// numbers with, and the case-map routine it points at. The machine has the United
-// States conventions built in, as DOS without a COUNTRY= line.
+// numbers with, and the case-map routine it points at; 65h, the same information and
+// DOS's capitalisation; 63h, the double-byte lead table (empty); 66h, the code page. The
+// machine has the United States conventions built in, as DOS without a COUNTRY= line
+// or NLSFUNC: code page 437 is what DOS is told, whatever fonts the driver loads.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "machine/codepage.h"
 #include "machine/dos/dos_call.h"
@@ -61,6 +65,92 @@ void country_information(DosCall& c) {  // 38h
   c.cpu.ax = kUnitedStates;
   c.succeed();
 }
+constexpr uint16_t kCodePage = 437;
+
+// 63h: AL=00h gives the lead byte table at DS:SI; setting anything else is not offered.
+void lead_byte_table(DosCall& c) {
+  if (c.cpu.al() != 0x00) return c.unsupported_subfunction();
+  c.cpu.ds = kKernelDataSegment;
+  c.cpu.si = kDbcsTableOffset;
+  c.cpu.set_al(0);
+  c.succeed();
+}
+
+#pragma pack(push, 1)
+struct ExtendedCountryInfo {
+  uint8_t id;     // 01h
+  uint16_t size;  // of what follows
+  uint16_t country;
+  uint16_t code_page;
+  CountryInfo info;
+};
+#pragma pack(pop)
+static_assert(sizeof(ExtendedCountryInfo) == 41);
+
+// 6501h: country information for BX (code page, FFFFh the current one) and DX (country,
+// FFFFh the current one) into ES:DI, at most CX bytes.
+void extended_country_information(DosCall& c) {
+  const bool code_page_ok = c.cpu.bx == 0xFFFF || c.cpu.bx == kCodePage;
+  const bool country_ok = c.cpu.dx == 0xFFFF || c.cpu.dx == kUnitedStates;
+  if (!code_page_ok || !country_ok) return c.fail(kErrorFileNotFound);
+  ExtendedCountryInfo e{};
+  e.id = 0x01;
+  e.size = static_cast<uint16_t>(sizeof e - 3);
+  e.country = kUnitedStates;
+  e.code_page = kCodePage;
+  e.info = united_states(c.machine.machine_stub(kRoutineCaseMap));
+  if (c.cpu.cx < 5) return c.fail(kErrorInvalidFunction);  // not even the header fits
+  const auto count = static_cast<uint16_t>(std::min<std::size_t>(c.cpu.cx, sizeof e));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&e);
+  c.cpu.write_block(c.cpu.es, c.cpu.di, std::span<const uint8_t>(bytes, count));
+  c.cpu.cx = count;
+  c.succeed();
+}
+
+// 6520h a character (DL), 6521h a string (DS:DX, CX bytes), 6522h an ASCIZ string.
+void capitalise(DosCall& c) {
+  switch (c.cpu.al()) {
+    case 0x20:
+      c.cpu.set_dl(upper_case(c.cpu.dl()));
+      break;
+    case 0x21:
+    case 0x22: {
+      const bool asciz = c.cpu.al() == 0x22;
+      for (uint32_t i = 0; asciz || i < c.cpu.cx; ++i) {
+        const auto at = static_cast<uint16_t>(c.cpu.dx + i);
+        const uint8_t ch = c.cpu.read8(c.cpu.ds, at);
+        if (asciz && (ch == 0 || i > 0xFFFF)) break;
+        c.cpu.write8(c.cpu.ds, at, upper_case(ch));
+      }
+      break;
+    }
+    default:
+      return c.unsupported_subfunction();
+  }
+  c.succeed();
+}
+
+void national_information(DosCall& c) {  // 65h
+  if (c.cpu.al() == 0x01) return extended_country_information(c);
+  if (c.cpu.al() >= 0x20 && c.cpu.al() <= 0x22) return capitalise(c);
+  c.unsupported_subfunction();  // the tables of 02h-07h are not kept
+}
+
+// 66h: AL=01h gets the code page (BX active, DX the system's); 02h sets it, and only the
+// one there is can be set.
+void global_code_page(DosCall& c) {
+  switch (c.cpu.al()) {
+    case 0x01:
+      c.cpu.bx = kCodePage;
+      c.cpu.dx = kCodePage;
+      return c.succeed();
+    case 0x02:
+      if (c.cpu.bx != kCodePage) return c.fail(kErrorFileNotFound);
+      return c.succeed();
+    default:
+      return c.unsupported_subfunction();
+  }
+}
 }  // namespace
 
 uint8_t upper_case(uint8_t code) {
@@ -81,6 +171,9 @@ void case_map_routine(platform::Cpu& cpu) {
 
 void add_country_functions(DosFunctionTable& t) {
   t[0x38] = country_information;
+  t[0x63] = lead_byte_table;
+  t[0x65] = national_information;
+  t[0x66] = global_code_page;
 }
 
 }  // namespace machine

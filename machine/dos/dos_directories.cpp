@@ -1,6 +1,6 @@
 // INT 21h directory functions: make (39h), remove (3Ah), change (3Bh) and get (47h) the
-// current directory. Drive C: is the only drive, and its current directory is the one
-// every path service starts from.
+// current directory, and the full name of a path (60h). Drive C: is the only drive, and
+// its current directory is the one every path service starts from.
 #include "machine/dos/dos_call.h"
 
 namespace machine {
@@ -70,11 +70,27 @@ void current_directory(DosCall& c) {  // 47h
   c.cpu.ax = 0x0100;
   c.succeed();
 }
+
+// 60h: DS:SI's path as its full name from the root ("C:\DIR\NAME.EXT", every component
+// in its DOS form, a '*' spelled out as the '?'s it stands for; a device "C:/CON") into
+// the 128 bytes at ES:DI.
+void true_name(DosCall& c) {
+  ResolvedPath p = resolve_caller_path(c, {c.cpu.ds, c.cpu.si}, true);
+  if (p.error) return c.fail(p.error);
+  if (p.bad_name) return c.fail(kErrorFileNotFound);
+  std::string name = p.device != DeviceKind::kNone ? "C:/" + fcb_to_text(p.name) : p.dos_path();
+  if (name.size() > kMaxDosPathLength) return c.fail(kErrorPathNotFound);
+  std::vector<uint8_t> bytes(name.begin(), name.end());
+  bytes.push_back(0);
+  c.cpu.write_block(c.cpu.es, c.cpu.di, bytes);
+  c.succeed();
+}
 }  // namespace
 
 void add_directory_functions(DosFunctionTable& t) {
   t[0x39] = make_directory;
   t[0x3A] = remove_directory;
+  t[0x60] = true_name;
   t[0x3B] = change_directory;
   t[0x47] = current_directory;
 }

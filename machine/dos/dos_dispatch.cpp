@@ -29,6 +29,7 @@ const DosFunctionTable& function_table() {
     add_fcb_directory_functions(t);
     add_parse_function(t);
     add_ioctl_function(t);
+    add_disk_state_functions(t);
     return t;
   }();
   return kTable;

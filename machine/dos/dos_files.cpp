@@ -1,5 +1,5 @@
-// INT 21h handle file functions on drive C:: create (3Ch, 5Ah, 5Bh), open, close, read,
-// write, seek, device control and duplicated handles.
+// INT 21h handle file functions on drive C:: create (3Ch, 5Ah, 5Bh), open, the extended
+// open or create (6Ch), close, read, write, seek and duplicated handles.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,11 +118,10 @@ void create_temporary_file(DosCall& c) {
   c.fail(kErrorAccessDenied);
 }
 
-void open_file(DosCall& c) {  // 3Dh
-  uint8_t mode = c.cpu.al() & 0x07;
-  if (mode > 2) return c.fail(kErrorInvalidAccess);
-  auto access = static_cast<AccessMode>(mode);
-  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
+// `mode` as 3Dh takes it in AL: access in bits 0-2, 80h not inherited.
+void open_at(DosCall& c, const ResolvedPath& p, uint8_t mode) {
+  if ((mode & 0x07) > 2) return c.fail(kErrorInvalidAccess);
+  auto access = static_cast<AccessMode>(mode & 0x07);
   if (p.error) return c.fail(p.error);
   if (p.bad_name) return c.fail(kErrorFileNotFound);
   if (p.device != DeviceKind::kNone) return open_device(c, p, access);
@@ -136,8 +135,39 @@ void open_file(DosCall& c) {  // 3Dh
   HostOpen opened = c.dos.drive().open_file(p.entry, access != AccessMode::kRead);
   if (opened.error) return c.fail(opened.error);
   OpenFile f = file_entry(p, std::move(opened.file), access, p.entry.size);
-  f.no_inherit = (c.cpu.al() & kNoInherit) != 0;
+  f.no_inherit = (mode & kNoInherit) != 0;
   bind(c, *r, std::move(f));
+}
+
+void open_file(DosCall& c) {  // 3Dh
+  open_at(c, resolve_at(c, c.cpu.ds, c.cpu.dx), c.cpu.al());
+}
+
+// 6Ch: DS:SI the path, BL the open mode, CX the attributes of a new file, DL what to do
+// when the file is there (low nibble: 0 fail, 1 open, 2 empty it) and when it is not
+// (high nibble: 0 fail, 1 create). CX tells what was done: 1 opened, 2 created, 3 emptied.
+void extended_open(DosCall& c) {
+  if (c.cpu.al() != 0x00) return c.unsupported_subfunction();
+  const uint8_t if_there = c.cpu.dl() & 0x0F;
+  const uint8_t if_missing = c.cpu.dl() >> 4;
+  if (if_there > 2 || if_missing > 1 || (if_there == 0 && if_missing == 0)) {
+    return c.fail(kErrorInvalidFunction);
+  }
+  ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.si);
+  if (p.error) return c.fail(p.error);
+  const bool there = p.exists || p.device != DeviceKind::kNone;
+  uint16_t action = 0;
+  if (there && if_there == 0) return c.fail(kErrorFileExists);
+  if (!there && if_missing == 0)
+    return c.fail(p.bad_name ? kErrorPathNotFound : kErrorFileNotFound);
+  if (there && if_there == 1) {
+    open_at(c, p, c.cpu.bl());
+    action = 1;
+  } else {
+    create_at(c, std::move(p), false);
+    action = there ? 3 : 2;
+  }
+  if (!c.cpu.carry()) c.cpu.cx = action;
 }
 
 void close_file(DosCall& c) {  // 3Eh
@@ -216,6 +246,7 @@ void add_file_functions(DosFunctionTable& t) {
   t[0x46] = force_duplicate;
   t[0x5A] = create_temporary_file;
   t[0x5B] = create_new_file;
+  t[0x6C] = extended_open;
 }
 
 }  // namespace machine

@@ -162,6 +162,9 @@ inline constexpr uint16_t kCtrlBreakScratchOffset = 0x00C0;
 inline constexpr uint16_t kCtrlBreakCallOffset = 0x00C4;
 // The fixed disk's media descriptor byte (F8h), where functions 1Bh and 1Ch point.
 inline constexpr uint16_t kMediaDescriptorOffset = 0x00F0;
+// The table of double-byte character lead ranges that 6300h points at: empty (a zero
+// word), as for every single-byte code page.
+inline constexpr uint16_t kDbcsTableOffset = 0x00F2;
 inline constexpr platform::FarPtr device_header_address(DosDevice d) {
   return {kKernelDataSegment,
           static_cast<uint16_t>(kDeviceHeadersOffset + 18 * static_cast<uint16_t>(d))};

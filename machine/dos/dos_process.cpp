@@ -96,6 +96,12 @@ void exit_status(DosCall& c) {  // 4Dh: read once, then it is cleared
 void current_psp(DosCall& c) {
   c.cpu.bx = c.dos.current_psp();
 }  // 51h, 62h
+
+// 50h: a resident program makes itself current while it works (its handles, its DTA's
+// owner), and then its host again. What ends a program stays the program that runs.
+void set_psp(DosCall& c) {
+  c.dos.set_current_psp(c.cpu.bx);
+}
 }  // namespace
 
 // INT 27h: DX is the first byte past what stays, counted from the PSP.
@@ -105,11 +111,12 @@ void dos_keep_resident_interrupt(platform::Cpu& cpu) {
 
 void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type) {
   Dos& dos = machine_of(cpu).dos();
-  if (dos.running().empty() || dos.running().back().psp != dos.current_psp()) {
+  if (dos.running().empty()) {
     throw MachineFault("a program ended while no program was running (PSP " +
                        hex4(dos.current_psp()) + ")");
   }
-  throw ProcessTermination{dos.current_psp(), code, type};
+  // The program that runs ends, whichever PSP 50h made current.
+  throw ProcessTermination{dos.running().back().psp, code, type};
 }
 
 void run_program(Dos& dos, uint16_t psp, const platform::Registers& start) {
@@ -131,6 +138,7 @@ void add_process_functions(DosFunctionTable& t) {
   t[0x31] = keep_process;
   t[0x4C] = exit_program;
   t[0x4D] = exit_status;
+  t[0x50] = set_psp;
   t[0x51] = current_psp;
   t[0x62] = current_psp;
   add_exec_function(t);

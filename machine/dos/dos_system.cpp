@@ -162,9 +162,14 @@ void list_of_lists(DosCall& c) {  // 52h
   c.cpu.bx = kListOfListsOffset;
 }
 
+// 18h, 1Dh, 1Eh, 20h: numbers kept from CP/M that DOS answers with AL=00h and nothing else.
+void null_function(DosCall& c) {
+  c.cpu.set_al(0);
+}
 }  // namespace
 
 void add_system_functions(DosFunctionTable& t) {
+  for (uint8_t f : {0x18, 0x1D, 0x1E, 0x20}) t[f] = null_function;
   t[0x0E] = select_disk;
   t[0x19] = current_disk;
   t[0x1B] = drive_information;
