@@ -107,12 +107,6 @@ bool could_continue_utf8(std::string_view text) {
   return false;
 }
 
-// A pasted character: text, typed as the headless `type` types it.
-HostKey pasted(char32_t character) {
-  if (character == U'\n') character = U'\r';  // a line ends with Enter
-  return {nullptr, false, false, false, character};
-}
-
 }  // namespace
 
 HostKey prefix_stroke() {
@@ -122,108 +116,116 @@ HostKey prefix_stroke() {
 HostInput HostInputDecoder::take(std::string_view read, bool more_may_follow) {
   const std::string bytes = std::exchange(pending_, {}) + std::string(read);
   HostInput in;
-  std::size_t i = 0;
-  // Keeps the rest for the next read.
-  auto keep = [&](std::size_t from) { pending_ = bytes.substr(from); };
-  // A character of UTF-8 at i, if it is whole; the bytes it takes, or 0 when it is cut
-  // at the end (and kept).
-  auto take_character = [&](std::optional<char32_t>& character) -> std::size_t {
-    std::string_view rest = std::string_view(bytes).substr(i);
-    if ((character = machine::take_utf8(rest))) return bytes.size() - i - rest.size();
-    if (could_continue_utf8(std::string_view(bytes).substr(i))) {
-      keep(i);
-      return 0;
-    }
-    in.dropped.push_back(static_cast<uint8_t>(bytes[i]));
-    return 1;
-  };
-  while (i < bytes.size()) {
-    const std::string_view rest = std::string_view(bytes).substr(i);
-    if (pasting_) {
-      if (rest.starts_with(kPasteEnd)) {
-        pasting_ = false;
-        i += kPasteEnd.size();
-        continue;
-      }
-      if (more_may_follow && kPasteEnd.starts_with(rest)) {
-        keep(i);
-        break;
-      }
-      const char c = bytes[i];
-      const bool line_feed_after_return = c == '\n' && after_carriage_return_;
-      after_carriage_return_ = c == '\r';
-      if (line_feed_after_return) {
-        ++i;
-        continue;
-      }
-      std::optional<char32_t> character;
-      const std::size_t used = take_character(character);
-      if (used == 0) break;
-      if (character) in.keys.push_back(pasted(*character));
-      i += used;
-      continue;
-    }
-    if (rest.starts_with(kPasteStart)) {
-      pasting_ = true;
-      after_carriage_return_ = false;
-      i += kPasteStart.size();
-      continue;
-    }
-    const char c = bytes[i];
-    if (static_cast<uint8_t>(c) >= 0x80) {
-      std::optional<char32_t> character;
-      const std::size_t used = take_character(character);
-      if (used == 0) break;
-      if (character) in.keys.push_back({nullptr, false, false, false, *character});
-      i += used;
-      continue;
-    }
-    if (c != kEscape) {
-      if (auto k = from_byte(c)) in.keys.push_back(*k);
-      ++i;
-      continue;
-    }
-    if (i + 1 == bytes.size()) {
-      if (more_may_follow) {
-        keep(i);
-      } else {
-        in.keys.push_back({key("esc")});
-      }
-      break;
-    }
-    char next = bytes[i + 1];
-    if (next == '[' || next == 'O') {
-      std::optional<HostKey> stroke;
-      std::size_t used = parse_sequence(rest.substr(2), stroke);
-      if (used == 0) {
-        if (more_may_follow) keep(i);
-        break;
-      }
-      if (stroke && stroke->key) in.keys.push_back(*stroke);
-      i += 2 + used;
-      continue;
-    }
-    // ESC before a character: the character with Alt.
-    if (static_cast<uint8_t>(next) >= 0x80) {
-      ++i;
-      std::optional<char32_t> character;
-      const std::size_t used = take_character(character);
-      if (used == 0) {
-        keep(i - 1);  // the ESC too
-        break;
-      }
-      if (character) in.keys.push_back({nullptr, false, false, true, *character});
-      i += used;
-      continue;
-    }
-    if (auto k = from_byte(next)) {
-      k->alt = true;
-      in.keys.push_back(*k);
-    }
-    i += 2;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const bool go_on = pasting_ ? take_pasted(bytes, at, more_may_follow, in)
+                                : take_typed(bytes, at, more_may_follow, in);
+    if (!go_on) break;
   }
   in.incomplete = pending_;
   return in;
+}
+
+bool HostInputDecoder::take_character(std::string_view bytes, std::size_t& at, HostKey stroke,
+                                      HostInput& in) {
+  std::string_view rest = bytes.substr(at);
+  if (const std::optional<char32_t> character = machine::take_utf8(rest)) {
+    stroke.character = *character;
+    in.keys.push_back(stroke);
+    at = bytes.size() - rest.size();
+    return true;
+  }
+  if (could_continue_utf8(bytes.substr(at))) {
+    pending_ = bytes.substr(at);
+    return false;
+  }
+  in.dropped.push_back(static_cast<uint8_t>(bytes[at]));
+  ++at;
+  return true;
+}
+
+bool HostInputDecoder::take_pasted(std::string_view bytes, std::size_t& at, bool more_may_follow,
+                                   HostInput& in) {
+  const std::string_view rest = bytes.substr(at);
+  if (rest.starts_with(kPasteEnd)) {
+    pasting_ = false;
+    at += kPasteEnd.size();
+    return true;
+  }
+  if (more_may_follow && kPasteEnd.starts_with(rest)) {
+    pending_ = rest;
+    return false;
+  }
+  const char c = bytes[at];
+  const bool line_feed_after_return = c == '\n' && after_carriage_return_;
+  after_carriage_return_ = c == '\r';
+  if (line_feed_after_return) {
+    ++at;
+    return true;
+  }
+  if (c == '\n') {
+    in.keys.push_back(HostKey{nullptr, false, false, false, U'\r'});  // a line ends with Enter
+    ++at;
+    return true;
+  }
+  return take_character(bytes, at, {}, in);
+}
+
+bool HostInputDecoder::take_typed(std::string_view bytes, std::size_t& at, bool more_may_follow,
+                                  HostInput& in) {
+  const std::string_view rest = bytes.substr(at);
+  if (rest.starts_with(kPasteStart)) {
+    pasting_ = true;
+    after_carriage_return_ = false;
+    at += kPasteStart.size();
+    return true;
+  }
+  const char c = bytes[at];
+  if (static_cast<uint8_t>(c) >= 0x80) return take_character(bytes, at, {}, in);
+  if (c != kEscape) {
+    // Text pasted without brackets: CR LF in one read ends one line (the Enter key
+    // sends CR alone).
+    const bool line_feed_after_return = c == '\n' && at > 0 && bytes[at - 1] == '\r';
+    if (auto k = from_byte(c); k && !line_feed_after_return) in.keys.push_back(*k);
+    ++at;
+    return true;
+  }
+  if (rest.size() == 1) {
+    if (more_may_follow) {
+      pending_ = rest;
+    } else {
+      in.keys.push_back({key("esc")});
+    }
+    return false;
+  }
+  const char next = rest[1];
+  if (next == '[' || next == 'O') {
+    std::optional<HostKey> stroke;
+    const std::size_t used = parse_sequence(rest.substr(2), stroke);
+    if (used == 0) {
+      if (more_may_follow) pending_ = rest;
+      return false;
+    }
+    if (stroke && stroke->key) in.keys.push_back(*stroke);
+    at += 2 + used;
+    return true;
+  }
+  // ESC before a character: the character with Alt.
+  if (static_cast<uint8_t>(next) >= 0x80) {
+    std::size_t after_escape = at + 1;
+    if (!take_character(bytes, after_escape, HostKey{nullptr, false, false, true}, in)) {
+      pending_ = rest;  // the ESC too
+      return false;
+    }
+    at = after_escape;
+    return true;
+  }
+  if (auto k = from_byte(next)) {
+    k->alt = true;
+    in.keys.push_back(*k);
+  }
+  at += 2;
+  return true;
 }
 
 HostInput translate_host_input(std::string_view bytes, bool more_may_follow) {

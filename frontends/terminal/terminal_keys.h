@@ -45,6 +45,13 @@ class HostInputDecoder {
   bool pasting() const { return pasting_; }
 
  private:
+  // Each takes what starts at `at` and moves it on; false when the rest is cut and kept
+  // for the next read (or the read is done).
+  bool take_typed(std::string_view bytes, std::size_t& at, bool more_may_follow, HostInput& in);
+  bool take_pasted(std::string_view bytes, std::size_t& at, bool more_may_follow, HostInput& in);
+  // A UTF-8 character as `stroke`'s host character; a byte that starts none is dropped.
+  bool take_character(std::string_view bytes, std::size_t& at, HostKey stroke, HostInput& in);
+
   std::string pending_;
   bool pasting_ = false;
   bool after_carriage_return_ = false;  // in a paste: a line feed next ends no line
