@@ -303,4 +303,37 @@ INSTANTIATE_TEST_SUITE_P(
                                        nullptr}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// 67h gives a program more than the 20 handles of its PSP, in a block of its own, and
+// takes the table back into the PSP once the handles past 20 are closed.
+TEST_F(DosFilesTest, SetHandleCountGrowsTheTableIntoABlockAndBack) {
+  write_host_file("A.TXT", "a");
+  const uint16_t psp = dos().current_psp();
+  const auto blocks_before = chain();
+  ASSERT_FALSE(int21(0x6700, 30).carry());
+  machine::ProgramSegmentPrefix p =
+      machine::load_struct<machine::ProgramSegmentPrefix>(memory(), machine::linear(psp, 0));
+  EXPECT_EQ(testing_support::value(p.handle_count), 30);
+  const platform::FarPtr table = p.handle_table;
+  EXPECT_NE(table.segment, psp);  // a block of its own
+  EXPECT_EQ(chain().size(), blocks_before.size() + 1);
+  std::vector<uint16_t> opened;
+  for (;;) {
+    Registers r = open_path("A.TXT", 0);
+    if (r.carry()) break;
+    opened.push_back(r.ax);
+  }
+  ASSERT_GT(opened.size(), 20u);  // handles the PSP's own table would not hold
+  EXPECT_EQ(opened.back(), 29);
+  expect_error(int21(0x6700, 20), 0x0004, "handles past 20 are open");
+  for (uint16_t h : opened) {
+    if (h >= 20) int21(0x3E00, h);
+  }
+  ASSERT_FALSE(int21(0x6700, 5).carry());  // fewer than 20 is 20
+  p = machine::load_struct<machine::ProgramSegmentPrefix>(memory(), machine::linear(psp, 0));
+  EXPECT_EQ(testing_support::value(p.handle_count), 20);
+  EXPECT_EQ(platform::FarPtr(p.handle_table).segment, psp);
+  EXPECT_EQ(chain(), blocks_before);                    // the block went back
+  EXPECT_FALSE(int21(0x4400, opened.front()).carry());  // what was open stays open
+}
+
 }  // namespace

@@ -67,6 +67,7 @@ void add_fcb_directory_functions(DosFunctionTable& table);
 void add_parse_function(DosFunctionTable& table);
 void add_ioctl_function(DosFunctionTable& table);
 void add_disk_state_functions(DosFunctionTable& table);
+void add_handle_count_function(DosFunctionTable& table);
 
 // A NUL-terminated string of the caller's, at most `limit` characters.
 std::string read_asciz(platform::Cpu& cpu, platform::FarPtr at, std::size_t limit = 128);

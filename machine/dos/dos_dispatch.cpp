@@ -30,6 +30,7 @@ const DosFunctionTable& function_table() {
     add_parse_function(t);
     add_ioctl_function(t);
     add_disk_state_functions(t);
+    add_handle_count_function(t);
     return t;
   }();
   return kTable;
