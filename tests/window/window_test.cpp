@@ -1,6 +1,7 @@
 // The window front-end on a real (virtual) X display: keys through SDL's event path reach
-// the machine by position, the window shows the picture the pixel renderer makes, and the
-// screenshot key writes the same picture as `png` does.
+// the machine by position, the window shows the picture the pixel renderer makes, the
+// screenshot key writes the same picture as `png` does, and the copy key gives the text
+// through the glyphs shown.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "frontends/native_programs.h"
+#include "frontends/screen_text.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_host.h"
 #include "machine/machine.h"
@@ -185,6 +187,45 @@ TEST(Window, KeysTypeByPositionAndTheWindowAndScreenshotShowThePicture) {
   EXPECT_TRUE(compared);
   EXPECT_NE(shown_text.find("C:\\>dir"), std::string::npos) << shown_text;
   EXPECT_NE(shown_text.find("AUTOEXEC BAT"), std::string::npos) << shown_text;
+}
+
+std::string clipboard() {
+  char* text = SDL_GetClipboardText();
+  std::string copied = text ? text : "";
+  SDL_free(text);
+  return copied;
+}
+
+TEST(Window, TheCopyKeyGivesTheTextThroughTheGlyphsShown) {
+  WindowRig rig;
+  std::string cyrillic, rom, expected_rom;
+  rig.run({
+      // Cyrillic on (a tap of Ctrl), then the phonetic layout's а (A0h).
+      {2.0,
+       [](machine::Machine&, WindowHost&) {
+         push_stroke(SDL_SCANCODE_LCTRL);
+         push_stroke(SDL_SCANCODE_A);
+       }},
+      {2.5, [](machine::Machine&, WindowHost&) { push_stroke(SDL_SCANCODE_C, KMOD_LGUI); }},
+      {-1, [&](machine::Machine&, WindowHost&) { cyrillic = clipboard(); }},
+      // FONT SWITCH: both Shifts, the ROM's glyphs come back.
+      {3.0,
+       [](machine::Machine&, WindowHost&) {
+         push_key(SDL_SCANCODE_LSHIFT, true);
+         push_key(SDL_SCANCODE_RSHIFT, true);
+         push_key(SDL_SCANCODE_RSHIFT, false);
+         push_key(SDL_SCANCODE_LSHIFT, false);
+       }},
+      {3.5, [](machine::Machine&, WindowHost&) { push_stroke(SDL_SCANCODE_C, KMOD_LGUI); }},
+      {-1,
+       [&](machine::Machine& m, WindowHost&) {
+         rom = clipboard();
+         expected_rom = frontends::ScreenText().copied_text(m.video());
+       }},
+  });
+  EXPECT_NE(cyrillic.find("C:\\>а\n"), std::string::npos) << cyrillic;
+  EXPECT_NE(rom.find("C:\\>á\n"), std::string::npos) << rom;
+  EXPECT_EQ(rom, expected_rom);
 }
 
 TEST(Window, LosingFocusReleasesTheKeysHeldDown) {
