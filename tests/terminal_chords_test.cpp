@@ -30,6 +30,9 @@ TerminalAction typed(const char* name, bool shift = false) {
 TerminalAction quit() {
   return {Kind::kQuit, {}, {}};
 }
+TerminalAction dropped() {
+  return {Kind::kDropTyping, {}, {}};
+}
 TerminalAction copy() {
   return {Kind::kCopy, {}, {}};
 }
@@ -85,7 +88,7 @@ TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
       {"^]", {}, kWaiting},
       {"^]ac", {}, "Ctrl+] Alt Ctrl: Space or Enter taps, + holds, Esc cancels"},
       // Cancelled: the key that cancels goes nowhere, typing goes on after it.
-      {"^]\x1b", {}, ""},
+      {"^]\x1b", {dropped()}, ""},  // Esc first: the typing still waiting is dropped
       {"^]c\x1b", {}, ""},
       {"^]xy", {typed("y")}, ""},
       {"^]\x1b[Ay", {typed("y")}, ""},  // an arrow

@@ -111,6 +111,17 @@ TEST_F(TerminalTyping, APasteLongerThanTheKeyboardBufferIsTypedAsTheProgramReads
   EXPECT_FALSE(input_.typing());
 }
 
+TEST_F(TerminalTyping, KeysTheProgramDoesNotReadCanBeDropped) {
+  take(std::string(kPasteStart) + std::string(40, 'x') + kPasteEnd);
+  feed_for(20);  // the buffer is full, 25 keys wait
+  EXPECT_EQ(hint(), "typing: 25 keys wait for the program to read (Ctrl+] Esc drops them)");
+  take("\x1d\x1b");
+  ASSERT_TRUE(input_.take("", m().clock(), false));  // nothing came after the Esc
+  EXPECT_FALSE(input_.typing());
+  EXPECT_EQ(hint(), "25 waiting keys dropped");
+  EXPECT_EQ(rig_.read_text(), std::string(15, 'x'));
+}
+
 TEST_F(TerminalTyping, ACharacterNoKeyGivesIsSkippedAndNamedOnce) {
   ASSERT_FALSE(rig_.cyrillic_on());
   // Cyrillic is off: no key gives Ж; nor, ever, a CJK character or an emoji.

@@ -91,6 +91,11 @@ void ChordPrefix::in_prefix(const HostKey& stroke, std::vector<TerminalAction>& 
     state_ = State::kTyping;
     return;
   }
+  if (first && plain(stroke, machine::find_key("esc"))) {
+    out.push_back({TerminalAction::Kind::kDropTyping, {}, {}});
+    state_ = State::kTyping;
+    return;
+  }
   const machine::Key* k = chord_key(stroke);
   if (k && std::find(keys_.begin(), keys_.end(), k) == keys_.end()) {
     keys_.push_back(k);

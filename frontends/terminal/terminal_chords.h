@@ -8,7 +8,9 @@
 //     or Enter            in reverse, within one timer tick;
 //   letters, then +       presses them and holds them down until the next key, which
 //                         only lets them go;
-//   Esc or anything else  does nothing.
+//   Esc                   drops the typed keys still waiting for the machine
+//                         (typing_queue.h), if any;
+//   anything else         does nothing.
 // The letters are c (left Ctrl), a (left Alt), l (left Shift) and r (right Shift), each
 // at most once, in any order.
 #pragma once
@@ -27,7 +29,8 @@ struct TerminalAction {
     kType,  // the stroke goes to the machine
     kKeys,  // `events` go to the machine within one timer tick
     kQuit,
-    kCopy,  // the screen's text goes to the host
+    kCopy,        // the screen's text goes to the host
+    kDropTyping,  // the keys waiting for the machine are dropped
   };
   Kind kind = Kind::kType;
   HostKey stroke;

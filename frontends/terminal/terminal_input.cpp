@@ -11,6 +11,10 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
       copy_requested_ = true;
       continue;
     }
+    if (a.kind == TerminalAction::Kind::kDropTyping) {
+      queue_.drop_waiting(clock);
+      continue;
+    }
     queue_.push(std::move(a));
   }
   return true;

@@ -82,6 +82,15 @@ std::optional<std::vector<KeyEvent>> TypingQueue::events_for(const TerminalActio
   return stroke_events(stroke);
 }
 
+void TypingQueue::drop_waiting(uint64_t clock) {
+  if (queue_.empty()) return;
+  const std::size_t count = queue_.size();
+  queue_.clear();
+  report_.clear();  // a report of its own, not one more in a count
+  report(std::to_string(count) + (count == 1 ? " waiting key" : " waiting keys") + " dropped",
+         clock);
+}
+
 void TypingQueue::report_dropped_byte(uint8_t byte, uint64_t clock) {
   char text[64];
   std::snprintf(text, sizeof text, "a byte that is not UTF-8 (%02Xh) was dropped", byte);
@@ -107,7 +116,8 @@ std::string TypingQueue::notice(uint64_t clock) const {
   }
   if (!queue_.empty()) {
     if (!text.empty()) text += " - ";
-    text += "typing: " + std::to_string(queue_.size()) + " keys wait for the program to read";
+    text += "typing: " + std::to_string(queue_.size()) +
+            " keys wait for the program to read (Ctrl+] Esc drops them)";
   }
   return text;
 }

@@ -30,6 +30,9 @@ class TypingQueue {
   std::vector<ScheduledByte> feed(const machine::Memory& memory, bool controller_idle,
                                   uint64_t clock);
   std::size_t waiting() const { return queue_.size(); }
+  // Drops the keys still waiting (the user gave up on a paste the program does not read),
+  // and says how many on the hint row.
+  void drop_waiting(uint64_t clock);
 
   // Names on the hint row what was not typed: bytes that are not UTF-8 and characters no
   // key gives. The first stays shown while more follow, with their count.
