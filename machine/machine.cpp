@@ -111,25 +111,6 @@ RunResult Machine::run(Host& host, Directive first) {
 
 // --- execution ---
 
-void Machine::push_frame_word(MachineCpu& cpu, uint16_t value) {
-  cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
-  if (cpu.sp != 0xFFFF) {
-    memory_.write16(linear(cpu.ss, cpu.sp), value);
-    return;
-  }
-  memory_.write(linear(cpu.ss, cpu.sp), static_cast<uint8_t>(value));
-  memory_.write(linear(cpu.ss, 0), static_cast<uint8_t>(value >> 8));
-}
-
-uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
-  const uint16_t v = cpu.sp != 0xFFFF
-                         ? memory_.read16(linear(cpu.ss, cpu.sp))
-                         : static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
-                                                 (memory_.read(linear(cpu.ss, 0)) << 8));
-  cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
-  return v;
-}
-
 void Machine::take_interrupts(MachineCpu& cpu) {
   // As after an IRET, the next instruction boundary checks again: a request that waited
   // behind a higher-priority one (IRQ1 behind IRQ0) is taken before the routine goes on.

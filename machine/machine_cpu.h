@@ -75,6 +75,27 @@ inline MachineCpu& machine_cpu(platform::Cpu& cpu) {
   return static_cast<MachineCpu&>(cpu);
 }
 
+// The frames of INT, IRET and far calls between native code and the stack, defined here
+// because every software interrupt pushes and pops three of them.
+inline void Machine::push_frame_word(MachineCpu& cpu, uint16_t value) {
+  cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
+  if (cpu.sp != 0xFFFF) {
+    memory_.write16(linear(cpu.ss, cpu.sp), value);
+    return;
+  }
+  memory_.write(linear(cpu.ss, cpu.sp), static_cast<uint8_t>(value));
+  memory_.write(linear(cpu.ss, 0), static_cast<uint8_t>(value >> 8));
+}
+
+inline uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
+  const uint16_t v = cpu.sp != 0xFFFF
+                         ? memory_.read16(linear(cpu.ss, cpu.sp))
+                         : static_cast<uint16_t>(memory_.read(linear(cpu.ss, cpu.sp)) |
+                                                 (memory_.read(linear(cpu.ss, 0)) << 8));
+  cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+  return v;
+}
+
 inline uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
   const uint8_t v = machine_->memory().read(linear(seg, off));
   machine_->charge(*this, kAccessClocks);
