@@ -16,6 +16,10 @@ class PortDevice {
   virtual void port_out(uint16_t port, uint8_t value) = 0;
   // An inspector's read: what port_in would return, without its side effects.
   virtual uint8_t port_peek(uint16_t port) const = 0;
+  // Right after a port_in of `port`, with nothing changed since: the first clock at
+  // which another read might answer otherwise or do more than that read did. Reads
+  // before it repeat that read exactly; 0 (the default) vouches for none.
+  virtual uint64_t answer_holds_until(uint16_t /*port*/) const { return 0; }
 };
 
 struct PortWrite {
@@ -47,6 +51,11 @@ class IoBus {
     }
   }
   uint8_t peek(uint16_t port) const;
+  // PortDevice::answer_holds_until of the port's device; 0 for a port without one.
+  uint64_t answer_holds_until(uint16_t port) const {
+    const PortDevice* d = devices_[port];
+    return d ? d->answer_holds_until(port) : 0;
+  }
 
   // Port writes since the last take_log(). Nothing is recorded until the first call:
   // a reader announces itself by taking the log (empty then), and from that call on

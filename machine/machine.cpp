@@ -207,6 +207,35 @@ void Machine::wait_for_event(MachineCpu& cpu) {
   interrupt_point(cpu);
 }
 
+// A read whose interrupt point cannot act (no event due by then, no request that could be
+// taken) leaves everything as the read did; while the device vouches that reads answer
+// the same, the reads that follow are as that one, so they are counted, not made, up to
+// the last whose own interrupt point cannot act either.
+uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platform::PollUntil until,
+                           int limit) {
+  uint8_t value = 0xFF;
+  for (int reads = 0; reads < limit;) {
+    const uint64_t read_at = clock_;
+    const bool quiet =
+        read_at + kAccessClocks < next_event_ && !(cpu.interrupts_enabled() && pic_.has_pending());
+    value = io_.in(port);
+    ++reads;
+    charge(cpu, kAccessClocks);
+    if (platform::poll_satisfied(value, bits, until)) break;
+    const uint64_t holds_until = quiet ? io_.answer_holds_until(port) : 0;
+    if (holds_until <= read_at + kAccessClocks) continue;
+    // Read j (j >= 1) is made at read_at + j * kAccessClocks, its interrupt point one
+    // access later.
+    const uint64_t same_answers = (holds_until - read_at - 1) / kAccessClocks;
+    const uint64_t quiet_points = (next_event_ - 1 - read_at) / kAccessClocks - 1;
+    const uint64_t skipped =
+        std::min({same_answers, quiet_points, static_cast<uint64_t>(limit - reads)});
+    clock_ += skipped * kAccessClocks;
+    reads += static_cast<int>(skipped);
+  }
+  return value;
+}
+
 platform::Registers Machine::run_interrupt(uint8_t vector, const platform::Registers& in) {
   if (!powered_) power_on();
   MachineCpu cpu(*this);

@@ -119,6 +119,9 @@ class Machine {
   void input_polled(MachineCpu& cpu);
   // A wait with no input expected (a delay loop): jumps time to the next event.
   void wait_for_event(MachineCpu& cpu);
+  // MachineCpu::poll_in8: the reads of a poll, those the device vouches for taken at once.
+  uint8_t poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platform::PollUntil until,
+                    int limit);
 
   // Runs INT `vector` from a scratch program with these registers (the host's `int`).
   platform::Registers run_interrupt(uint8_t vector, const platform::Registers& in);
@@ -142,7 +145,8 @@ class Machine {
  private:
   friend class DepthGuard;
   void enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt);
-  bool run_stub(MachineCpu& cpu);
+  // Runs the routine of the stub at CS:IP; true when it ended with a far jump.
+  bool run_stub(MachineCpu& cpu, const platform::DecodedStub& stub);
   void run_guest(MachineCpu& cpu);
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);

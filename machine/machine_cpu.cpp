@@ -106,6 +106,10 @@ uint16_t MachineCpu::in16(uint16_t port) {
   return static_cast<uint16_t>(lo | (hi << 8));
 }
 
+uint8_t MachineCpu::poll_in8(uint16_t port, uint8_t bits, platform::PollUntil until, int limit) {
+  return machine_->poll_port(*this, port, bits, until, limit);
+}
+
 void MachineCpu::interrupt(uint8_t vector) {
   machine_->software_interrupt(*this, vector);
 }

@@ -35,6 +35,7 @@ class MachineCpu final : public platform::Cpu {
   uint16_t in16(uint16_t port) override;
   void out8(uint16_t port, uint8_t value) override;
   void out16(uint16_t port, uint16_t value) override;
+  uint8_t poll_in8(uint16_t port, uint8_t bits, platform::PollUntil until, int limit) override;
 
   void interrupt(uint8_t vector) override;
   void call_interrupt_handler(platform::FarPtr handler) override;

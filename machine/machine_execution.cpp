@@ -39,6 +39,13 @@ std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
   memory.peek_block(at, bytes);
   return bytes;
 }
+
+// The routine stub at `at`, if there is one. This runs for every routine call, so the
+// bytes are read where they lie: copying them out first costs more than the decoding.
+bool stub_at(const Memory& memory, uint32_t at, platform::DecodedStub& out) {
+  return platform::decode_routine_stub_in_place(
+      [&memory, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); }, out);
+}
 }  // namespace
 
 uint64_t Machine::guest_instructions() const {
@@ -58,11 +65,10 @@ void Machine::execute(MachineCpu& cpu) {
   for (int hops = 0;;) {
     const uint32_t at = linear(cpu.cs, cpu.ip);
     if (at == back_at) break;
-    const auto bytes = peek_bytes<platform::kMaxStubSize>(memory_, at);
-    if (platform::decode_routine_stub(bytes)) {
+    if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
       const uint16_t stub_cs = cpu.cs;
       const uint16_t stub_ip = cpu.ip;
-      if (run_stub(cpu)) {
+      if (run_stub(cpu, stub)) {
         if (!guest_ran && ++hops > kMaxNativeFarJumps) {
           fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
         }
@@ -90,9 +96,7 @@ void Machine::execute(MachineCpu& cpu) {
   cpu.continuation() = outer;
 }
 
-bool Machine::run_stub(MachineCpu& cpu) {
-  const auto bytes = peek_bytes<platform::kMaxStubSize>(memory_, linear(cpu.cs, cpu.ip));
-  const platform::DecodedStub stub = *platform::decode_routine_stub(bytes);
+bool Machine::run_stub(MachineCpu& cpu, const platform::DecodedStub& stub) {
   const platform::NativeProgram* p = programs_[stub.program];
   if (!p || stub.routine >= p->routines.size() || !p->routines[stub.routine]) {
     fault("no native routine behind the stub at " + far_text(cpu.cs, cpu.ip));

@@ -71,6 +71,13 @@ struct FarPtr {
 // Read-modify-write operations that no interrupt can split.
 enum class AtomicOp { kOr, kAnd, kXor, kInc };
 
+// What a port poll waits for in the bits it looks at.
+enum class PollUntil { kAnySet, kAllClear };
+
+inline bool poll_satisfied(uint8_t value, uint8_t bits, PollUntil until) {
+  return ((value & bits) != 0) == (until == PollUntil::kAnySet);
+}
+
 // The execution context handed to every native routine. Each memory or port access is
 // one instruction of virtual time and a point where a pending hardware interrupt may be
 // taken while the interrupt flag is set.
@@ -97,6 +104,11 @@ class Cpu : public Registers {
   virtual uint16_t in16(uint16_t port) = 0;
   virtual void out8(uint16_t port, uint8_t value) = 0;
   virtual void out16(uint16_t port, uint16_t value) = 0;
+  // IN from `port` again and again until `bits` read as `until` asks or `limit` reads
+  // have been made; returns the last value read (FFh when none was). Exactly that loop
+  // of in8(): every read one access and an interrupt point, in virtual time and in what
+  // devices see; the machine answers at once the reads whose answer it knows.
+  virtual uint8_t poll_in8(uint16_t port, uint8_t bits, PollUntil until, int limit) = 0;
 
   // INT n: pushes FLAGS, CS, IP, clears IF and TF and runs the vector's handler with
   // these registers; they hold its results when it returns.

@@ -73,18 +73,29 @@ struct DecodedStub {
   StubReturn ret = StubReturn::kIret;
 };
 
-inline std::optional<DecodedStub> decode_routine_stub(std::span<const uint8_t, kMaxStubSize> b) {
-  if (b[0] != kStubOpcode0 || b[1] != kStubOpcode1) return std::nullopt;
-  DecodedStub s{b[2], b[3], StubReturn::kIret};
-  if (b[4] == 0xCF) {
-    s.ret = StubReturn::kIret;
-  } else if (b[4] == 0xCB) {
-    s.ret = StubReturn::kRetf;
-  } else if (b[4] == 0xCA && b[5] == 0x02 && b[6] == 0x00) {
-    s.ret = StubReturn::kRetf2;
+// Decodes the stub whose byte i is byte_at(i), reading only as far as it must; false
+// when the bytes are no stub. For readers that look at the bytes where they lie.
+template <typename ByteAt>
+bool decode_routine_stub_in_place(ByteAt byte_at, DecodedStub& out) {
+  if (byte_at(0) != kStubOpcode0 || byte_at(1) != kStubOpcode1) return false;
+  const uint8_t ret = byte_at(4);
+  if (ret == 0xCF) {
+    out.ret = StubReturn::kIret;
+  } else if (ret == 0xCB) {
+    out.ret = StubReturn::kRetf;
+  } else if (ret == 0xCA && byte_at(5) == 0x02 && byte_at(6) == 0x00) {
+    out.ret = StubReturn::kRetf2;
   } else {
-    return std::nullopt;
+    return false;
   }
+  out.program = byte_at(2);
+  out.routine = byte_at(3);
+  return true;
+}
+
+inline std::optional<DecodedStub> decode_routine_stub(std::span<const uint8_t, kMaxStubSize> b) {
+  DecodedStub s;
+  if (!decode_routine_stub_in_place([b](std::size_t i) { return b[i]; }, s)) return std::nullopt;
   return s;
 }
 

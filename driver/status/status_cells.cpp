@@ -28,13 +28,11 @@ uint16_t status_port(platform::Cpu& cpu) {
 }
 
 void wait_while_set(platform::Cpu& cpu, uint16_t port, uint8_t bits) {
-  for (int i = 0; i < kRetracePollLimit && (cpu.in8(port) & bits) != 0; ++i) {
-  }
+  cpu.poll_in8(port, bits, platform::PollUntil::kAllClear, kRetracePollLimit);
 }
 
 void wait_until_set(platform::Cpu& cpu, uint16_t port, uint8_t bits) {
-  for (int i = 0; i < kRetracePollLimit && (cpu.in8(port) & bits) == 0; ++i) {
-  }
+  cpu.poll_in8(port, bits, platform::PollUntil::kAnySet, kRetracePollLimit);
 }
 
 uint16_t cell_word(Cell c) {

@@ -38,6 +38,8 @@ class BeamTracker {
     return stretch_;
   }
   void reset() { until_ = 0; }
+  // The first clock after the stretch signals_at() last answered from (0 after a reset).
+  uint64_t stretch_end() const { return until_; }
 
  private:
   void track(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);

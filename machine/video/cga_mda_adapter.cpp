@@ -95,6 +95,11 @@ uint8_t CgaMdaAdapter::port_peek(uint16_t port) const {
   return 0xFF;  // mode control and colour select are write-only
 }
 
+// The status port answers from the beam's stretch; no read has side effects.
+uint64_t CgaMdaAdapter::answer_holds_until(uint16_t port) const {
+  return port == base_port() + 0x0A ? beam_.stretch_end() : 0;
+}
+
 void CgaMdaAdapter::port_out(uint16_t port, uint8_t value) {
   note_change();
   if (port == kFontSelectPort) {

@@ -161,6 +161,12 @@ uint8_t EgaVgaAdapter::port_in(uint16_t port) {
   return value;
 }
 
+// The status port answers from the beam's stretch, and a second read resets the
+// attribute flip-flop the first one has reset already.
+uint64_t EgaVgaAdapter::answer_holds_until(uint16_t port) const {
+  return (port == 0x3BA || port == 0x3DA) && answers(port) ? beam_.stretch_end() : 0;
+}
+
 void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
   note_change();
   switch (port) {
