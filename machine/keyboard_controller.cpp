@@ -16,11 +16,6 @@ void KeyboardController::enqueue(uint8_t scan_byte, uint64_t not_before) {
   if (reschedule_) reschedule_();
 }
 
-std::optional<uint64_t> KeyboardController::next_delivery() const {
-  if (queue_.empty() || output_full_) return std::nullopt;
-  return std::max(queue_.front().not_before, free_at_);
-}
-
 void KeyboardController::service(uint64_t now) {
   if (output_full_ || queue_.empty()) return;
   if (now < std::max(queue_.front().not_before, free_at_)) return;

@@ -2,10 +2,10 @@
 // port 60h, each announced by IRQ1; the next byte follows only after the last was read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 
 #include "machine/io_bus.h"
 
@@ -23,8 +23,13 @@ class KeyboardController : public PortDevice {
   // Queues a byte that becomes available no earlier than `not_before`.
   void enqueue(uint8_t scan_byte, uint64_t not_before);
   bool idle() const { return queue_.empty() && !output_full_; }
-  // Clock at which the next byte can be presented, if one is waiting.
-  std::optional<uint64_t> next_delivery() const;
+  static constexpr uint64_t kNoDelivery = UINT64_MAX;
+  // Clock at which the next byte can be presented, kNoDelivery when none is waiting.
+  // (Asked at every event; a plain number is cheaper to hand back than an optional.)
+  uint64_t next_delivery() const {
+    if (queue_.empty() || output_full_) return kNoDelivery;
+    return std::max(queue_.front().not_before, free_at_);
+  }
   // Presents the next byte when its time has come and the output buffer is free.
   void service(uint64_t now);
 

@@ -127,7 +127,7 @@ void Machine::take_interrupts(MachineCpu& cpu) {
 
 void Machine::schedule_next_event() {
   uint64_t next = next_irq0_;
-  if (auto k = keyboard_.next_delivery()) next = std::min(next, *k);
+  next = std::min(next, keyboard_.next_delivery());
   if (directive_.until_clock && !in_host_) next = std::min(next, *directive_.until_clock);
   next_event_ = next;
 }

@@ -2,6 +2,7 @@
 // from scratch, clock by clock, for every geometry and frame rate an adapter can have.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace {
 
 using machine::BeamGeometry;
+using machine::BeamSignals;
 using machine::BeamTracker;
 
 struct BeamCase {
@@ -39,36 +41,53 @@ const std::vector<BeamCase>& beam_cases() {
 
 class BeamTrackerTest : public ::testing::TestWithParam<BeamCase> {};
 
-void expect_same_as_computed(BeamTracker& tracker, const BeamCase& c, uint64_t clock) {
+// Both kinds of tracker: the one keeping every signal and the one keeping the display
+// and the vertical retrace, whose stretches run across blank lines.
+constexpr std::array<BeamSignals, 2> kWatched = {BeamSignals::kAll,
+                                                 BeamSignals::kDisplayAndVertical};
+
+bool same_watched(const machine::BeamPosition& a, const machine::BeamPosition& b,
+                  BeamSignals watched) {
+  if (watched == BeamSignals::kAll) return a.same_signals(b);
+  return a.in_display == b.in_display && a.vertical_retrace == b.vertical_retrace;
+}
+
+void expect_same_as_computed(BeamTracker& tracker, BeamSignals watched, const BeamCase& c,
+                             uint64_t clock) {
   const machine::BeamPosition want = machine::beam_position(c.geometry, c.frames_per_second, clock);
   const machine::BeamPosition& got = tracker.signals_at(c.geometry, c.frames_per_second, clock);
-  ASSERT_TRUE(got.same_signals(want))
-      << c.name << " at clock " << clock << ": line " << want.line << " character "
-      << want.character << " in_display " << want.in_display << " vs " << got.in_display
-      << ", hretrace " << want.horizontal_retrace << " vs " << got.horizontal_retrace
-      << ", vretrace " << want.vertical_retrace << " vs " << got.vertical_retrace;
+  ASSERT_TRUE(same_watched(got, want, watched))
+      << c.name << (watched == BeamSignals::kAll ? " (all signals)" : " (display, vertical)")
+      << " at clock " << clock << ": line " << want.line << " character " << want.character
+      << " in_display " << want.in_display << " vs " << got.in_display << ", hretrace "
+      << want.horizontal_retrace << " vs " << got.horizontal_retrace << ", vretrace "
+      << want.vertical_retrace << " vs " << got.vertical_retrace;
 }
 
 TEST_P(BeamTrackerTest, EveryClockOfTwoFramesMatchesThePositionComputedAnew) {
   const BeamCase& c = GetParam();
-  BeamTracker tracker;
-  const uint64_t frame = machine::kPitHz / static_cast<uint64_t>(c.frames_per_second) + 1;
-  const uint64_t start = 123'456'789;  // an arbitrary phase, far from clock 0
-  for (uint64_t clock = start; clock < start + 2 * frame; ++clock) {
-    expect_same_as_computed(tracker, c, clock);
+  for (BeamSignals watched : kWatched) {
+    BeamTracker tracker(watched);
+    const uint64_t frame = machine::kPitHz / static_cast<uint64_t>(c.frames_per_second) + 1;
+    const uint64_t start = 123'456'789;  // an arbitrary phase, far from clock 0
+    for (uint64_t clock = start; clock < start + 2 * frame; ++clock) {
+      expect_same_as_computed(tracker, watched, c, clock);
+    }
   }
 }
 
 TEST_P(BeamTrackerTest, JumpsForwardAndBackMatchThePositionComputedAnew) {
   const BeamCase& c = GetParam();
-  BeamTracker tracker;
-  uint64_t clock = 1'000;
-  // Steps of every size against the line and frame lengths, then a step back.
-  for (uint64_t step = 1; step < 40'000; step = step * 3 + 1) {
-    expect_same_as_computed(tracker, c, clock);
-    clock += step;
-    expect_same_as_computed(tracker, c, clock);
-    expect_same_as_computed(tracker, c, clock - step / 2);
+  for (BeamSignals watched : kWatched) {
+    BeamTracker tracker(watched);
+    uint64_t clock = 1'000;
+    // Steps of every size against the line and frame lengths, then a step back.
+    for (uint64_t step = 1; step < 40'000; step = step * 3 + 1) {
+      expect_same_as_computed(tracker, watched, c, clock);
+      clock += step;
+      expect_same_as_computed(tracker, watched, c, clock);
+      expect_same_as_computed(tracker, watched, c, clock - step / 2);
+    }
   }
 }
 
@@ -84,9 +103,9 @@ TEST(BeamTracker, AResetTakesTheNewGeometryAtOnce) {
   int differing = 0;
   for (uint64_t clock = start; clock < start + 20'000; clock += 7) {
     tracker.reset();
-    expect_same_as_computed(tracker, before, clock);
+    expect_same_as_computed(tracker, BeamSignals::kAll, before, clock);
     tracker.reset();
-    expect_same_as_computed(tracker, after, clock);
+    expect_same_as_computed(tracker, BeamSignals::kAll, after, clock);
     const bool changed = !machine::beam_position(before.geometry, 70, clock)
                               .same_signals(machine::beam_position(after.geometry, 70, clock));
     differing += changed ? 1 : 0;

@@ -1,7 +1,6 @@
 #include "machine/video/beam.h"
 
 #include <algorithm>
-#include <array>
 
 #include "machine/pit.h"
 
@@ -9,15 +8,15 @@ namespace machine {
 
 namespace {
 
-BeamPosition signals_of(const BeamGeometry& g, int line, int character) {
-  BeamPosition p;
+// Fills `p` field by field: a position built apart and copied whole makes the copy wait
+// for its separate byte stores, which costs a poll of the status port more than the rest.
+void set_signals(BeamPosition& p, const BeamGeometry& g, int line, int character) {
   p.line = line;
   p.character = character;
   p.in_display = line < g.vertical_displayed && character < g.horizontal_displayed;
   p.horizontal_retrace =
       character >= g.horizontal_retrace_start && character < g.horizontal_retrace_end;
   p.vertical_retrace = line >= g.vertical_retrace_start && line < g.vertical_retrace_end;
-  return p;
 }
 
 }  // namespace
@@ -29,7 +28,9 @@ BeamPosition beam_position(const BeamGeometry& g, int frames_per_second, uint64_
   const auto line = static_cast<int>(scaled_line / kPitHz);
   const auto character =
       static_cast<int>((scaled_line % kPitHz) * static_cast<uint64_t>(g.horizontal_total) / kPitHz);
-  return signals_of(g, line, character);
+  BeamPosition p;
+  set_signals(p, g, line, character);
+  return p;
 }
 
 // Character clock n of the frame (n = line * total + character) is where the phase p
@@ -43,17 +44,31 @@ void BeamTracker::track(const BeamGeometry& g, int frames_per_second, uint64_t c
   const uint64_t n = phase * vt * ht / kPitHz;
   const auto line = static_cast<int>(n / ht);
   const auto character = static_cast<int>(n % ht);
-  stretch_ = signals_of(g, line, character);
+  set_signals(stretch_, g, line, character);
 
-  // The next character clock of this line at which a signal may change; the line's
-  // end in any case, since the vertical signals change only between lines.
-  const std::array<int, 3> edges = {g.horizontal_displayed, g.horizontal_retrace_start,
-                                    g.horizontal_retrace_end};
+  // The next character clock of this line at which a watched signal may change; the
+  // line's end in any case, since the vertical signals change only between lines.
   int next = g.horizontal_total;
-  for (int edge : edges) {
-    if (edge > character && edge < next) next = edge;
+  uint64_t next_n = 0;
+  if (watched_ == BeamSignals::kAll) {
+    for (int edge :
+         {g.horizontal_displayed, g.horizontal_retrace_start, g.horizontal_retrace_end}) {
+      if (edge > character && edge < next) next = edge;
+    }
+    next_n = static_cast<uint64_t>(line) * ht + static_cast<uint64_t>(next);
+  } else if (stretch_.in_display) {
+    next = std::min(g.horizontal_displayed, next);
+    next_n = static_cast<uint64_t>(line) * ht + static_cast<uint64_t>(next);
+  } else if (line + 1 < g.vertical_displayed) {
+    next_n = static_cast<uint64_t>(line + 1) * ht;  // blank to the line's end
+  } else {
+    // Blank to the next edge of the vertical retrace or the frame's end.
+    int next_line = g.vertical_total;
+    for (int edge : {g.vertical_retrace_start, g.vertical_retrace_end}) {
+      if (edge > line && edge < next_line) next_line = edge;
+    }
+    next_n = static_cast<uint64_t>(next_line) * ht;
   }
-  const uint64_t next_n = static_cast<uint64_t>(line) * ht + static_cast<uint64_t>(next);
   const uint64_t next_phase = (next_n * kPitHz + vt * ht - 1) / (vt * ht);
   // The first clock whose phase reaches next_phase: each clock adds fps to the phase.
   from_ = clock;

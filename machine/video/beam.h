@@ -25,11 +25,21 @@ struct BeamPosition {
 
 BeamPosition beam_position(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);
 
-// The beam's signals for a program that polls them: computed once per stretch of the
-// line in which none of them changes, then answered from that stretch until the clock
-// leaves it. A change of geometry or frame rate must be announced with reset().
+// The signals a tracker keeps exact.
+enum class BeamSignals {
+  kAll,                 // the display and both retraces (an MDA's status port)
+  kDisplayAndVertical,  // the display and the vertical retrace (CGA, EGA, VGA status, snow)
+};
+
+// The beam's signals for a program that polls them: computed once per stretch in which
+// none of the watched ones changes, then answered from that stretch until the clock
+// leaves it. Without the horizontal retrace watched, a stretch runs across lines where
+// it can: all of the vertical blanking outside the retrace is one stretch, or two. A
+// signal not watched is that of the stretch's start. A change of geometry or frame rate
+// must be announced with reset().
 class BeamTracker {
  public:
+  explicit BeamTracker(BeamSignals watched = BeamSignals::kAll) : watched_(watched) {}
   // The position's signals (in_display and the retraces) at `clock`; `line` and
   // `character` are those of the start of the stretch.
   const BeamPosition& signals_at(const BeamGeometry& geometry, int frames_per_second,
@@ -44,6 +54,7 @@ class BeamTracker {
  private:
   void track(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);
 
+  BeamSignals watched_;
   BeamPosition stretch_;
   uint64_t from_ = 0;   // first clock of the stretch
   uint64_t until_ = 0;  // first clock after it

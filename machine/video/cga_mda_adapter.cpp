@@ -13,7 +13,10 @@ constexpr int kMaxRows = 128;
 }  // namespace
 
 CgaMdaAdapter::CgaMdaAdapter(AdapterKind kind, const uint64_t& clock)
-    : VideoAdapter(kind), clock_(clock), ram_(kind == AdapterKind::kMda ? 0x1000 : 0x4000, 0) {}
+    : VideoAdapter(kind),
+      clock_(clock),
+      beam_(kind == AdapterKind::kMda ? BeamSignals::kAll : BeamSignals::kDisplayAndVertical),
+      ram_(kind == AdapterKind::kMda ? 0x1000 : 0x4000, 0) {}
 
 void CgaMdaAdapter::attach(Memory& memory, IoBus& io) {
   video_rom::place(memory, kind());

@@ -28,7 +28,8 @@ EgaVgaAdapter::EgaVgaAdapter(AdapterKind kind, const uint64_t& clock)
       sequencer_(0x07, kind == AdapterKind::kVga ? kVgaSequencerMasks : kEgaSequencerMasks),
       graphics_(0x0F, kind == AdapterKind::kVga ? kVgaGraphicsMasks : kEgaGraphicsMasks),
       attributes_(kind == AdapterKind::kVga),
-      access_(plane_access()) {}
+      access_(plane_access()),
+      beam_(BeamSignals::kDisplayAndVertical) {}
 
 void EgaVgaAdapter::attach(Memory& memory, IoBus& io) {
   video_rom::place(memory, kind());
