@@ -58,7 +58,8 @@ ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildca
   return call.dos.drive().resolve(text, call.dos.current_directory(), wildcards);
 }
 
-platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector, platform::Registers in) {
+platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector,
+                                   const platform::Registers& in) {
   MachineCpu call(static_cast<MachineCpu&>(cpu));
   call.continuation() = {};
   call.ax = in.ax;

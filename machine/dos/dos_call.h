@@ -78,6 +78,7 @@ inline constexpr std::size_t kMaxDosPathLength = 127;
 ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildcards = false);
 // Issues INT `vector` with `in`'s general and segment registers, on the caller's stack
 // with the caller's interrupt flag; the caller's own registers stay as they are.
-platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector, platform::Registers in);
+platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector,
+                                   const platform::Registers& in);
 
 }  // namespace machine

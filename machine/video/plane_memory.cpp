@@ -101,6 +101,8 @@ PlaneMemory::TextMapping PlaneMemory::text_mapping_of(const PlaneAccess& a) {
   m.read_plane = {static_cast<uint8_t>(a.read_map & 2), static_cast<uint8_t>((a.read_map & 2) | 1)};
   m.write_planes = {static_cast<uint8_t>(a.map_mask & 0x05),
                     static_cast<uint8_t>(a.map_mask & 0x0A)};
+  m.reads_cells = m.read_plane[0] == 0 && m.read_plane[1] == 1;
+  m.writes_cells = m.write_planes[0] == 0x01 && m.write_planes[1] == 0x02;
   return m;
 }
 
@@ -229,7 +231,7 @@ void PlaneMemory::write_block(uint32_t address, std::span<const uint8_t> in, con
   const auto count = static_cast<uint32_t>(in.size());
   if (const std::optional<TextBlock> t = text_block(address, count, a)) {
     const std::array<uint8_t, 2> write_planes = t->mapping->write_planes;
-    if (write_planes == std::array<uint8_t, 2>{0x01, 0x02}) {  // characters and attributes
+    if (t->mapping->writes_cells) {
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t o = t->begin + i;
         planes_[o & 1][o & ~1u] = in[i];
@@ -258,9 +260,8 @@ void PlaneMemory::move(uint32_t from, uint32_t to, uint32_t count, const PlaneAc
   const TextMapping& m = *src->mapping;
   // The usual text screen: characters in plane 0, attributes in plane 1, both moved
   // pairwise from an even offset; in order, so overlapping moves repeat as REP MOVSB.
-  const bool cells = m.read_plane == std::array<uint8_t, 2>{0, 1} &&
-                     m.write_planes == std::array<uint8_t, 2>{0x01, 0x02} &&
-                     (src->begin & 1) == 0 && (dst->begin & 1) == 0 && count % 2 == 0;
+  const bool cells = m.reads_cells && m.writes_cells && (src->begin & 1) == 0 &&
+                     (dst->begin & 1) == 0 && count % 2 == 0;
   if (cells) {
     uint8_t* characters = planes_[0].data();
     uint8_t* attributes = planes_[1].data();

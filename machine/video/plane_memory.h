@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace machine {
@@ -25,8 +27,22 @@ struct PlaneAccess {
   uint8_t color_dont_care = 0;   // GR07
   uint8_t bit_mask = 0;          // GR08
   bool vga = false;
-  bool operator==(const PlaneAccess&) const = default;
 };
+
+// Whether two steerings are the same, compared as the 12 bytes they are (a member-wise
+// comparison becomes a library call): asked on every access.
+inline bool same_access(const PlaneAccess& a, const PlaneAccess& b) {
+  static_assert(sizeof(PlaneAccess) == 12 && std::has_unique_object_representations_v<PlaneAccess>);
+  uint64_t a_low = 0;
+  uint64_t b_low = 0;
+  uint32_t a_high = 0;
+  uint32_t b_high = 0;
+  std::memcpy(&a_low, &a, 8);
+  std::memcpy(&b_low, &b, 8);
+  std::memcpy(&a_high, reinterpret_cast<const char*>(&a) + 8, 4);
+  std::memcpy(&b_high, reinterpret_cast<const char*>(&b) + 8, 4);
+  return a_low == b_low && a_high == b_high;
+}
 
 class PlaneMemory {
  public:
@@ -72,11 +88,14 @@ class PlaneMemory {
     uint32_t window_end = 0;                // the window's end, or the first plane's end if sooner
     std::array<uint8_t, 2> read_plane{};    // for an even and an odd offset
     std::array<uint8_t, 2> write_planes{};  // plane masks for an even and an odd offset
+    // The usual text screen: characters in plane 0, attributes in plane 1.
+    bool reads_cells = false;
+    bool writes_cells = false;
   };
   static TextMapping text_mapping_of(const PlaneAccess& a);
   // The mapping of the registers as they are; worked out again only when they change.
   const TextMapping& text_mapping(const PlaneAccess& a) {
-    if (!(a == mapped_access_)) {
+    if (!same_access(a, mapped_access_)) {
       mapped_access_ = a;
       mapping_ = text_mapping_of(a);
     }
