@@ -48,7 +48,8 @@ class DosCriticalTest : public DosFixture {
       header_attributes_ = cpu.read16(cpu.bp, static_cast<uint16_t>(cpu.si + 4));
       critical_flag_ = cpu.read8(0x00E0, 0x0000);
       ++handler_calls_;
-      cpu.set_al(answer);
+      // A retry that never ends would hang the test: after ten, fail.
+      cpu.set_al(handler_calls_ > 10 ? 3 : answer);
     });
     TestProgram::point_vector(*machine_, 0x24, program_.place_stub(*machine_, kCriticalRoutine));
   }
@@ -331,6 +332,27 @@ TEST_F(DiskCriticalTest, DossOwnHandlerOffersNoIgnoreForADirectory) {
             "\r\nWrite protect error writing drive C\r\n"
             "Abort, Retry, Fail?i\r\n\r\n"
             "Abort, Retry, Fail?f\r\n\r\n");
+}
+
+// A file opened by 6Ch with BH=20h gets its disk errors back instead of INT 24h.
+TEST_F(DiskCriticalTest, AFileOpenedToGetItsErrorsBackIsNotAskedAbout) {
+  answer_with(1);
+  put_string(0, "DATA.TXT");
+  Registers open;
+  open.ax = 0x6C00;
+  open.bx = 0x2001;  // write only, errors returned
+  open.dx = 0x0001;  // open it when it is there
+  open.ds = testing_support::kDataSegment;
+  open.si = 0;
+  Registers opened = int21(open);
+  ASSERT_FALSE(opened.carry());
+  set_faults(true, 0);
+  Registers out = write_handle(opened.ax, std::vector<uint8_t>(512, 'w'));
+  EXPECT_TRUE(out.carry());
+  EXPECT_EQ(out.ax, 0x13);  // write protect
+  EXPECT_EQ(handler_calls_, 0);
+  EXPECT_EQ(int21(0x5900, 0).ax, 0x13);
+  EXPECT_EQ(written(), "");  // NEW.TXT, the fixture's, untouched
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ struct DosCall {
     write_protected = error == kErrorWriteProtect;
     old_style = false;
   }
+  // A failure the disk reported that has had its answer (the critical error handler's,
+  // or none asked for): never taken to the handler again.
+  void fail_after_disk_error(uint16_t error) {
+    fail(error);
+    write_protected = false;
+  }
   // An old-style function's failure: AL=FFh, the reason kept for function 59h.
   void fail_old_style(uint16_t error) {
     cpu.set_al(0xFF);

@@ -104,6 +104,12 @@ ExtendedError describe_critical_error(const CriticalError& error) {
   return e;
 }
 
+uint16_t report_critical_error(Dos& dos, const CriticalError& error) {
+  const ExtendedError e = describe_critical_error(error);
+  dos.set_critical_error(e);
+  return e.code;
+}
+
 CriticalAnswer raise_critical_error(platform::Cpu& cpu, Dos& dos, const CriticalError& error) {
   const uint8_t ah = handler_ah(error);
   platform::FarPtr header = device_header_address(error.device);

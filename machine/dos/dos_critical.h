@@ -37,6 +37,7 @@ struct CriticalError {
   DosDevice device = DosDevice::kDisk;  // a character device, or the disk (drive C:)
   uint8_t code = kCriticalGeneralFailure;
   DiskArea area = DiskArea::kData;  // for the disk
+  bool ask = true;                  // false: the function fails with the device's error, no INT 24h
 };
 
 // The device error code a failed INT 13h status of the fixed disk means.
@@ -52,6 +53,9 @@ ExtendedError describe_critical_error(const CriticalError& error);
 // function 59h reports the error.
 CriticalAnswer raise_critical_error(platform::Cpu& cpu, Dos& dos, const CriticalError& error);
 
+// Records an error that is not asked about for 59h; returns its DOS error.
+uint16_t report_critical_error(Dos& dos, const CriticalError& error);
+
 // Makes an attempt until it succeeds or the handler's answer ends it: `attempt` returns
 // the critical error it met, or nothing. Returns 0 when the attempt succeeded or its
 // failure was ignored, kErrorFailOnCritical when the handler failed it (59h then reports
@@ -61,6 +65,7 @@ uint16_t attempt_with_critical_errors(platform::Cpu& cpu, Dos& dos, Attempt atte
   for (;;) {
     std::optional<CriticalError> error = attempt();
     if (!error) return kDosOk;
+    if (!error->ask) return report_critical_error(dos, *error);
     switch (raise_critical_error(cpu, dos, *error)) {
       case CriticalAnswer::kRetry:
         continue;

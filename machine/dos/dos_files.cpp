@@ -12,6 +12,7 @@ namespace machine {
 
 namespace {
 constexpr uint8_t kNoInherit = 0x80;
+constexpr uint8_t kNoCriticalErrors = 0x20;  // BH of 6Ch
 
 ResolvedPath resolve_at(DosCall& c, uint16_t seg, uint16_t off) {
   return resolve_caller_path(c, {seg, off});
@@ -143,11 +144,14 @@ void open_file(DosCall& c) {  // 3Dh
   open_at(c, resolve_at(c, c.cpu.ds, c.cpu.dx), c.cpu.al());
 }
 
-// 6Ch: DS:SI the path, BL the open mode, CX the attributes of a new file, DL what to do
-// when the file is there (low nibble: 0 fail, 1 open, 2 empty it) and when it is not
-// (high nibble: 0 fail, 1 create). CX tells what was done: 1 opened, 2 created, 3 emptied.
+// 6Ch: DS:SI the path, BL the open mode, BH 20h to have disk errors of the file returned
+// rather than asked about through INT 24h (40h, commit every write, is how every file is
+// written here), CX the attributes of a new file, DL what to do when the file is there
+// (low nibble: 0 fail, 1 open, 2 empty it) and when it is not (high nibble: 0 fail, 1
+// create). CX tells what was done: 1 opened, 2 created, 3 emptied.
 void extended_open(DosCall& c) {
   if (c.cpu.al() != 0x00) return c.unsupported_subfunction();
+  const bool no_critical_errors = (c.cpu.bh() & kNoCriticalErrors) != 0;
   const uint8_t if_there = c.cpu.dl() & 0x0F;
   const uint8_t if_missing = c.cpu.dl() >> 4;
   if (if_there > 2 || if_missing > 1 || (if_there == 0 && if_missing == 0)) {
@@ -167,7 +171,11 @@ void extended_open(DosCall& c) {
     create_at(c, std::move(p), false);
     action = there ? 3 : 2;
   }
-  if (!c.cpu.carry()) c.cpu.cx = action;
+  if (c.cpu.carry()) return;
+  c.cpu.cx = action;
+  if (auto slot = handle_slot(c.dos, c.dos.current_psp(), c.cpu.ax)) {
+    c.dos.files()[*slot].no_critical_errors = no_critical_errors;
+  }
 }
 
 void close_file(DosCall& c) {  // 3Eh
@@ -183,7 +191,7 @@ void read_file(DosCall& c) {  // 3Fh
   auto slot = slot_of(c, c.cpu.bx);
   if (!slot) return c.fail(kErrorInvalidHandle);
   TransferResult r = read_open_file(c.cpu, c.dos, *slot, {c.cpu.ds, c.cpu.dx}, c.cpu.cx);
-  if (r.error) return c.fail(r.error);
+  if (r.error) return c.fail_after_disk_error(r.error);
   c.cpu.ax = r.count;
   c.succeed();
 }
@@ -192,7 +200,7 @@ void write_file(DosCall& c) {  // 40h
   auto slot = slot_of(c, c.cpu.bx);
   if (!slot) return c.fail(kErrorInvalidHandle);
   TransferResult r = write_open_file(c.cpu, c.dos, *slot, {c.cpu.ds, c.cpu.dx}, c.cpu.cx);
-  if (r.error) return c.fail(r.error);
+  if (r.error) return c.fail_after_disk_error(r.error);
   c.cpu.ax = r.count;
   c.succeed();
 }

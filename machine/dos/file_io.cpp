@@ -40,15 +40,17 @@ uint8_t transfer_sector_once(platform::Cpu& cpu, Dos& dos, uint8_t function, uin
   return out.carry() ? std::max<uint8_t>(out.ah(), 1) : uint8_t{kDiskOk};
 }
 
-// A sector of file data moved, or the disk's failure taken to the critical error
-// handler: 0 when it moved (or its failure was ignored), kErrorFailOnCritical when the
-// handler failed it.
-uint16_t transfer_sector(platform::Cpu& cpu, Dos& dos, uint8_t function, uint32_t lba) {
+// A sector of the file in `slot` moved, or the disk's failure taken to the critical
+// error handler: 0 when it moved (or its failure was ignored), kErrorFailOnCritical when
+// the handler failed it. A file opened to have such failures returned (6Ch) gets the
+// device's error (13h write protect, 15h not ready, ...) at once.
+uint16_t transfer_sector(platform::Cpu& cpu, Dos& dos, int slot, uint8_t function, uint32_t lba) {
+  const bool ask = !dos.files()[slot].no_critical_errors;
   return attempt_with_critical_errors(cpu, dos, [&]() -> std::optional<CriticalError> {
     uint8_t status = transfer_sector_once(cpu, dos, function, lba);
     if (status == kDiskOk) return std::nullopt;
     return CriticalError{function == kDiskWrite, DosDevice::kDisk,
-                         critical_code_of_disk_status(status), DiskArea::kData};
+                         critical_code_of_disk_status(status), DiskArea::kData, ask};
   });
 }
 
@@ -109,7 +111,7 @@ TransferResult read_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    if (uint16_t error = transfer_sector(cpu, dos, kDiskRead, sector_of(slot, position))) {
+    if (uint16_t error = transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, position))) {
       f.position += done;
       return {error, static_cast<uint16_t>(done)};
     }
@@ -153,11 +155,12 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     // A sector that starts at or past the old end holds nothing to keep: it is not read.
     bool fresh = position - within >= size_before;
     if (!whole && fresh) cpu.write_block(buffer, 0, kZeroSector);
-    uint16_t error = whole || fresh ? uint16_t{kDosOk} : transfer_sector(cpu, dos, kDiskRead, lba);
+    uint16_t error =
+        whole || fresh ? uint16_t{kDosOk} : transfer_sector(cpu, dos, slot, kDiskRead, lba);
     if (!error) {
       cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
                      static_cast<uint16_t>(chunk));
-      error = transfer_sector(cpu, dos, kDiskWrite, lba);
+      error = transfer_sector(cpu, dos, slot, kDiskWrite, lba);
     }
     if (error) {  // the file holds what was written before the failure
       f.position += done;
@@ -180,7 +183,7 @@ bool read_file_bytes(platform::Cpu& cpu, Dos& dos, int slot, uint32_t position,
     uint32_t at = position + static_cast<uint32_t>(done);
     uint32_t within = at % kSectorSize;
     std::size_t chunk = std::min<std::size_t>(kSectorSize - within, out.size() - done);
-    if (transfer_sector(cpu, dos, kDiskRead, sector_of(slot, at)) != kDosOk) return false;
+    if (transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, at)) != kDosOk) return false;
     cpu.read_block(buffer, static_cast<uint16_t>(within), out.subspan(done, chunk));
     done += chunk;
   }

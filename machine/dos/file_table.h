@@ -28,6 +28,7 @@ struct OpenFile {
   uint16_t fcb_owner = 0;  // PSP of the program that opened it through an FCB; 0 for a handle
   bool written = false;
   bool raw = false;  // a character device in binary mode (IOCTL): no editing, no Ctrl-C
+  bool no_critical_errors = false;  // opened by 6Ch to get disk errors back, not INT 24h
   std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
   uint32_t position = 0;
