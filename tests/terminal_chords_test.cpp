@@ -27,6 +27,9 @@ const machine::Key* key(const char* name) {
 TerminalAction typed(const char* name, bool shift = false) {
   return {Kind::kType, HostKey{key(name), shift}, {}};
 }
+TerminalAction pasted(char32_t c) {
+  return {Kind::kType, HostKey{nullptr, false, false, false, c, true}, {}};
+}
 TerminalAction quit() {
   return {Kind::kQuit, {}, {}};
 }
@@ -98,6 +101,11 @@ TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
       {"^]C ", {typed("space")}, ""},   // a capital
       {"^]cq", {}, ""},                 // q after a letter does not quit
       {"^]c^]a", {typed("a")}, ""},
+      // A paste is typed whole: it ends the prefix, and held keys let go first.
+      {"^]c\x1b[200~ab\x1b[201~", {pasted(U'a'), pasted(U'b')}, ""},
+      {"^]c+\x1b[200~ab\x1b[201~",
+       {keys({"+lctrl"}), keys({"-lctrl"}), pasted(U'a'), pasted(U'b')},
+       ""},
   };
   for (const Case& c : cases) {
     ChordPrefix prefix;

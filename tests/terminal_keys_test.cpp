@@ -49,6 +49,10 @@ TEST(TerminalKeys, AnEscapeAtTheEndWaitsForTheRestOfItsSequence) {
 HostKey character(char32_t c, bool alt = false) {
   return {nullptr, false, false, alt, c};
 }
+// A character of a bracketed paste.
+HostKey pasted(char32_t c) {
+  return {nullptr, false, false, false, c, true};
+}
 
 TEST(TerminalKeys, TextOutsideAsciiAndPastesBecomeHostCharactersReadAfterRead) {
   struct Case {
@@ -80,11 +84,11 @@ TEST(TerminalKeys, TextOutsideAsciiAndPastesBecomeHostCharactersReadAfterRead) {
       {"Alt with Cyrillic", {"\x1b\xD0", "\x96"}, {character(U'Ж', true)}, {}},
       {"a paste is text, its line ends Enter",
        {"\x1b[200~a\r\n\xD0\x96\n\x1b[201~b"},
-       {character(U'a'), character(U'\r'), character(U'Ж'), character(U'\r'), {key("b")}},
+       {pasted(U'a'), pasted(U'\r'), pasted(U'Ж'), pasted(U'\r'), {key("b")}},
        {}},
       {"a paste over reads, its ends cut",
        {"\x1b[20", "0~a\r", "\n\x1b[2", "01~b"},
-       {character(U'a'), character(U'\r'), {key("b")}},
+       {pasted(U'a'), pasted(U'\r'), {key("b")}},
        {}},
       {"CR LF outside a paste, one line end",
        {"a\r\nb\n"},
@@ -92,7 +96,7 @@ TEST(TerminalKeys, TextOutsideAsciiAndPastesBecomeHostCharactersReadAfterRead) {
        {}},
       {"no command inside a paste",
        {"\x1b[200~\x1d\x03\x1b[201~"},
-       {character(0x1D), character(0x03)},
+       {pasted(0x1D), pasted(0x03)},
        {}},
   };
   for (const Case& c : cases) {

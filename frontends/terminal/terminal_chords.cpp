@@ -60,6 +60,15 @@ std::vector<TerminalAction> ChordPrefix::feed(std::span<const HostKey> strokes) 
 }
 
 void ChordPrefix::take(const HostKey& stroke, std::vector<TerminalAction>& out) {
+  // A paste is no command: it cancels a Ctrl+] still waiting, lets held keys go, and is
+  // typed, all of it.
+  if (stroke.pasted && state_ != State::kTyping) {
+    if (state_ == State::kHolding) {
+      out.push_back({TerminalAction::Kind::kKeys, {}, release_in_reverse(keys_)});
+    }
+    keys_.clear();
+    state_ = State::kTyping;
+  }
   switch (state_) {
     case State::kTyping:
       if (stroke == prefix_stroke()) {

@@ -164,11 +164,12 @@ bool HostInputDecoder::take_pasted(std::string_view bytes, std::size_t& at, bool
     return true;
   }
   if (c == '\n') {
-    in.keys.push_back(HostKey{nullptr, false, false, false, U'\r'});  // a line ends with Enter
+    in.keys.push_back(
+        HostKey{nullptr, false, false, false, U'\r', true});  // a line ends with Enter
     ++at;
     return true;
   }
-  return take_character(bytes, at, {}, in);
+  return take_character(bytes, at, HostKey{nullptr, false, false, false, 0, true}, in);
 }
 
 bool HostInputDecoder::take_typed(std::string_view bytes, std::size_t& at, bool more_may_follow,

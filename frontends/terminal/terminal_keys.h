@@ -23,6 +23,7 @@ struct HostKey {
   bool ctrl = false;
   bool alt = false;
   char32_t character = 0;
+  bool pasted = false;  // part of a bracketed paste: text, never a command
   friend bool operator==(const HostKey&, const HostKey&) = default;
 };
 
