@@ -224,6 +224,8 @@ std::string help_text() {
       "Win+S saves a screenshot, Win+C copies the screen, Win+V types the clipboard. On the\n"
       "terminal, Ctrl+] then q quits, Ctrl+] then y copies the screen (to the clipboard by\n"
       "OSC 52 and to tavrik-NNN.txt); Ctrl+] starts the modifier-key chords (see the README).\n"
+      "Host text typed or pasted (UTF-8) goes in by the keys of the driver's active layout:\n"
+      "Cyrillic with the driver's Cyrillic on (Ctrl+] c Space on the terminal).\n"
       "\n"
       "Options:\n";
   char line[160];
