@@ -115,6 +115,14 @@ TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
   }
 }
 
+TEST(TerminalChords, APasteWhoseEndNeverCameEndsAfterSilenceSoCtrlBracketQuitsAgain) {
+  TerminalInput input;
+  const uint64_t second = 1'193'182;
+  EXPECT_TRUE(input.take("\x1b[200~ab", 0, true));
+  EXPECT_TRUE(input.take(terminal_bytes("^]q"), second, true));  // still pasted text
+  EXPECT_FALSE(input.take(terminal_bytes("^]q"), 4 * second, true));
+}
+
 TEST(TerminalChords, TheHostKeyPathSchedulesScanBytesWithinOneTick) {
   struct Step {
     const char* bytes;

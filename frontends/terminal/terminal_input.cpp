@@ -1,8 +1,23 @@
 #include "frontends/terminal/terminal_input.h"
 
+#include "machine/pit.h"
+
 namespace frontends::terminal {
 
+namespace {
+// A terminal sends a paste in one go. One whose end has not come after this long of
+// silence (a terminal gone wrong) ends, so that later keys, Ctrl+] q among them, are keys
+// again and not pasted text.
+constexpr uint64_t kPasteSilenceClocks = 2 * machine::kPitHz;
+}  // namespace
+
 bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_follow) {
+  if (!bytes.empty()) {
+    if (decoder_.pasting() && clock > last_read_clock_ + kPasteSilenceClocks) {
+      decoder_.end_paste();
+    }
+    last_read_clock_ = clock;
+  }
   const HostInput in = decoder_.take(bytes, more_may_follow);
   for (uint8_t b : in.dropped) queue_.report_dropped_byte(b, clock);
   for (TerminalAction& a : prefix_.feed(in.keys)) {

@@ -44,6 +44,7 @@ class TerminalInput {
   HostInputDecoder decoder_;
   ChordPrefix prefix_;
   TypingQueue queue_;
+  uint64_t last_read_clock_ = 0;
   bool copy_requested_ = false;
 };
 

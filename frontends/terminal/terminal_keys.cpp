@@ -126,6 +126,12 @@ HostInput HostInputDecoder::take(std::string_view read, bool more_may_follow) {
   return in;
 }
 
+void HostInputDecoder::end_paste() {
+  pasting_ = false;
+  after_carriage_return_ = false;
+  pending_.clear();
+}
+
 bool HostInputDecoder::take_character(std::string_view bytes, std::size_t& at, HostKey stroke,
                                       HostInput& in) {
   std::string_view rest = bytes.substr(at);

@@ -44,6 +44,8 @@ class HostInputDecoder {
   HostInput take(std::string_view bytes, bool more_may_follow);
   bool holds_lone_escape() const { return pending_ == "\x1b"; }
   bool pasting() const { return pasting_; }
+  // Ends a paste whose end never came, and drops what was kept of it.
+  void end_paste();
 
  private:
   // Each takes what starts at `at` and moves it on; false when the rest is cut and kept
