@@ -58,21 +58,4 @@ ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildca
   return call.dos.drive().resolve(text, call.dos.current_directory(), wildcards);
 }
 
-platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector,
-                                   const platform::Registers& in) {
-  MachineCpu call(static_cast<MachineCpu&>(cpu));
-  call.continuation() = {};
-  call.ax = in.ax;
-  call.bx = in.bx;
-  call.cx = in.cx;
-  call.dx = in.dx;
-  call.si = in.si;
-  call.di = in.di;
-  call.bp = in.bp;
-  call.ds = in.ds;
-  call.es = in.es;
-  call.interrupt(vector);
-  return call;
-}
-
 }  // namespace machine

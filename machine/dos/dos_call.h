@@ -8,6 +8,7 @@
 
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_errors.h"
+#include "machine/machine_cpu.h"
 #include "platform/cpu.h"
 
 namespace machine {
@@ -84,7 +85,23 @@ inline constexpr std::size_t kMaxDosPathLength = 127;
 ResolvedPath resolve_caller_path(DosCall& call, platform::FarPtr at, bool wildcards = false);
 // Issues INT `vector` with `in`'s general and segment registers, on the caller's stack
 // with the caller's interrupt flag; the caller's own registers stay as they are.
-platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector,
-                                   const platform::Registers& in);
+// Inline: DOS issues one for every character it prints, and a caller's registers built
+// just before are then taken straight, not reloaded from memory wider than stored.
+inline platform::Registers call_interrupt(platform::Cpu& cpu, uint8_t vector,
+                                          const platform::Registers& in) {
+  MachineCpu call(machine_cpu(cpu));
+  call.continuation() = {};
+  call.ax = in.ax;
+  call.bx = in.bx;
+  call.cx = in.cx;
+  call.dx = in.dx;
+  call.si = in.si;
+  call.di = in.di;
+  call.bp = in.bp;
+  call.ds = in.ds;
+  call.es = in.es;
+  call.interrupt(vector);
+  return call;
+}
 
 }  // namespace machine
