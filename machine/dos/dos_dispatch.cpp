@@ -71,6 +71,7 @@ void set_registers(platform::Cpu& cpu, const platform::Registers& r) {
   static_cast<platform::Registers&>(cpu) = r;
   cpu.flags = static_cast<uint16_t>((r.flags & ~platform::kInterruptFlag) | interrupt_flag);
 }
+
 // The critical error of a directory change refused by a write-protected disk: true
 // when the handler wants the call made again; otherwise the call fails.
 bool retry_after_write_protect(DosCall& call) {
