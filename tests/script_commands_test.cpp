@@ -102,6 +102,11 @@ TEST(ScriptCommands, DeviceCommandsTakeAFileOrNothing) {
             std::filesystem::path("shots/boot.png"));
   parsed_as<SpeakerCommand>("speaker");
   parsed_as<PrinterCommand>("printer # what was printed");
+  EXPECT_TRUE(parsed_as<DriveCommand>("drive write-protected").write_protected);
+  EXPECT_EQ(parsed_as<DriveCommand>("drive not-ready 3").not_ready_accesses, 3u);
+  DriveCommand ready = parsed_as<DriveCommand>("drive ready");
+  EXPECT_FALSE(ready.write_protected);
+  EXPECT_EQ(ready.not_ready_accesses, 0u);
 }
 
 TEST(ScriptCommands, BlankAndCommentLinesAreNoCommands) {
@@ -148,6 +153,10 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"png a b", "png: needs one file name"},
       {"speaker 1", "speaker: takes no arguments"},
       {"printer lpt1", "printer: takes no arguments"},
+      {"drive", "drive: needs ready, write-protected or not-ready N"},
+      {"drive broken", "needs ready, write-protected or not-ready N"},
+      {"drive not-ready", "needs ready, write-protected or not-ready N"},
+      {"drive not-ready 0", "not between 1 and 1000"},
   };
   for (const Case& c : cases) {
     LineParse p = parse_script_line(c.line);

@@ -136,6 +136,21 @@ Result parse_png(const Arguments& a, ScriptCommand& out) {
   return ok(out, PngCommand{std::filesystem::path(std::string(a.words[0]))});
 }
 
+constexpr uint32_t kMaxNotReady = 1000;
+
+Result parse_drive(const Arguments& a, ScriptCommand& out) {
+  if (a.words.size() == 1 && a.words[0] == "ready") return ok(out, DriveCommand{});
+  if (a.words.size() == 1 && a.words[0] == "write-protected") {
+    return ok(out, DriveCommand{true, 0});
+  }
+  if (a.words.size() == 2 && a.words[0] == "not-ready") {
+    auto count = parse_count(a.words[1], 1, kMaxNotReady);
+    if (!count) return fail(count.error);
+    return ok(out, DriveCommand{false, *count.value});
+  }
+  return fail("needs ready, write-protected or not-ready N");
+}
+
 struct CommandEntry {
   std::string_view name;
   Parser parse;
@@ -215,6 +230,11 @@ constexpr std::array kCommands = {
                  parse_no_arguments<UnmodelledCommand>,
                  false,
                  {"unmodelled", "prints what the machine met and does not model, once each"}},
+    CommandEntry{
+        "drive",
+        parse_drive,
+        false,
+        {"drive STATE", "C: fails as a disk does: write-protected, not-ready N (accesses), ready"}},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -71,11 +71,17 @@ struct SpeakerCommand {};
 struct PrinterCommand {};
 // Prints the log of what the machine does not model, one entry a line.
 struct UnmodelledCommand {};
+// What drive C: does from now on, to see how programs meet a failing disk: refuse every
+// write (write-protected), fail the next sector accesses as not ready, or neither.
+struct DriveCommand {
+  bool write_protected = false;
+  uint32_t not_ready_accesses = 0;
+};
 
 using ScriptCommand =
     std::variant<KeysCommand, TypeCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
                  ScreenCommand, PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
-                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand>;
+                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand, DriveCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

@@ -5,6 +5,7 @@
 #include "frontends/headless/script_output.h"
 #include "frontends/key_schedule.h"
 #include "frontends/resident_layout.h"
+#include "machine/dos/dos.h"
 #include "machine/fault.h"
 #include "machine/video/pixel_renderer.h"
 #include "machine/video/png_writer.h"
@@ -279,6 +280,15 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const Printer
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const UnmodelledCommand&) {
   for (const std::string& entry : m.unmodelled().entries()) out_ << entry << '\n';
+  return std::nullopt;
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const DriveCommand& c) {
+  machine::DriveFaults faults = m.dos().drive().faults();
+  faults.write_protected = c.write_protected;
+  faults.ready_accesses = 0;
+  faults.not_ready_accesses = c.not_ready_accesses;
+  m.dos().drive().set_faults(faults);
   return std::nullopt;
 }
 

@@ -69,6 +69,7 @@ class ScriptRunner final : public machine::Host {
   Step execute(machine::Machine& m, int line, const SpeakerCommand& c);
   Step execute(machine::Machine& m, int line, const PrinterCommand& c);
   Step execute(machine::Machine& m, int line, const UnmodelledCommand& c);
+  Step execute(machine::Machine& m, int line, const DriveCommand& c);
 
   bool needs_power(int line);  // false, with the error set, once the machine is off
   void send(machine::Machine& m, const std::vector<KeyEvent>& events, bool within_one_tick);
