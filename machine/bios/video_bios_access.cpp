@@ -23,10 +23,12 @@ uint16_t mode_control_port(const ModeState& s) {
   return static_cast<uint16_t>(s.crtc_base + 4);
 }
 
+// The waits poll the status port through poll_in8: the same reads, virtual time and
+// interrupt points as a loop of IN, with the reads whose answer the adapter knows
+// answered at once.
 void wait_for_vertical_retrace(platform::Cpu& cpu, const ModeState& s) {
-  for (int i = 0; i < kRetracePollLimit; ++i) {
-    if ((machine_cpu(cpu).in8(status_port(s)) & kStatusVerticalRetrace) != 0) return;
-  }
+  machine_cpu(cpu).poll_in8(status_port(s), kStatusVerticalRetrace, platform::PollUntil::kAnySet,
+                            kRetracePollLimit);
 }
 }  // namespace
 
@@ -88,13 +90,16 @@ uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset) {
 }
 
 void wait_for_retrace(platform::Cpu& cpu, const ModeState& s) {
-  // Let the current blanking pass, then catch the start of the next one.
-  int i = 0;
+  // Let the current blanking pass, then catch the start of the next one; the two waits
+  // share one budget of polls (interrupts are off: only the polls move the clock).
   MachineCpu& m = machine_cpu(cpu);
-  while (i++ < kRetracePollLimit && (m.in8(status_port(s)) & kStatusDisplayInactive) != 0) {
-  }
-  while (i++ < kRetracePollLimit && (m.in8(status_port(s)) & kStatusDisplayInactive) == 0) {
-  }
+  const uint64_t start = m.machine().clock();
+  m.poll_in8(status_port(s), kStatusDisplayInactive, platform::PollUntil::kAllClear,
+             kRetracePollLimit);
+  const uint64_t polls = (m.machine().clock() - start) / kAccessClocks;
+  if (polls >= kRetracePollLimit) return;
+  m.poll_in8(status_port(s), kStatusDisplayInactive, platform::PollUntil::kAnySet,
+             kRetracePollLimit - static_cast<int>(polls));
 }
 
 void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell) {

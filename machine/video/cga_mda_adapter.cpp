@@ -1,6 +1,7 @@
 #include "machine/video/cga_mda_adapter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "machine/video/video_rom.h"
 
@@ -46,10 +47,25 @@ void CgaMdaAdapter::memory_write(uint32_t address, uint8_t value) {
   ram_[address & memory_mask()] = value;
 }
 
+std::optional<uint32_t> CgaMdaAdapter::ram_run(uint32_t address, uint32_t count) const {
+  if (count == 0 || !in_window(address) || count > window_begin() + 0x8000 - address) {
+    return std::nullopt;
+  }
+  const uint32_t offset = address & memory_mask();
+  if (count > ram_.size() - offset) return std::nullopt;  // wraps round the mirrored memory
+  return offset;
+}
+
 // A block lands at one moment of virtual time: every byte in the window snows or none.
 void CgaMdaAdapter::memory_write_block(uint32_t address, std::span<const uint8_t> in) {
   note_change();
   const bool snows = write_snows();
+  const auto count = static_cast<uint32_t>(in.size());
+  if (const std::optional<uint32_t> to = ram_run(address, count)) {
+    std::memcpy(ram_.data() + *to, in.data(), count);
+    if (snows) snow_ += count;
+    return;
+  }
   for (std::size_t i = 0; i < in.size(); ++i) {
     const uint32_t a = address + static_cast<uint32_t>(i);
     if (!in_window(a)) continue;
@@ -67,6 +83,15 @@ void CgaMdaAdapter::memory_read_block(uint32_t address, std::span<uint8_t> out) 
 void CgaMdaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
   note_change();
   const bool snows = write_snows();
+  const std::optional<uint32_t> source = ram_run(from, count);
+  const std::optional<uint32_t> target = ram_run(to, count);
+  // Both whole in the window and in one piece of the memory, the target below the
+  // source or clear of it: no byte is read after a write reached it, a plain copy.
+  if (source && target && (*target <= *source || *target >= *source + count)) {
+    std::memmove(ram_.data() + *target, ram_.data() + *source, count);
+    if (snows) snow_ += count;
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t v = memory_peek(from + i);
     if (!in_window(to + i)) continue;

@@ -3,6 +3,7 @@
 // 3DDh, where a Cyrillic character generator takes its font select byte.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "machine/video/beam.h"
@@ -51,6 +52,9 @@ class CgaMdaAdapter final : public VideoAdapter {
   bool in_window(uint32_t address) const {
     return address >= window_begin() && address < window_begin() + 0x8000;
   }
+  // The memory offset of a block lying whole in the window and in one run of the
+  // memory (not wrapping round its mirror), if it does.
+  std::optional<uint32_t> ram_run(uint32_t address, uint32_t count) const;
   const BeamPosition& beam() const;
   // Whether a CPU write now lands while the beam draws the picture (snow).
   bool write_snows() const;
