@@ -67,7 +67,7 @@ const platform::NativeProgram* Machine::program(uint8_t id) const {
 }
 
 platform::FarPtr Machine::machine_stub(uint8_t routine) const {
-  return {kBiosSegment, static_cast<uint16_t>(kStubTableOffset + kStubStride * routine)};
+  return machine_stub_address(routine);
 }
 
 void Machine::fault(const std::string& message) const {

@@ -43,6 +43,9 @@ std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
 // The routine stub at `at`, if there is one. This runs for every routine call, so the
 // bytes are read where they lie: copying them out first costs more than the decoding.
 bool stub_at(const Memory& memory, uint32_t at, platform::DecodedStub& out) {
+  if (const uint8_t* bytes = memory.plain_bytes(at, platform::kMaxStubSize)) {
+    return platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; }, out);
+  }
   return platform::decode_routine_stub_in_place(
       [&memory, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); }, out);
 }
@@ -57,7 +60,7 @@ void Machine::execute(MachineCpu& cpu) {
   // A continuation requested by the routine that called us belongs to it, not to us.
   MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  const platform::FarPtr back = machine_stub(kRoutineNativeReturn);
+  constexpr platform::FarPtr back = kNativeReturnPoint;
   const uint32_t back_at = linear(back.segment, back.offset);
   // Until guest code runs, every return must come back to the caller; guest code's own
   // calls and returns may lead anywhere.
@@ -191,7 +194,7 @@ void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, b
   const uint16_t ret_cs = cpu.cs;
   const uint16_t ret_ip = cpu.ip;
   const uint16_t ret_sp = cpu.sp;
-  const platform::FarPtr back = machine_stub(kRoutineNativeReturn);
+  constexpr platform::FarPtr back = kNativeReturnPoint;
   if (push_flags) push_frame_word(cpu, cpu.flags);
   if (as_interrupt) {
     cpu.set_flag(platform::kInterruptFlag, false);

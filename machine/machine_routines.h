@@ -46,4 +46,10 @@ inline constexpr uint16_t kBiosSegment = 0xF000;
 inline constexpr uint16_t kStubTableOffset = 0xE000;
 inline constexpr uint16_t kStubStride = 8;
 
+inline constexpr platform::FarPtr machine_stub_address(uint8_t routine) {
+  return {kBiosSegment, static_cast<uint16_t>(kStubTableOffset + kStubStride * routine)};
+}
+// Where every call from a native routine returns to; it ends the execution loop.
+inline constexpr platform::FarPtr kNativeReturnPoint = machine_stub_address(kRoutineNativeReturn);
+
 }  // namespace machine

@@ -98,6 +98,14 @@ class Memory {
     write(address, static_cast<uint8_t>(value));
     write(address + 1, static_cast<uint8_t>(value >> 8));
   }
+  // The `count` bytes from `address` on, where they all lie in a row in plain RAM or ROM
+  // (not in the video window, not wrapping); nullptr otherwise.
+  const uint8_t* plain_bytes(uint32_t address, uint32_t count) const {
+    address &= kAddressSpace - 1;
+    const bool plain = address + count <= kVideoWindowBegin ||
+                       (address >= kVideoWindowEnd && address + count <= kAddressSpace);
+    return plain ? bytes_.data() + address : nullptr;
+  }
   // What peek() gives for each byte from `address` on (wrapping at 1 MiB).
   void peek_block(uint32_t address, std::span<uint8_t> out) const {
     address &= kAddressSpace - 1;
