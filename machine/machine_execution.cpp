@@ -60,7 +60,7 @@ void Machine::execute(MachineCpu& cpu) {
   // A continuation requested by the routine that called us belongs to it, not to us.
   MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  constexpr platform::FarPtr back = kNativeReturnPoint;
+  const platform::FarPtr back = kNativeReturnPoint;
   const uint32_t back_at = linear(back.segment, back.offset);
   // Until guest code runs, every return must come back to the caller; guest code's own
   // calls and returns may lead anywhere.
@@ -194,7 +194,7 @@ void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, b
   const uint16_t ret_cs = cpu.cs;
   const uint16_t ret_ip = cpu.ip;
   const uint16_t ret_sp = cpu.sp;
-  constexpr platform::FarPtr back = kNativeReturnPoint;
+  const platform::FarPtr back = kNativeReturnPoint;
   if (push_flags) push_frame_word(cpu, cpu.flags);
   if (as_interrupt) {
     cpu.set_flag(platform::kInterruptFlag, false);
