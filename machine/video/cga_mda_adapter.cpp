@@ -137,8 +137,7 @@ void CgaMdaAdapter::port_out(uint16_t port, uint8_t value) {
   const uint16_t reg = static_cast<uint16_t>(port - base_port());
   if (reg < 0x08) {
     if ((reg & 1) != 0) {
-      crtc_.write(value);
-      beam_.reset();
+      if (crtc_.write(value)) beam_.reset();
     } else {
       crtc_.select(value);
     }

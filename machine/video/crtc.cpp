@@ -111,21 +111,22 @@ int span_to_match(int start, int end_bits, int width_mask) {
 
 }  // namespace
 
-void Crtc::write(uint8_t value) {
-  if (index_ >= kRegisterCount) return;
+bool Crtc::write(uint8_t value) {
+  if (index_ >= kRegisterCount) return false;
   const RegisterTraits& traits = traits_of(chip_)[index_];
   uint8_t keep = static_cast<uint8_t>(~traits.mask);
   if (write_protected(index_)) {
-    if (index_ != 0x07) return;
+    if (index_ != 0x07) return false;
     keep = static_cast<uint8_t>(~0x10);  // line compare bit 8 stays writable
   }
   const auto stored = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & traits.mask));
-  if (stored == regs_[index_]) return;
+  if (stored == regs_[index_]) return false;
   regs_[index_] = stored;
   // The cursor and start address registers, written on every character a program
   // prints, leave the beam alone.
   const bool moves_beam = index_ < 0x0A || index_ > 0x0F;
   if (moves_beam) geometry_ = compute_beam_geometry();
+  return moves_beam;
 }
 
 uint8_t Crtc::read() const {

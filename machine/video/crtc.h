@@ -33,8 +33,10 @@ class Crtc {
   CrtcChip chip() const { return chip_; }
   uint8_t index() const { return index_; }
   void select(uint8_t index) { index_ = static_cast<uint8_t>(index & 0x1F); }
-  // The data port: write and read the selected register as a program sees it.
-  void write(uint8_t value);
+  // The data port: write and read the selected register as a program sees it. A write
+  // says whether it changed what the beam runs through (the cursor and start address
+  // registers, written for every character printed, never do).
+  bool write(uint8_t value);
   uint8_t read() const;
 
   // The stored value of a register (0 for indices the chip does not have).

@@ -177,10 +177,7 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       break;
     case 0x3B5:
     case 0x3D5:
-      if (answers(port)) {
-        crtc_.write(value);
-        beam_.reset();
-      }
+      if (answers(port) && crtc_.write(value)) beam_.reset();
       break;
     case 0x3BA:
     case 0x3DA:
