@@ -64,6 +64,27 @@ TEST(TerminalScreen, TheHintGoesOnItsRowAndLeavesItAsItWas) {
   }
 }
 
+TEST(TerminalScreen, TheHintIsCutToTheWidthByCharactersNeverInsideOne) {
+  struct Case {
+    const char* hint;
+    std::size_t columns;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"no key types 'Ж'", 15, "no key types 'Ж"}, Case{"Жжж", 2, "Жж"},
+                        Case{"\U0001F600\U0001F600", 3, "\U0001F600"},  // two columns each
+                        Case{"e\u0301x", 1, "e\u0301"}}) {
+    TerminalFrame plain;
+    plain.rows = {{{U'A', 0x07}}};
+    TerminalFrame hinted = plain;
+    hinted.hint = c.hint;
+    hinted.hint_row = 1;
+    hinted.hint_columns = c.columns;
+    EXPECT_EQ(draw_frame(hinted, &plain),
+              std::string("\x1b[2;1H\x1b[0;7m") + c.shown + "\x1b[0m\x1b[K\x1b[?25l")
+        << c.hint;
+  }
+}
+
 struct VisibleRowsCase {
   const char* name;
   std::size_t picture_rows, terminal_rows;

@@ -9,7 +9,7 @@
 //   letters, then +       presses them and holds them down until the next key, which
 //                         only lets them go;
 //   Esc                   drops the typed keys still waiting for the machine
-//                         (typing_queue.h), if any;
+//                         (frontends/typing_queue.h), if any;
 //   anything else         does nothing.
 // Pasted text is typed whole: it ends a Ctrl+] still waiting, and held keys let go first.
 // The letters are c (left Ctrl), a (left Alt), l (left Shift) and r (right Shift), each

@@ -30,9 +30,20 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
       queue_.drop_waiting(clock);
       continue;
     }
-    queue_.push(std::move(a));
+    enqueue(a);
   }
   return true;
+}
+
+void TerminalInput::enqueue(const TerminalAction& action) {
+  if (action.kind == TerminalAction::Kind::kKeys) {
+    queue_.push_chord(action.events);
+  } else if (action.stroke.key) {
+    queue_.push_keys(stroke_events(action.stroke));
+  } else {
+    const HostKey& s = action.stroke;
+    queue_.push_character({s.character, s.shift, s.ctrl, s.alt});
+  }
 }
 
 std::string TerminalInput::hint(uint64_t clock) const {

@@ -1,6 +1,6 @@
 // The terminal host's key path: bytes read from the terminal become scan bytes for the
 // keyboard controller, through the Ctrl+] commands (terminal_chords.h) and the queue
-// that hands keys over as the machine can take them (typing_queue.h).
+// that hands keys over as the machine can take them (frontends/typing_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "frontends/key_schedule.h"
 #include "frontends/terminal/terminal_chords.h"
 #include "frontends/terminal/terminal_keys.h"
-#include "frontends/terminal/typing_queue.h"
+#include "frontends/typing_queue.h"
 #include "machine/memory.h"
 
 namespace frontends::terminal {
@@ -41,9 +41,12 @@ class TerminalInput {
   std::string hint(uint64_t clock) const;
 
  private:
+  // An action that types: its keys wait in the queue.
+  void enqueue(const TerminalAction& action);
+
   HostInputDecoder decoder_;
   ChordPrefix prefix_;
-  TypingQueue queue_;
+  TypingQueue queue_{"Ctrl+] Esc"};
   uint64_t last_read_clock_ = 0;
   bool copy_requested_ = false;
 };

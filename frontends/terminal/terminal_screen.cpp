@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/codepage.h"
+#include "machine/utf8.h"
 
 namespace frontends::terminal {
 
@@ -17,6 +20,33 @@ std::string move_to(std::size_t row, std::size_t column) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "\x1b[%zu;%zuH", row + 1, column + 1);
   return buf;
+}
+
+// Columns a character takes on a terminal: two for the wide East Asian ones and emoji,
+// none for a combining mark.
+std::size_t terminal_columns(char32_t c) {
+  if ((c >= 0x0300 && c <= 0x036F) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return 0;
+  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                    (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                    (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                    (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
+// The whole characters of UTF-8 text that fit in `columns`; never half a character.
+std::string_view fitting(std::string_view text, std::size_t columns) {
+  std::string_view rest = text;
+  std::size_t used = 0;
+  while (!rest.empty()) {
+    std::string_view after = rest;
+    const std::optional<char32_t> c = machine::take_utf8(after);
+    if (!c) break;
+    used += terminal_columns(*c);
+    if (used > columns) break;
+    rest = after;
+  }
+  return text.substr(0, text.size() - rest.size());
 }
 
 bool hint_covers(const TerminalFrame& frame, std::size_t row) {
@@ -140,8 +170,8 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
       out += move_to(previous->hint_row, 0) + "\x1b[0m\x1b[K";
     }
     if (!frame.hint.empty()) {
-      out += move_to(frame.hint_row, 0) + "\x1b[0;7m" + frame.hint.substr(0, frame.hint_columns) +
-             "\x1b[0m\x1b[K";
+      out += move_to(frame.hint_row, 0) + "\x1b[0;7m" +
+             std::string(fitting(frame.hint, frame.hint_columns)) + "\x1b[0m\x1b[K";
     }
   }
   if (frame.cursor.visible) {

@@ -9,7 +9,6 @@
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/sdl_library.h"
 #include "machine/config.h"
-#include "machine/utf8.h"
 #include "machine/video/png_writer.h"
 
 namespace frontends::window {
@@ -18,8 +17,8 @@ namespace {
 
 constexpr int kFrameMs = 50;  // the longest sleep: 20 wakeups a second when idle
 constexpr uint64_t kSliceClocks = machine::kPitHz * kFrameMs / 1000;
-// Pasted text goes to the keyboard this far apart per press or release.
-constexpr uint64_t kPasteGapClocks = machine::kPitHz * 10 / 1000;
+// While pasted keys wait for the machine, it pauses this often to hand the next ones over.
+constexpr uint64_t kTypingSliceClocks = machine::kPitHz / 200;
 constexpr uint64_t kMessageClocks = 4 * machine::kPitHz;
 constexpr int kNoDisplay = -1;
 
@@ -91,6 +90,7 @@ machine::Directive WindowHost::on_pause(machine::Machine& machine, machine::Paus
   while (SDL_PollEvent(&event)) {
     if (!handle(machine, event)) return stop;
   }
+  feed_typing(machine);
   if (audio_) audio_->update(machine.pit(), machine.clock());
   present(machine);
   update_title(machine);
@@ -104,7 +104,8 @@ machine::Directive WindowHost::on_pause(machine::Machine& machine, machine::Paus
   const uint64_t host = pace_.host_clock(machine.clock());
   machine::Directive next;
   next.until_idle = false;  // an idle program lets time run to the next pause
-  next.until_clock = std::max(machine.clock(), host) + kSliceClocks;
+  next.until_clock =
+      std::max(machine.clock(), host) + (typing_.waiting() > 0 ? kTypingSliceClocks : kSliceClocks);
   return next;
 }
 
@@ -157,9 +158,14 @@ bool WindowHost::handle_front_end_key(machine::Machine& machine, SDL_Scancode co
       return true;
     case SDL_SCANCODE_V:
       if (char* text = SDL_GetClipboardText()) {
-        type_text(machine, text);
+        typing_.push_text(text, machine.clock());
         SDL_free(text);
+        feed_typing(machine);
       }
+      return true;
+    case SDL_SCANCODE_X:
+      typing_.drop_waiting(machine.clock());
+      update_title(machine);
       return true;
     default:
       return true;
@@ -181,26 +187,10 @@ void WindowHost::release_all_keys(machine::Machine& machine) {
   for (const machine::Key* k : held) send_key(machine, *k, false);
 }
 
-void WindowHost::type_text(machine::Machine& machine, const std::string& utf8) {
-  std::string text = utf8;
-  std::erase(text, '\r');  // a line ends with one Enter
-  std::optional<std::u32string> characters = machine::decode_utf8(text);
-  if (!characters) {
-    show_message(machine, "the clipboard holds no UTF-8 text");
-    return;
-  }
-  for (char32_t& c : *characters) {
-    if (c == U'\n') c = U'\r';
-  }
-  const TypedText typed = events_typing_text(machine.memory(), *characters);
-  if (typed.untypable) {
-    show_message(machine, "no key types " + describe_character(*typed.untypable));
-    return;
-  }
-  uint64_t at = machine.clock();
-  for (const KeyEvent& e : typed.events) {
-    for (uint8_t b : event_bytes(e)) machine.keyboard().enqueue(b, at);
-    at += kPasteGapClocks;
+void WindowHost::feed_typing(machine::Machine& machine) {
+  for (const ScheduledByte& b :
+       typing_.feed(machine.memory(), machine.keyboard().idle(), machine.clock())) {
+    machine.keyboard().enqueue(b.byte, b.clock);
   }
 }
 
@@ -232,7 +222,9 @@ void WindowHost::update_title(const machine::Machine& machine) {
   const std::optional<ResidentDriver> driver = find_resident_driver(machine.memory());
   if (driver) title += driver->cyrillic_on ? ", Cyrillic on" : ", Cyrillic off";
   if (!message_.empty() && machine.clock() < message_until_) title += " - " + message_;
-  title += "   (Win+S screenshot, Win+C copy, Win+V paste, Win+Q quit)";
+  const std::string typing = typing_.notice(machine.clock());
+  if (!typing.empty()) title += " - " + typing;
+  title += "   (Win+S screenshot, Win+C copy, Win+V paste, Win+X drop paste, Win+Q quit)";
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());

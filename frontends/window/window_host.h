@@ -4,7 +4,8 @@
 //
 // Front-end keys are taken with a Windows (GUI) key held, which a 101-key PC keyboard
 // lacks, so none of them is a key the machine could want: S saves a screenshot, C copies
-// the screen's text, V types the clipboard's text, Q quits (as does closing the window).
+// the screen's text, V types the clipboard's text, X drops what of it still waits for the
+// program to read, Q quits (as does closing the window).
 // The Windows and Menu keys themselves never reach the machine.
 #pragma once
 
@@ -20,6 +21,7 @@
 
 #include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
+#include "frontends/typing_queue.h"
 #include "frontends/window/speaker_audio.h"
 #include "machine/keys.h"
 #include "machine/machine.h"
@@ -61,7 +63,8 @@ class WindowHost final : public machine::Host {
   bool handle_front_end_key(machine::Machine& machine, SDL_Scancode code);
   void send_key(machine::Machine& machine, const machine::Key& key, bool down);
   void release_all_keys(machine::Machine& machine);
-  void type_text(machine::Machine& machine, const std::string& utf8);
+  // Hands the keyboard controller the pasted keys it can take now.
+  void feed_typing(machine::Machine& machine);
   void save_screenshot(const machine::Machine& machine);
   void present(const machine::Machine& machine);
   // The window to a whole multiple of the picture's size, after the picture's size changed.
@@ -90,6 +93,8 @@ class WindowHost final : public machine::Host {
   std::vector<std::pair<machine::BlinkPhase, machine::PixelFrame>> cached_;
   std::set<const machine::Key*> held_;
   ScreenText screen_text_;
+  // Pasted text waits here until the program reads it (the keys by position never do).
+  TypingQueue typing_{"Win+X"};
   std::vector<std::filesystem::path> screenshots_;
   std::string title_;
   std::string message_;  // shown in the title for a while

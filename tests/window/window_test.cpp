@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,8 @@ class WindowRig : public machine::Host {
     return d;
   }
 
+  std::filesystem::path drive() const { return folder_ / "drive"; }
+
   std::optional<machine::Machine> machine_;
   std::optional<WindowHost> window_;
 
@@ -245,6 +248,125 @@ TEST(Window, LosingFocusReleasesTheKeysHeldDown) {
   });
   EXPECT_EQ(shift_held, 0x02);
   EXPECT_EQ(after_focus_loss & 0x02, 0);
+}
+
+// NAP.COM: waits a second (18 timer ticks) without reading a key, then ends.
+void write_nap_program(const std::filesystem::path& drive) {
+  const std::vector<uint8_t> code = {
+      0xB8, 0x40, 0x00,              // mov ax, 0040h
+      0x8E, 0xC0,                    // mov es, ax
+      0x26, 0x8B, 0x1E, 0x6C, 0x00,  // mov bx, [es:006Ch]  (the tick count)
+      0x83, 0xC3, 0x12,              // add bx, 18
+      0x26, 0xA1, 0x6C, 0x00,        // wait: mov ax, [es:006Ch]
+      0x39, 0xD8,                    // cmp ax, bx
+      0x72, 0xF8,                    // jb wait
+      0xB8, 0x00, 0x4C,              // mov ax, 4C00h
+      0xCD, 0x21,                    // int 21h
+  };
+  std::FILE* f = std::fopen((drive / "NAP.COM").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(code.data(), 1, code.size(), f), code.size());
+  std::fclose(f);
+}
+
+void push_typed(std::initializer_list<SDL_Scancode> codes) {
+  for (SDL_Scancode c : codes) push_stroke(c);
+}
+
+void paste(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+  push_stroke(SDL_SCANCODE_V, KMOD_LGUI);
+}
+
+// The screen's rows without the spaces that end them.
+std::string screen_lines(const machine::Machine& m) {
+  std::string lines;
+  for (const char c : screen_text(m)) {
+    if (c == '\n') {
+      while (!lines.empty() && lines.back() == ' ') lines.pop_back();
+    }
+    lines += c;
+  }
+  return lines;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The BIOS keyboard buffer holds 15 keys; the paste is four times that, typed while NAP
+// reads none, and all of it reaches the shell once NAP has ended.
+TEST(WindowPaste, APasteLongerThanTheKeyboardBufferLosesNothingOnceTheProgramReads) {
+  WindowRig rig;
+  write_nap_program(rig.drive());
+  const std::string words = "the quick brown fox jumps over the lazy dog 0123456789";
+  std::string waiting_title, final_title, text;
+  std::size_t in_buffer = 0;
+  rig.run({
+      {2.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_N, SDL_SCANCODE_A, SDL_SCANCODE_P, SDL_SCANCODE_RETURN});
+       }},
+      {2.3, [&](machine::Machine&, WindowHost&) { paste("echo " + words + "\r\n"); }},
+      {2.8,
+       [&](machine::Machine& m, WindowHost& w) {
+         waiting_title = w.title();
+         const uint16_t head = m.memory().peek16(0x41A);
+         const uint16_t tail = m.memory().peek16(0x41C);
+         in_buffer = ((tail + 32u - head) % 32u) / 2;
+       }},
+      {5.0,
+       [&](machine::Machine& m, WindowHost& w) {
+         text = screen_lines(m);
+         final_title = w.title();
+       }},
+  });
+  EXPECT_EQ(in_buffer, 15u);
+  EXPECT_NE(waiting_title.find("keys wait for the program to read (Win+X drops them)"),
+            std::string::npos)
+      << waiting_title;
+  EXPECT_NE(text.find("C:\\>echo " + words + "\n" + words + "\n"), std::string::npos) << text;
+  EXPECT_EQ(final_title.find("typing:"), std::string::npos) << final_title;
+}
+
+TEST(WindowPaste, ACharacterNoKeyGivesIsNamedInTheTitleAndTheRestTyped) {
+  WindowRig rig;
+  std::string title, text;
+  rig.run({
+      // Cyrillic is off: no key gives Ж.
+      {2.0, [](machine::Machine&, WindowHost&) { paste("echo ab\u0416cd\n"); }},
+      {2.5,
+       [&](machine::Machine& m, WindowHost& w) {
+         title = w.title();
+         text = screen_lines(m);
+       }},
+  });
+  EXPECT_NE(title.find("no key types '\u0416' (U+0416)"), std::string::npos) << title;
+  EXPECT_EQ(count_of(title, "U+0416"), 1u) << title;
+  EXPECT_NE(text.find("C:\\>echo abcd\nabcd\n"), std::string::npos) << text;
+}
+
+TEST(WindowPaste, TheDropKeyDropsTheKeysStillWaiting) {
+  WindowRig rig;
+  write_nap_program(rig.drive());
+  std::string title, text;
+  rig.run({
+      {2.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_N, SDL_SCANCODE_A, SDL_SCANCODE_P, SDL_SCANCODE_RETURN});
+       }},
+      {2.3, [](machine::Machine&, WindowHost&) { paste(std::string(40, 'x')); }},
+      {2.6, [](machine::Machine&, WindowHost&) { push_stroke(SDL_SCANCODE_X, KMOD_LGUI); }},
+      {-1, [&](machine::Machine&, WindowHost& w) { title = w.title(); }},
+      {4.5, [&](machine::Machine& m, WindowHost&) { text = screen_text(m); }},
+  });
+  EXPECT_NE(title.find("25 waiting keys dropped"), std::string::npos) << title;
+  // What the buffer held is the shell's; nothing more came.
+  EXPECT_NE(text.find("C:\\>" + std::string(15, 'x') + " "), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "frontends/terminal/typing_queue.h"
+#include "frontends/typing_queue.h"
 
 #include <cstdio>
 #include <utility>
@@ -6,8 +6,9 @@
 #include "frontends/resident_layout.h"
 #include "machine/bios/bios_data_area.h"
 #include "machine/pit.h"
+#include "machine/utf8.h"
 
-namespace frontends::terminal {
+namespace frontends {
 
 namespace {
 
@@ -36,8 +37,33 @@ std::size_t room_in_bios_buffer(const machine::Memory& memory) {
 
 }  // namespace
 
-void TypingQueue::push(TerminalAction action) {
-  queue_.push_back(std::move(action));
+void TypingQueue::push_keys(std::vector<KeyEvent> events) {
+  queue_.push_back({std::move(events), std::nullopt, false});
+}
+
+void TypingQueue::push_chord(std::vector<KeyEvent> events) {
+  queue_.push_back({std::move(events), std::nullopt, true});
+}
+
+void TypingQueue::push_character(CharacterStroke stroke) {
+  queue_.push_back({{}, stroke, false});
+}
+
+void TypingQueue::push_text(std::string_view utf8, uint64_t clock) {
+  bool after_carriage_return = false;
+  while (!utf8.empty()) {
+    const std::optional<char32_t> c = machine::take_utf8(utf8);
+    if (!c) {
+      report_dropped_byte(static_cast<uint8_t>(utf8.front()), clock);
+      utf8.remove_prefix(1);
+      after_carriage_return = false;
+      continue;
+    }
+    const bool line_feed_of_crlf = *c == U'\n' && after_carriage_return;
+    after_carriage_return = *c == U'\r';
+    if (line_feed_of_crlf) continue;
+    push_character({*c == U'\n' ? U'\r' : *c});
+  }
 }
 
 std::vector<ScheduledByte> TypingQueue::feed(const machine::Memory& memory, bool controller_idle,
@@ -47,15 +73,14 @@ std::vector<ScheduledByte> TypingQueue::feed(const machine::Memory& memory, bool
   if (!idle_since_) idle_since_ = clock;
   std::size_t room = room_in_bios_buffer(memory);
   while (room > 0 && !queue_.empty()) {
-    const TerminalAction& next = queue_.front();
-    const bool looks_up_layout = next.kind == TerminalAction::Kind::kType && !next.stroke.key &&
-                                 next.stroke.character >= 0x80;
+    const Waiting& next = queue_.front();
+    const bool looks_up_layout = next.character && next.character->character >= 0x80;
     if (looks_up_layout && chord_in_flight_) {
       if (!bytes.empty() || clock < *idle_since_ + kSettleClocks) break;
       chord_in_flight_ = false;
     }
     const std::optional<std::vector<KeyEvent>> events = events_for(next, memory, clock);
-    if (next.kind == TerminalAction::Kind::kKeys) chord_in_flight_ = true;
+    if (next.chord) chord_in_flight_ = true;
     queue_.pop_front();
     if (!events || events->empty()) continue;
     for (const ScheduledByte& b : within_one_tick(*events, clock)) bytes.push_back(b);
@@ -65,21 +90,23 @@ std::vector<ScheduledByte> TypingQueue::feed(const machine::Memory& memory, bool
   return bytes;
 }
 
-std::optional<std::vector<KeyEvent>> TypingQueue::events_for(const TerminalAction& action,
+std::optional<std::vector<KeyEvent>> TypingQueue::events_for(const Waiting& next,
                                                              const machine::Memory& memory,
                                                              uint64_t clock) {
-  if (action.kind == TerminalAction::Kind::kKeys) return action.events;
-  HostKey stroke = action.stroke;
-  if (!stroke.key) {
-    const std::optional<machine::KeyForChar> k = key_typing(memory, stroke.character);
-    if (!k) {
-      report("no key types " + describe_character(stroke.character), clock);
-      return std::nullopt;
-    }
-    stroke.key = k->key;
-    stroke.shift = stroke.shift || k->shift;
+  if (!next.character) return next.events;
+  const CharacterStroke& stroke = *next.character;
+  const std::optional<machine::KeyForChar> k = key_typing(memory, stroke.character);
+  if (!k) {
+    report("no key types " + describe_character(stroke.character), clock);
+    return std::nullopt;
   }
-  return stroke_events(stroke);
+  // Modifiers pressed first and released last, around the key.
+  std::vector<const machine::Key*> keys;
+  if (stroke.ctrl) keys.push_back(machine::find_key("lctrl"));
+  if (stroke.alt) keys.push_back(machine::find_key("lalt"));
+  if (stroke.shift || k->shift) keys.push_back(machine::find_key("lshift"));
+  keys.push_back(k->key);
+  return chord(keys);
 }
 
 void TypingQueue::drop_waiting(uint64_t clock) {
@@ -116,10 +143,10 @@ std::string TypingQueue::notice(uint64_t clock) const {
   }
   if (!queue_.empty()) {
     if (!text.empty()) text += " - ";
-    text += "typing: " + std::to_string(queue_.size()) +
-            " keys wait for the program to read (Ctrl+] Esc drops them)";
+    text += "typing: " + std::to_string(queue_.size()) + " keys wait for the program to read (" +
+            drop_key_ + " drops them)";
   }
   return text;
 }
 
-}  // namespace frontends::terminal
+}  // namespace frontends
