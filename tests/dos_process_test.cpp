@@ -4,12 +4,14 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/process.h"
 #include "machine/fault.h"
 #include "support/case_names.h"
 #include "support/dos_fixture.h"
+#include "tools/mz_writer.h"
 
 namespace {
 
@@ -327,6 +329,49 @@ TEST_F(DosProcessTest, SetPspChangesWhoseHandlesAreUsedAndTheRunningProgramStill
   EXPECT_EQ(int21(0x4D00).ax, 0x0005);
   EXPECT_EQ(dos().current_psp(), dos().kernel_psp());
   EXPECT_TRUE(dos().running().empty());
+}
+
+// 4B03h puts a program file's load module where the caller says, relocated by the
+// factor it gives, and runs nothing.
+TEST_F(DosProcessTest, LoadOverlayPlacesTheModuleRelocatedAndRunsNothing) {
+  tools::MzLayout layout;
+  layout.image = {0xB8, 0x00, 0x00, 0x90, 0x11, 0x22};  // MOV AX,seg (patched), NOP, data
+  layout.relocations = {{0x0001, 0x0000}};              // offset 0001h in segment 0
+  layout.image[1] = 0x05;                               // segment 0005h of the module
+  std::vector<uint8_t> exe = tools::build_mz(layout);
+  write_host_file("PART.OVL", exe);
+  write_host_file("PLAIN.BIN", std::vector<uint8_t>{1, 2, 3});
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> placed;
+  };
+  constexpr uint16_t kAt = kDataSegment + 0x40;
+  for (const Case& c :
+       {Case{"PART.OVL", {0xB8, 0x39, 0x12, 0x90, 0x11, 0x22}}, Case{"PLAIN.BIN", {1, 2, 3}}}) {
+    put_string(0, c.file);
+    memory().poke16(machine::linear(kDataSegment, 0x0100), kAt);
+    memory().poke16(machine::linear(kDataSegment, 0x0102), 0x1234);  // the factor
+    Registers r;
+    r.ax = 0x4B03;
+    r.ds = r.es = kDataSegment;
+    r.dx = 0;
+    r.bx = 0x0100;
+    EXPECT_FALSE(int21(r).carry()) << c.file;
+    std::vector<uint8_t> got;
+    for (std::size_t i = 0; i < c.placed.size(); ++i) {
+      got.push_back(memory().peek(machine::linear(kAt, static_cast<uint16_t>(i))));
+    }
+    EXPECT_EQ(got, c.placed) << c.file;  // 0005h + 1234h = 1239h
+  }
+  EXPECT_TRUE(dos().running().empty());
+  put_string(0, "NONE.OVL");
+  Registers missing;
+  missing.ax = 0x4B03;
+  missing.ds = missing.es = kDataSegment;
+  missing.bx = 0x0100;
+  EXPECT_EQ(int21(missing).ax, 0x0002);
+  EXPECT_TRUE(int21(0x4B01).carry());  // load without running is not offered: logged
+  EXPECT_EQ(dos().unmodelled().back(), "INT 21h AX=4B01h");
 }
 
 }  // namespace

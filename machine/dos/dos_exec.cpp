@@ -216,11 +216,11 @@ platform::Registers entry_registers(const ProgramImage& image, uint16_t psp, uin
   return r;
 }
 
-void load_image(platform::Cpu& cpu, const ProgramImage& image, const std::vector<uint8_t>& file,
-                uint16_t psp) {
+// The load module at load:origin, its relocations given `relocation` (the segment the
+// program's segment 0 becomes).
+void place_module(platform::Cpu& cpu, const ProgramImage& image, const std::vector<uint8_t>& file,
+                  uint16_t load, uint16_t origin, uint16_t relocation) {
   std::span<const uint8_t> module(file.data() + image.load_offset, image.load_size);
-  uint16_t load = image.exe ? static_cast<uint16_t>(psp + kPspParagraphs) : psp;
-  uint16_t origin = image.exe ? 0 : kComOrigin;
   // Paragraph by paragraph, so an image above 64 KiB lands whole.
   for (uint32_t done = 0; done < module.size(); done += 0x8000) {
     std::size_t chunk = std::min<std::size_t>(0x8000, module.size() - done);
@@ -228,15 +228,38 @@ void load_image(platform::Cpu& cpu, const ProgramImage& image, const std::vector
   }
   for (const MzRelocation& r : image.relocations) {
     uint16_t seg = static_cast<uint16_t>(load + r.segment);
-    cpu.write16(seg, r.offset, static_cast<uint16_t>(cpu.read16(seg, r.offset) + load));
+    cpu.write16(seg, r.offset, static_cast<uint16_t>(cpu.read16(seg, r.offset) + relocation));
   }
 }
 
+void load_image(platform::Cpu& cpu, const ProgramImage& image, const std::vector<uint8_t>& file,
+                uint16_t psp) {
+  uint16_t load = image.exe ? static_cast<uint16_t>(psp + kPspParagraphs) : psp;
+  place_module(cpu, image, file, load, image.exe ? 0 : kComOrigin, load);
+}
+
+#pragma pack(push, 1)
+struct OverlayParameterBlock {
+  uint16_t load_segment;
+  uint16_t relocation;
+};
+#pragma pack(pop)
+
+// 4B03h: the program file's load module (a COM file whole) at the segment ES:BX names,
+// relocated by its factor, into memory the caller owns; nothing is run.
+void load_overlay(DosCall& c) {
+  const auto block = read_struct<OverlayParameterBlock>(c.cpu, c.cpu.es, c.cpu.bx);
+  ProgramFile file = read_program_file(c.cpu, c.dos, resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}));
+  if (file.error) return c.fail(file.error);
+  auto image = parse_program(file.bytes, file.size);
+  if (!image) return c.fail(kErrorInvalidFormat);
+  place_module(c.cpu, *image, file.bytes, block.load_segment, 0, block.relocation);
+  c.succeed();
+}
+
 void exec_program(DosCall& c) {  // 4Bh
-  if (c.cpu.al() != 0x00) {      // only load and execute is offered
-    c.fail(kErrorInvalidFunction);
-    return;
-  }
+  if (c.cpu.al() == 0x03) return load_overlay(c);
+  if (c.cpu.al() != 0x00) return c.unsupported_subfunction();  // load without running: no
   Dos& dos = c.dos;
   const auto block = read_struct<ExecParameterBlock>(c.cpu, c.cpu.es, c.cpu.bx);
   ProgramFile file = read_program_file(c.cpu, dos, resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}));
