@@ -28,7 +28,7 @@ void delete_file(DosCall& c) {  // 41h
 }
 
 void file_attributes(DosCall& c) {  // 43h
-  if (c.cpu.al() > 1) return c.fail(kErrorInvalidFunction);
+  if (c.cpu.al() > 1) return c.unsupported_subfunction();
   ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
   if (p.error) return c.fail(p.error);
   if (p.root) return c.fail(kErrorPathNotFound);
@@ -69,7 +69,7 @@ void rename_file(DosCall& c) {  // 56h
 
 void file_date_time(DosCall& c) {  // 57h
   const uint8_t sub = c.cpu.al();
-  if (sub > 1) return c.fail(kErrorInvalidFunction);
+  if (sub > 1) return c.unsupported_subfunction();
   auto slot = handle_slot(c.dos, c.dos.current_psp(), c.cpu.bx);
   if (!slot) return c.fail(kErrorInvalidHandle);
   OpenFile& f = c.dos.files()[*slot];
