@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "frontends/native_programs.h"
 #include "machine/machine.h"
@@ -13,10 +15,32 @@
 
 namespace {
 
+// A folder of its own, empty, removed at exit: the system's temp folder could hold an
+// AUTOEXEC.BAT of anyone's.
+class EmptyFolder {
+ public:
+  EmptyFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrik-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+  }
+  ~EmptyFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  EmptyFolder(const EmptyFolder&) = delete;
+  EmptyFolder& operator=(const EmptyFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // An empty drive: the shell boots without an AUTOEXEC.BAT, so no driver is installed.
 machine::MachineConfig bare_config() {
+  static const EmptyFolder empty;
   machine::MachineConfig c;
-  c.drive = std::filesystem::temp_directory_path();
+  c.drive = empty.path();
   return c;
 }
 
