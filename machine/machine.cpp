@@ -50,6 +50,7 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   memory_.attach_video(video_.get());
   io_.report_unmodelled_to(&unmodelled_);
   pic_.report_unmodelled_to(&unmodelled_);
+  pic_.signal_pending_to(&attention_);
   pit_.report_unmodelled_to(&unmodelled_);
   io_.map(0x20, 0x21, &pic_);
   io_.map(0x40, 0x43, &pit_);
@@ -130,6 +131,13 @@ void Machine::schedule_next_event() {
   next = std::min(next, keyboard_.next_delivery());
   if (directive_.until_clock && !in_host_) next = std::min(next, *directive_.until_clock);
   next_event_ = next;
+  refresh_attention();
+}
+
+void Machine::attend(MachineCpu& cpu) {
+  if (clock_ >= next_event_) service_events(cpu);
+  if (pic_.has_pending()) take_interrupts(cpu);
+  refresh_attention();
 }
 
 void Machine::service_events(MachineCpu& /*cpu*/) {

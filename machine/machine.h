@@ -104,12 +104,13 @@ class Machine {
     clock_ += clocks;
     interrupt_point(cpu);
   }
-  // Every access ends here: with no event due and no request pending it is two
-  // comparisons.
+  // Every access ends here: with no event due and no request pending it is one
+  // comparison (attention_ is the next event's clock, or 0 while a request is pending).
   void interrupt_point(MachineCpu& cpu) {
-    if (clock_ >= next_event_) service_events(cpu);
-    if (pic_.has_pending()) take_interrupts(cpu);
+    if (clock_ >= attention_) attend(cpu);
   }
+  void attend(MachineCpu& cpu);
+  void refresh_attention() { attention_ = pic_.has_pending() ? 0 : next_event_; }
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
@@ -176,6 +177,7 @@ class Machine {
   uint64_t clock_ = 0;
   uint64_t next_irq0_ = kClocksPerTick;
   uint64_t next_event_ = kClocksPerTick;
+  uint64_t attention_ = kClocksPerTick;  // see interrupt_point()
   int depth_ = 0;
 
   Host* host_ = nullptr;

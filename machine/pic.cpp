@@ -17,6 +17,7 @@ std::optional<int> Pic::best_line() const {
 void Pic::update_pending() {
   const std::optional<int> line = init_step_ == 0 ? best_line() : std::nullopt;
   pending_line_ = line.value_or(-1);
+  if (pending_line_ >= 0 && attention_) *attention_ = 0;
 }
 
 std::optional<uint8_t> Pic::pending_vector() const {

@@ -22,8 +22,11 @@ class Pic : public PortDevice {
   }
 
   // Whether pending_vector() has a vector: kept up to date on every change of the
-  // registers, so that the check after each access is one comparison.
+  // registers.
   bool has_pending() const { return pending_line_ >= 0; }
+  // A request becoming pending sets *attention to 0: the machine's one comparison after
+  // each access then sees it.
+  void signal_pending_to(uint64_t* attention) { attention_ = attention; }
   // The vector of the highest-priority unmasked request that no in-service interrupt
   // of equal or higher priority blocks.
   std::optional<uint8_t> pending_vector() const;
@@ -52,6 +55,7 @@ class Pic : public PortDevice {
   }
 
   UnmodelledLog* unmodelled_ = nullptr;
+  uint64_t* attention_ = nullptr;
   uint8_t request_ = 0;
   uint8_t in_service_ = 0;
   uint8_t mask_ = 0;
