@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "frontends/bios_key_buffer.h"
 #include "frontends/resident_layout.h"
-#include "machine/bios/bios_data_area.h"
 #include "machine/pit.h"
 #include "machine/utf8.h"
 
@@ -16,24 +16,6 @@ namespace {
 constexpr uint64_t kSettleClocks = machine::kPitHz / 500;  // 2 ms
 // How long a report stays on the hint row after the last thing it counts.
 constexpr uint64_t kReportClocks = 5 * machine::kPitHz;
-
-// Keys the BIOS keyboard buffer can take before it is full. A buffer whose pointers make
-// no sense (a program wrote over them, or the BIOS has not set them up) takes one key at
-// a time.
-std::size_t room_in_bios_buffer(const machine::Memory& memory) {
-  auto field = [&memory](uint16_t offset) { return memory.peek16(machine::kBdaLinear + offset); };
-  const uint16_t start = field(BDA_OFFSET(keyboard_buffer_start));
-  const uint16_t end = field(BDA_OFFSET(keyboard_buffer_end));
-  const uint16_t head = field(BDA_OFFSET(keyboard_head));
-  const uint16_t tail = field(BDA_OFFSET(keyboard_tail));
-  auto inside = [&](uint16_t p) { return p >= start && p < end && (p - start) % 2 == 0; };
-  if (start >= end || (end - start) % 2 != 0 || end - start < 4 || !inside(head) || !inside(tail)) {
-    return 1;
-  }
-  const std::size_t size = end - start;
-  const std::size_t used = (tail + size - head) % size;
-  return (size - used) / 2 - 1;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/bios_key_buffer.h"
 #include "frontends/headless/script_output.h"
 #include "frontends/key_schedule.h"
 #include "frontends/resident_layout.h"
@@ -25,17 +26,6 @@ machine::Directive stop_machine() {
   d.stop = true;
   return d;
 }
-
-// The BIOS keyboard buffer holds as many keys as it can.
-bool bios_buffer_full(const machine::Memory& memory) {
-  const uint16_t head = memory.peek16(0x41A);
-  const uint16_t tail = memory.peek16(0x41C);
-  const uint16_t start = memory.peek16(0x480);
-  const uint16_t end = memory.peek16(0x482);
-  uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= end) next = start;
-  return next == head;
-}
 }  // namespace
 
 machine::Directive ScriptRunner::directive_for(const Wait& wait) {
@@ -54,7 +44,7 @@ bool ScriptRunner::wait_is_over(machine::Machine& machine, machine::PauseReason 
   if (w.until == Wait::Until::kClock) return machine.clock() >= w.clock;
   if (w.until == Wait::Until::kKeysRead) {
     if (reason == machine::PauseReason::kIdle || machine.clock() >= w.clock) return true;
-    if (machine.keyboard().idle() && bios_buffer_full(machine.memory())) return true;
+    if (machine.keyboard().idle() && room_in_bios_buffer(machine.memory()) == 0) return true;
     w.check_at = machine.clock() + machine::kClocksPerTick;
     return false;
   }
