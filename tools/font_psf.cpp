@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "machine/utf8.h"
 
 namespace tools {
 
@@ -54,31 +58,16 @@ void parse_psf1_table(std::span<const uint8_t> t, PsfFont& font) {
 
 // Decodes one UTF-8 character at t[at]; throws on a malformed one.
 char32_t decode_utf8(std::span<const uint8_t> t, size_t& at) {
+  std::string_view rest(reinterpret_cast<const char*>(t.data()) + at, t.size() - at);
+  const std::size_t before = rest.size();
+  if (const std::optional<char32_t> cp = machine::take_utf8(rest)) {
+    at += before - rest.size();
+    return *cp;
+  }
   const uint8_t lead = t[at];
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    cp = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    throw FontError("Unicode table has a malformed UTF-8 sequence");
-  }
-  if (at + 1 + extra > t.size()) throw FontError("Unicode table is truncated");
-  for (int i = 1; i <= extra; ++i) {
-    if ((t[at + i] & 0xC0) != 0x80) throw FontError("Unicode table has a malformed UTF-8 sequence");
-    cp = cp << 6 | (t[at + i] & 0x3F);
-  }
-  if (cp > 0x10FFFF) throw FontError("Unicode table has a code point past U+10FFFF");
-  at += 1 + extra;
-  return cp;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > before) throw FontError("Unicode table is truncated");
+  throw FontError("Unicode table has a malformed UTF-8 sequence");
 }
 
 // PSF2 table: per glyph, UTF-8 characters, then optionally FEh and sequences, then FFh.
