@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -54,7 +55,8 @@ machine::MachineConfig driver_config(machine::AdapterKind adapter) {
 }
 
 // Lets a fixed span of virtual time pass at the shell prompt, then stops. The clock at
-// the first prompt is kept, so the span measured excludes the boot.
+// the first prompt is kept, so the span measured excludes the boot; so does the host
+// time taken, from the first prompt to the stop.
 class IdleHost : public machine::Host {
  public:
   explicit IdleHost(uint64_t clocks) : clocks_(clocks) {}
@@ -62,52 +64,62 @@ class IdleHost : public machine::Host {
   machine::Directive on_pause(machine::Machine& m, machine::PauseReason) override {
     machine::Directive d;
     if (started_) {
+      idle_ended_ = std::chrono::steady_clock::now();
       d.stop = true;
       return d;
     }
     started_ = true;
     d.until_idle = false;
     d.until_clock = m.clock() + clocks_;
+    idle_began_ = std::chrono::steady_clock::now();
     return d;
+  }
+  double idle_host_seconds() const {
+    return std::chrono::duration<double>(idle_ended_ - idle_began_).count();
   }
 
  private:
   uint64_t clocks_;
   bool started_ = false;
+  std::chrono::steady_clock::time_point idle_began_;
+  std::chrono::steady_clock::time_point idle_ended_;
 };
 
-// Virtual seconds idle at the prompt per host second, boot included in the host time
-// but made negligible by the length of the span (an hour of virtual time).
+// Virtual seconds idle at the prompt per host second, the boot left out of both: the
+// benchmark's time is the idle span's alone (manual time).
 void idle_at_prompt(benchmark::State& state, const machine::MachineConfig& config,
                     std::span<const platform::NativeProgram> programs) {
   const uint64_t virtual_seconds = static_cast<uint64_t>(state.range(0));
+  double idle_seconds = 0;
   for (auto _ : state) {
     machine::Machine m(config, programs);
     IdleHost host(virtual_seconds * machine::kPitHz);
     machine::RunResult r = m.run(host);
-    if (r.faulted) {
-      state.SkipWithError(r.fault_message.c_str());
+    if (r.faulted || !r.stopped_by_host) {
+      state.SkipWithError(r.faulted ? r.fault_message.c_str() : "the shell ended before the span");
       return;
     }
+    state.SetIterationTime(host.idle_host_seconds());
+    idle_seconds += host.idle_host_seconds();
   }
-  state.counters["virtual_s_per_host_s"] = benchmark::Counter(
-      static_cast<double>(virtual_seconds * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["virtual_s_per_host_s"] =
+      static_cast<double>(virtual_seconds * state.iterations()) / idle_seconds;
 }
 
 void BM_IdleWithoutDriver(benchmark::State& state) {
   idle_at_prompt(state, bare_config(), {});
 }
-BENCHMARK(BM_IdleWithoutDriver)->Arg(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWithoutDriver)->Arg(3600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleWith26thLine(benchmark::State& state) {
   idle_at_prompt(state, driver_config(machine::AdapterKind::kVga), frontends::native_programs());
 }
-BENCHMARK(BM_IdleWith26thLine)->Arg(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWith26thLine)->Arg(3600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleWith26thLineOnCga(benchmark::State& state) {
   idle_at_prompt(state, driver_config(machine::AdapterKind::kCga), frontends::native_programs());
 }
-BENCHMARK(BM_IdleWith26thLineOnCga)->Arg(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWith26thLineOnCga)->Arg(3600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory of this process now, in KiB (0 where /proc is not there).
 long resident_kib() {
