@@ -16,9 +16,7 @@ void KeyboardController::enqueue(uint8_t scan_byte, uint64_t not_before) {
   if (reschedule_) reschedule_();
 }
 
-void KeyboardController::service(uint64_t now) {
-  if (output_full_ || queue_.empty()) return;
-  if (now < std::max(queue_.front().not_before, free_at_)) return;
+void KeyboardController::present_next() {
   output_ = queue_.front().byte;
   queue_.pop_front();
   output_full_ = true;

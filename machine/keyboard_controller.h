@@ -31,7 +31,10 @@ class KeyboardController : public PortDevice {
     return std::max(queue_.front().not_before, free_at_);
   }
   // Presents the next byte when its time has come and the output buffer is free.
-  void service(uint64_t now);
+  void service(uint64_t now) {
+    const uint64_t due = next_delivery();
+    if (due != kNoDelivery && now >= due) present_next();
+  }
 
   uint8_t port_in(uint16_t port) override;
   void port_out(uint16_t port, uint8_t value) override;
@@ -42,6 +45,8 @@ class KeyboardController : public PortDevice {
     uint8_t byte;
     uint64_t not_before;
   };
+  void present_next();
+
   std::function<uint64_t()> now_;
   std::function<void()> raise_irq1_;
   std::function<void()> reschedule_;

@@ -117,6 +117,8 @@ void Machine::take_interrupts(MachineCpu& cpu) {
   // behind a higher-priority one (IRQ1 behind IRQ0) is taken before the routine goes on.
   while (cpu.interrupts_enabled() && pic_.has_pending()) {
     uint8_t vector = pic_.acknowledge();
+    // The handler's own accesses need no attention unless something new comes due.
+    refresh_attention();
     // The handler runs on the interrupted program's stack with its registers; the
     // interrupted routine keeps its own register state whatever the handler does.
     MachineCpu irq(cpu);

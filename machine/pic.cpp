@@ -1,52 +1,18 @@
 #include "machine/pic.h"
 
-#include <bit>
-
 namespace machine {
-
-std::optional<int> Pic::best_line() const {
-  const auto candidates = static_cast<uint8_t>(request_ & ~mask_);
-  if (candidates == 0) return std::nullopt;
-  const int line = std::countr_zero(candidates);
-  // Line 0 has the highest priority: one in service at or above this line blocks it.
-  const unsigned at_or_above = (2u << line) - 1;
-  if ((in_service_ & at_or_above) != 0) return std::nullopt;
-  return line;
-}
-
-void Pic::update_pending() {
-  const std::optional<int> line = init_step_ == 0 ? best_line() : std::nullopt;
-  pending_line_ = line.value_or(-1);
-  if (pending_line_ >= 0 && attention_) *attention_ = 0;
-}
 
 std::optional<uint8_t> Pic::pending_vector() const {
   if (pending_line_ < 0) return std::nullopt;
   return static_cast<uint8_t>(vector_base_ + pending_line_);
 }
 
-uint8_t Pic::acknowledge() {
-  auto line = best_line();
-  if (!line) return static_cast<uint8_t>(vector_base_ + 7);  // spurious IRQ7
-  uint8_t bit = static_cast<uint8_t>(1u << *line);
-  request_ &= static_cast<uint8_t>(~bit);
-  in_service_ |= bit;
-  update_pending();
-  return static_cast<uint8_t>(vector_base_ + *line);
-}
-
-void Pic::end_of_interrupt() {
-  for (int line = 0; line < 8; ++line) {
-    uint8_t bit = static_cast<uint8_t>(1u << line);
-    if (in_service_ & bit) {
-      in_service_ &= static_cast<uint8_t>(~bit);
-      return;
-    }
-  }
-}
-
 void Pic::port_out(uint16_t port, uint8_t value) {
-  write_register(port, value);
+  if (port == 0x20 && value == 0x20) {  // the EOI every handler ends with
+    end_of_interrupt();
+  } else {
+    write_register(port, value);
+  }
   update_pending();
 }
 

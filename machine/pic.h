@@ -1,6 +1,7 @@
 // 8259A programmable interrupt controller (the single master of a PC/XT-style machine).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,16 @@ class Pic : public PortDevice {
   // of equal or higher priority blocks.
   std::optional<uint8_t> pending_vector() const;
   // INTA: moves the request to in-service and returns its vector.
-  uint8_t acknowledge();
+  uint8_t acknowledge() {
+    // The cached line is the best one whenever it is set (not during an initialisation).
+    const int line = pending_line_ >= 0 ? pending_line_ : best_line().value_or(-1);
+    if (line < 0) return static_cast<uint8_t>(vector_base_ + 7);  // spurious IRQ7
+    const auto bit = static_cast<uint8_t>(1u << line);
+    request_ &= static_cast<uint8_t>(~bit);
+    in_service_ |= bit;
+    update_pending();
+    return static_cast<uint8_t>(vector_base_ + line);
+  }
 
   uint8_t in_service() const { return in_service_; }
   uint8_t mask() const { return mask_; }
@@ -45,10 +55,24 @@ class Pic : public PortDevice {
   uint8_t port_peek(uint16_t port) const override;
 
  private:
-  std::optional<int> best_line() const;
-  void update_pending();
-  void write_register(uint16_t port, uint8_t value);
-  void end_of_interrupt();
+  std::optional<int> best_line() const {
+    const auto candidates = static_cast<uint8_t>(request_ & ~mask_);
+    if (candidates == 0) return std::nullopt;
+    const int line = std::countr_zero(candidates);
+    // Line 0 has the highest priority: one in service at or above this line blocks it.
+    const unsigned at_or_above = (2u << line) - 1;
+    if ((in_service_ & at_or_above) != 0) return std::nullopt;
+    return line;
+  }
+  // Recomputes pending_line_ after a change of the registers; cheap enough for every one.
+  void update_pending() {
+    pending_line_ = init_step_ == 0 ? best_line().value_or(-1) : -1;
+    if (pending_line_ >= 0 && attention_) *attention_ = 0;
+  }
+  // Every write but the plain EOI; kept out of line so that the EOI stays short.
+  [[gnu::noinline]] void write_register(uint16_t port, uint8_t value);
+  // The non-specific EOI ends the highest-priority interrupt in service: the lowest bit.
+  void end_of_interrupt() { in_service_ &= static_cast<uint8_t>(in_service_ - 1); }
 
   void unmodelled(const char* what) const {
     if (unmodelled_) unmodelled_->note(what);

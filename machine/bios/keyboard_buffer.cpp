@@ -3,6 +3,7 @@
 #include "machine/bios/bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/machine.h"
+#include "machine/machine_cpu.h"
 
 namespace machine {
 
@@ -15,8 +16,10 @@ constexpr uint16_t kTail = BDA_OFFSET(keyboard_tail);
 constexpr uint16_t kStart = BDA_OFFSET(keyboard_buffer_start);
 constexpr uint16_t kEnd = BDA_OFFSET(keyboard_buffer_end);
 
+// Through the machine's context, so the access is inlined: the keyboard wait reads the
+// head and tail on every tick it waits.
 uint16_t bda_word(platform::Cpu& cpu, uint16_t field) {
-  return cpu.read16(kBdaSegment, field);
+  return machine_cpu(cpu).read16(kBdaSegment, field);
 }
 
 // The slot after `at`, wrapping from the end bound back to the start bound.
@@ -57,7 +60,7 @@ bool store_key(platform::Cpu& cpu, uint16_t key) {
 std::optional<uint16_t> first_key(platform::Cpu& cpu) {
   uint16_t head = bda_word(cpu, kHead);
   if (head == bda_word(cpu, kTail)) return std::nullopt;
-  return cpu.read16(kBdaSegment, head);
+  return bda_word(cpu, head);
 }
 
 void remove_first_key(platform::Cpu& cpu) {

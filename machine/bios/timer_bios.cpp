@@ -17,7 +17,9 @@ constexpr uint16_t kTicks = BDA_OFFSET(timer_ticks);
 constexpr uint16_t kOverflow = BDA_OFFSET(timer_overflow);
 }  // namespace
 
-void timer_interrupt(platform::Cpu& cpu) {
+void timer_interrupt(platform::Cpu& any_cpu) {
+  // As the machine's context: its accesses are then inlined, not called through Cpu.
+  MachineCpu& cpu = machine_cpu(any_cpu);
   uint32_t ticks = cpu.read16(kBdaSegment, kTicks) |
                    (static_cast<uint32_t>(cpu.read16(kBdaSegment, kTicks + 2)) << 16);
   ++ticks;
