@@ -9,6 +9,14 @@
 
 namespace machine {
 
+// A read of a port, and how long its answer holds: the first clock at which another
+// read might answer otherwise or do more than this one did. Reads before it, with
+// nothing else changed, repeat this one exactly; 0 vouches for none.
+struct HeldAnswer {
+  uint8_t value = 0xFF;
+  uint64_t holds_until = 0;
+};
+
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
@@ -16,10 +24,10 @@ class PortDevice {
   virtual void port_out(uint16_t port, uint8_t value) = 0;
   // An inspector's read: what port_in would return, without its side effects.
   virtual uint8_t port_peek(uint16_t port) const = 0;
-  // Right after a port_in of `port`, with nothing changed since: the first clock at
-  // which another read might answer otherwise or do more than that read did. Reads
-  // before it repeat that read exactly; 0 (the default) vouches for none.
-  virtual uint64_t answer_holds_until(uint16_t /*port*/) const { return 0; }
+  // port_in for a poll, which skips the reads the answer holds for. A device whose
+  // answers hold (a status port following the beam) says so, and such a read raises no
+  // interrupt request; the default vouches for no read after this one.
+  virtual HeldAnswer port_in_held(uint16_t port) { return {port_in(port), 0}; }
 };
 
 struct PortWrite {
@@ -50,12 +58,16 @@ class IoBus {
       no_device(port, true);
     }
   }
-  uint8_t peek(uint16_t port) const;
-  // PortDevice::answer_holds_until of the port's device; 0 for a port without one.
-  uint64_t answer_holds_until(uint16_t port) const {
-    const PortDevice* d = devices_[port];
-    return d ? d->answer_holds_until(port) : 0;
+  // in(), with PortDevice::port_in_held's vouch (none for a port without a device).
+  HeldAnswer in_held(uint16_t port) {
+    PortDevice* d = devices_[port];
+    if (!d) {
+      no_device(port, false);
+      return {};
+    }
+    return d->port_in_held(port);
   }
+  uint8_t peek(uint16_t port) const;
 
   // Port writes since the last take_log(). Nothing is recorded until the first call:
   // a reader announces itself by taking the log (empty then), and from that call on

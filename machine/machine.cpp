@@ -226,17 +226,23 @@ uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platfor
   uint8_t value = 0xFF;
   for (int reads = 0; reads < limit;) {
     const uint64_t read_at = clock_;
-    const bool quiet =
-        read_at + kAccessClocks < next_event_ && !(cpu.interrupts_enabled() && pic_.has_pending());
-    value = io_.in(port);
+    const HeldAnswer answer = io_.in_held(port);
     ++reads;
+    value = answer.value;
+    const bool satisfied = platform::poll_satisfied(value, bits, until);
+    // Tested only for an answer that holds, whose read changed no event and no request:
+    // the state is still that before the read.
+    const bool repeats = !satisfied && answer.holds_until > read_at + kAccessClocks &&
+                         read_at + kAccessClocks < next_event_ &&
+                         !(cpu.interrupts_enabled() && pic_.has_pending());
     charge(cpu, kAccessClocks);
-    if (platform::poll_satisfied(value, bits, until)) break;
-    const uint64_t holds_until = quiet ? io_.answer_holds_until(port) : 0;
-    if (holds_until <= read_at + kAccessClocks) continue;
+    if (!repeats) {
+      if (satisfied) break;
+      continue;
+    }
     // Read j (j >= 1) is made at read_at + j * kAccessClocks, its interrupt point one
     // access later.
-    const uint64_t same_answers = (holds_until - read_at - 1) / kAccessClocks;
+    const uint64_t same_answers = (answer.holds_until - read_at - 1) / kAccessClocks;
     const uint64_t quiet_points = (next_event_ - 1 - read_at) / kAccessClocks - 1;
     const uint64_t skipped =
         std::min({same_answers, quiet_points, static_cast<uint64_t>(limit - reads)});

@@ -36,14 +36,17 @@ BeamPosition beam_position(const BeamGeometry& g, int frames_per_second, uint64_
 // Character clock n of the frame (n = line * total + character) is where the phase p
 // gives floor(p * vertical_total * horizontal_total / kPitHz) = n, the same position
 // beam_position() finds in two steps; it starts at phase ceil(n * kPitHz / (vt * ht)).
+// The line and character come as beam_position() has them, by divisions by the constant
+// kPitHz; the stretch's end takes one division by the frame's character clocks and one
+// by the frame rate.
 void BeamTracker::track(const BeamGeometry& g, int frames_per_second, uint64_t clock) {
   const auto fps = static_cast<uint64_t>(frames_per_second);
   const auto vt = static_cast<uint64_t>(g.vertical_total);
   const auto ht = static_cast<uint64_t>(g.horizontal_total);
   const uint64_t phase = (clock * fps) % kPitHz;
-  const uint64_t n = phase * vt * ht / kPitHz;
-  const auto line = static_cast<int>(n / ht);
-  const auto character = static_cast<int>(n % ht);
+  const uint64_t scaled_line = phase * vt;
+  const auto line = static_cast<int>(scaled_line / kPitHz);
+  const auto character = static_cast<int>((scaled_line % kPitHz) * ht / kPitHz);
   set_signals(stretch_, g, line, character);
 
   // The next character clock of this line at which a watched signal may change; the
@@ -69,10 +72,13 @@ void BeamTracker::track(const BeamGeometry& g, int frames_per_second, uint64_t c
     }
     next_n = static_cast<uint64_t>(next_line) * ht;
   }
-  const uint64_t next_phase = (next_n * kPitHz + vt * ht - 1) / (vt * ht);
+  const uint64_t frame = vt * ht;
+  const uint64_t next_phase = (next_n * kPitHz + frame - 1) / frame;
   // The first clock whose phase reaches next_phase: each clock adds fps to the phase.
+  // next_phase - phase is at most a frame's phase, kPitHz, so 32 bits hold the quotient.
+  const auto to_go = static_cast<uint32_t>(next_phase - phase + fps - 1);
   from_ = clock;
-  until_ = clock + std::max<uint64_t>((next_phase - phase + fps - 1) / fps, 1);
+  length_ = std::max<uint32_t>(to_go / static_cast<uint32_t>(fps), 1);
 }
 
 }  // namespace machine

@@ -44,20 +44,24 @@ class BeamTracker {
   // `character` are those of the start of the stretch.
   const BeamPosition& signals_at(const BeamGeometry& geometry, int frames_per_second,
                                  uint64_t clock) {
-    if (clock < from_ || clock >= until_) track(geometry, frames_per_second, clock);
+    // A clock before the stretch wraps round to far beyond its length.
+    if (clock - from_ >= length_) track(geometry, frames_per_second, clock);
     return stretch_;
   }
-  void reset() { until_ = 0; }
+  void reset() {
+    from_ = 0;
+    length_ = 0;
+  }
   // The first clock after the stretch signals_at() last answered from (0 after a reset).
-  uint64_t stretch_end() const { return until_; }
+  uint64_t stretch_end() const { return from_ + length_; }
 
  private:
   void track(const BeamGeometry& geometry, int frames_per_second, uint64_t clock);
 
   BeamSignals watched_;
   BeamPosition stretch_;
-  uint64_t from_ = 0;   // first clock of the stretch
-  uint64_t until_ = 0;  // first clock after it
+  uint64_t from_ = 0;    // first clock of the stretch
+  uint64_t length_ = 0;  // its clocks
 };
 
 }  // namespace machine

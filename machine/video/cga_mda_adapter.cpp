@@ -124,8 +124,10 @@ uint8_t CgaMdaAdapter::port_peek(uint16_t port) const {
 }
 
 // The status port answers from the beam's stretch; no read has side effects.
-uint64_t CgaMdaAdapter::answer_holds_until(uint16_t port) const {
-  return port == base_port() + 0x0A ? beam_.stretch_end() : 0;
+HeldAnswer CgaMdaAdapter::port_in_held(uint16_t port) {
+  if (port != base_port() + 0x0A) return {port_peek(port), 0};
+  const uint8_t value = status();
+  return {value, beam_.stretch_end()};
 }
 
 void CgaMdaAdapter::port_out(uint16_t port, uint8_t value) {

@@ -30,7 +30,7 @@ class CgaMdaAdapter final : public VideoAdapter {
   uint8_t port_in(uint16_t port) override { return port_peek(port); }
   void port_out(uint16_t port, uint8_t value) override;
   uint8_t port_peek(uint16_t port) const override;
-  uint64_t answer_holds_until(uint16_t port) const override;
+  HeldAnswer port_in_held(uint16_t port) override;
 
   std::vector<TextRow> displayed_text() const override;
   Glyph glyph(uint8_t character, uint8_t attribute) const override;

@@ -153,10 +153,7 @@ uint8_t EgaVgaAdapter::port_peek(uint16_t port) const {
 
 uint8_t EgaVgaAdapter::port_in(uint16_t port) {
   // The status port first: a program waiting for a retrace reads nothing else.
-  if ((port == 0x3BA || port == 0x3DA) && answers(port)) {
-    attributes_.reset_flip_flop();
-    return input_status();
-  }
+  if (is_status_port(port)) return read_input_status();
   const uint8_t value = port_peek(port);
   if (port == 0x3C9) dac_.read_data();
   return value;
@@ -164,8 +161,10 @@ uint8_t EgaVgaAdapter::port_in(uint16_t port) {
 
 // The status port answers from the beam's stretch, and a second read resets the
 // attribute flip-flop the first one has reset already.
-uint64_t EgaVgaAdapter::answer_holds_until(uint16_t port) const {
-  return (port == 0x3BA || port == 0x3DA) && answers(port) ? beam_.stretch_end() : 0;
+HeldAnswer EgaVgaAdapter::port_in_held(uint16_t port) {
+  if (!is_status_port(port)) return {port_in(port), 0};
+  const uint8_t value = read_input_status();
+  return {value, beam_.stretch_end()};
 }
 
 void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {

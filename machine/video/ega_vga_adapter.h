@@ -29,7 +29,7 @@ class EgaVgaAdapter final : public VideoAdapter {
   uint8_t port_in(uint16_t port) override;
   void port_out(uint16_t port, uint8_t value) override;
   uint8_t port_peek(uint16_t port) const override;
-  uint64_t answer_holds_until(uint16_t port) const override;
+  HeldAnswer port_in_held(uint16_t port) override;
 
   std::vector<TextRow> displayed_text() const override;
   Glyph glyph(uint8_t character, uint8_t attribute) const override;
@@ -55,7 +55,15 @@ class EgaVgaAdapter final : public VideoAdapter {
   bool colour_addresses() const { return (misc_output_ & 0x01) != 0; }
   // Whether a port of the 3Bxh or 3Dxh group answers under the current misc output.
   bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
+  bool is_status_port(uint16_t port) const {
+    return (port == 0x3BA || port == 0x3DA) && answers(port);
+  }
   uint8_t input_status() const;
+  // A CPU's read of the status port: the answer, and the reset of the attribute flip-flop.
+  uint8_t read_input_status() {
+    attributes_.reset_flip_flop();
+    return input_status();
+  }
 
   const uint64_t& clock_;  // the machine's virtual time
   Crtc crtc_;
