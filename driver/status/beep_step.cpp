@@ -59,6 +59,7 @@ void beep_step(platform::Cpu& cpu) {
   const uint8_t before = block.get(f::beep_count);
   const auto after = static_cast<uint8_t>(before << 1);
   block.set(f::beep_count, after);
+  if (before == 0) return;  // idle, as on nearly every tick
   kBeepActions[action_index((after & 0x80) != 0, after == 0, (before & 0x80) != 0)](cpu);
 }
 

@@ -45,7 +45,12 @@ uint8_t status_colour(platform::Cpu& cpu, StatusColour colour) {
 }
 
 uint16_t status_cell_offset(platform::Cpu& cpu, StatusCell n) {
-  return static_cast<uint16_t>(driver_block(cpu).get(f::status_base) + 2 * n.number);
+  return status_cell_offset(driver_block(cpu).get(f::status_base), n);
+}
+
+StatusScreen status_screen(platform::Cpu& cpu) {
+  const uint16_t segment = driver_block(cpu).get(f::video_seg);
+  return {segment, status_port(cpu)};
 }
 
 bool status_screen_ok(platform::Cpu& cpu) {
@@ -54,30 +59,39 @@ bool status_screen_ok(platform::Cpu& cpu) {
 }
 
 bool status_visible(platform::Cpu& cpu) {
-  return driver_block(cpu).has_mode(common::kStatusOnScreen) && status_screen_ok(cpu);
+  const uint8_t mode = driver_block(cpu).get(f::mode_flags);
+  if ((mode & common::kStatusOnScreen) == 0) return false;
+  if (cpu.read16(bios_data::kBdaSegment, bios_data::kPageOffset) != 0) return false;
+  return (mode & common::kTextMode) != 0;
 }
 
 uint16_t put_cell(platform::Cpu& cpu, uint16_t offset, Cell cell) {
-  if (cell.character == kBlank) {
-    cell.attribute = static_cast<uint8_t>((cell.attribute & 0xF0) | (cell.attribute >> 4));
-  }
-  return put_cell_raw(cpu, offset, cell);
+  return put_cell(cpu, status_screen(cpu), offset, cell);
 }
 
 uint16_t put_cell(platform::Cpu& cpu, StatusCell n, Cell cell) {
   return put_cell(cpu, status_cell_offset(cpu, n), cell);
 }
 
+uint16_t put_cell(platform::Cpu& cpu, const StatusScreen& screen, uint16_t offset, Cell cell) {
+  if (cell.character == kBlank) {
+    cell.attribute = static_cast<uint8_t>((cell.attribute & 0xF0) | (cell.attribute >> 4));
+  }
+  return put_cell_raw(cpu, screen, offset, cell);
+}
+
+uint16_t put_cell_raw(platform::Cpu& cpu, uint16_t offset, Cell cell) {
+  return put_cell_raw(cpu, status_screen(cpu), offset, cell);
+}
+
 // Lets a running retrace pass first, so that the store falls at the start of the next
 // one, where a CGA has time for it.
-uint16_t put_cell_raw(platform::Cpu& cpu, uint16_t offset, Cell cell) {
-  const uint16_t segment = driver_block(cpu).get(f::video_seg);
-  const uint16_t port = status_port(cpu);
-  wait_while_set(cpu, port, kDisplayInactive);
+uint16_t put_cell_raw(platform::Cpu& cpu, const StatusScreen& screen, uint16_t offset, Cell cell) {
+  wait_while_set(cpu, screen.status_port, kDisplayInactive);
   const uint16_t flags = cpu.save_flags();
   cpu.cli();
-  wait_until_set(cpu, port, kDisplayInactive | kVerticalRetrace);
-  cpu.write16(segment, offset, cell_word(cell));
+  wait_until_set(cpu, screen.status_port, kDisplayInactive | kVerticalRetrace);
+  cpu.write16(screen.segment, offset, cell_word(cell));
   cpu.restore_interrupt_flag(flags);
   return static_cast<uint16_t>(offset + 2);
 }

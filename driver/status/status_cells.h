@@ -40,8 +40,21 @@ enum StatusColour : uint8_t {
 uint8_t status_colour(platform::Cpu& cpu, StatusColour colour);
 // Video offset of status cell n.
 uint16_t status_cell_offset(platform::Cpu& cpu, StatusCell n);
+// Video offset of status cell n with status_base as read once for several cells.
+constexpr uint16_t status_cell_offset(uint16_t status_base, StatusCell n) {
+  return static_cast<uint16_t>(status_base + 2 * n.number);
+}
 
-// Status shown (mode_flags 01h), display page 0 (0040:004E is 0) and a text mode (40h).
+// Where the cells go: video_seg and the CRT status port (the BIOS's CRTC base + 6), read
+// once at the start of a drawing of several cells.
+struct StatusScreen {
+  uint16_t segment = 0;
+  uint16_t status_port = 0;
+};
+StatusScreen status_screen(platform::Cpu& cpu);
+
+// Status shown (mode_flags 01h), display page 0 (0040:004E is 0) and a text mode (40h),
+// mode_flags read once for both of its bits.
 bool status_visible(platform::Cpu& cpu);
 // The last two conditions only: the screen could take the status display now.
 bool status_screen_ok(platform::Cpu& cpu);
@@ -50,9 +63,11 @@ bool status_screen_ok(platform::Cpu& cpu);
 // to its background (the blank rule) in the stored copy only. Returns offset + 2.
 uint16_t put_cell(platform::Cpu& cpu, uint16_t offset, Cell cell);
 uint16_t put_cell(platform::Cpu& cpu, StatusCell n, Cell cell);
+uint16_t put_cell(platform::Cpu& cpu, const StatusScreen& screen, uint16_t offset, Cell cell);
 // As put_cell, storing the cell exactly as given.
 uint16_t put_cell_raw(platform::Cpu& cpu, uint16_t offset, Cell cell);
 uint16_t put_cell_raw(platform::Cpu& cpu, StatusCell n, Cell cell);
+uint16_t put_cell_raw(platform::Cpu& cpu, const StatusScreen& screen, uint16_t offset, Cell cell);
 
 // The cell at `offset`, loaded during a retrace, and the offset advanced by 2.
 struct CellRead {

@@ -36,11 +36,10 @@ TickCount read_tick_count(platform::Cpu& cpu) {
   return t;
 }
 
-void put_digits(platform::Cpu& cpu, StatusCell at, uint8_t value, Padding padding,
-                uint8_t attribute) {
-  uint16_t offset = status_cell_offset(cpu, at);
+void put_digits(platform::Cpu& cpu, const StatusScreen& screen, uint16_t offset, uint8_t value,
+                Padding padding, uint8_t attribute) {
   for (uint8_t digit : two_digits(value, padding)) {
-    offset = put_cell(cpu, offset, Cell{digit, attribute});
+    offset = put_cell(cpu, screen, offset, Cell{digit, attribute});
   }
 }
 }  // namespace
@@ -70,10 +69,15 @@ void draw_time_cells(platform::Cpu& cpu) {
   const uint8_t hour = t.hour > kNoon && t.hour < kDayEnd ? t.hour - kNoon : t.hour;
   const uint8_t letter = t.hour < kNoon ? 'a' : 'p';
   const uint8_t attribute = status_colour(cpu, kTimeColour);
-  put_digits(cpu, cells::kHour, hour, Padding::kBlank, attribute);
-  put_digits(cpu, cells::kMinutes, minutes, Padding::kZero, attribute);
-  put_digits(cpu, cells::kSeconds, seconds, Padding::kZero, attribute);
-  put_cell(cpu, cells::kDayHalf, Cell{letter, attribute});
+  // One reading of where the cells go serves the seven stores of a redraw.
+  const StatusScreen screen = status_screen(cpu);
+  const uint16_t base = block.get(f::status_base);
+  put_digits(cpu, screen, status_cell_offset(base, cells::kHour), hour, Padding::kBlank, attribute);
+  put_digits(cpu, screen, status_cell_offset(base, cells::kMinutes), minutes, Padding::kZero,
+             attribute);
+  put_digits(cpu, screen, status_cell_offset(base, cells::kSeconds), seconds, Padding::kZero,
+             attribute);
+  put_cell(cpu, screen, status_cell_offset(base, cells::kDayHalf), Cell{letter, attribute});
 }
 
 }  // namespace driver
