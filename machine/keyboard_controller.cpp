@@ -13,6 +13,7 @@ KeyboardController::KeyboardController(std::function<uint64_t()> now,
 
 void KeyboardController::enqueue(uint8_t scan_byte, uint64_t not_before) {
   queue_.push_back({scan_byte, not_before});
+  update_delivery();
   if (reschedule_) reschedule_();
 }
 
@@ -20,6 +21,7 @@ void KeyboardController::present_next() {
   output_ = queue_.front().byte;
   queue_.pop_front();
   output_full_ = true;
+  update_delivery();
   raise_irq1_();
 }
 
@@ -28,6 +30,7 @@ uint8_t KeyboardController::port_in(uint16_t port) {
     if (output_full_) {
       free_at_ = now_() + kByteGapClocks;
       output_full_ = false;
+      update_delivery();
       if (reschedule_) reschedule_();
     }
     return output_;

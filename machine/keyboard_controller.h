@@ -25,15 +25,11 @@ class KeyboardController : public PortDevice {
   bool idle() const { return queue_.empty() && !output_full_; }
   static constexpr uint64_t kNoDelivery = UINT64_MAX;
   // Clock at which the next byte can be presented, kNoDelivery when none is waiting.
-  // (Asked at every event; a plain number is cheaper to hand back than an optional.)
-  uint64_t next_delivery() const {
-    if (queue_.empty() || output_full_) return kNoDelivery;
-    return std::max(queue_.front().not_before, free_at_);
-  }
+  // (Asked at every event: kept up to date on every change rather than worked out.)
+  uint64_t next_delivery() const { return next_delivery_; }
   // Presents the next byte when its time has come and the output buffer is free.
   void service(uint64_t now) {
-    const uint64_t due = next_delivery();
-    if (due != kNoDelivery && now >= due) present_next();
+    if (next_delivery_ != kNoDelivery && now >= next_delivery_) present_next();
   }
 
   uint8_t port_in(uint16_t port) override;
@@ -46,6 +42,10 @@ class KeyboardController : public PortDevice {
     uint64_t not_before;
   };
   void present_next();
+  void update_delivery() {
+    next_delivery_ = queue_.empty() || output_full_ ? kNoDelivery
+                                                    : std::max(queue_.front().not_before, free_at_);
+  }
 
   std::function<uint64_t()> now_;
   std::function<void()> raise_irq1_;
@@ -54,6 +54,7 @@ class KeyboardController : public PortDevice {
   uint8_t output_ = 0;
   bool output_full_ = false;
   uint64_t free_at_ = 0;
+  uint64_t next_delivery_ = kNoDelivery;
 };
 
 }  // namespace machine

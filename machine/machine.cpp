@@ -96,6 +96,7 @@ void Machine::power_on() {
 RunResult Machine::run(Host& host, Directive first) {
   host_ = &host;
   directive_ = first;
+  host_state_changed();
   RunResult result;
   try {
     power_on();
@@ -107,6 +108,7 @@ RunResult Machine::run(Host& host, Directive first) {
     result.stopped_by_host = true;
   }
   host_ = nullptr;
+  host_state_changed();
   return result;
 }
 
@@ -128,11 +130,14 @@ void Machine::take_interrupts(MachineCpu& cpu) {
   }
 }
 
+void Machine::host_state_changed() {
+  time_limit_ = directive_.until_clock && !in_host_ ? *directive_.until_clock : kNoTimeLimit;
+  pause_at_idle_ = !in_host_ && host_ && directive_.until_idle;
+  nobody_types_ = in_host_ || !host_;
+}
+
 void Machine::schedule_next_event() {
-  uint64_t next = next_irq0_;
-  next = std::min(next, keyboard_.next_delivery());
-  if (directive_.until_clock && !in_host_) next = std::min(next, *directive_.until_clock);
-  next_event_ = next;
+  next_event_ = std::min({next_irq0_, keyboard_.next_delivery(), time_limit_});
   refresh_attention();
 }
 
@@ -142,49 +147,56 @@ void Machine::attend(MachineCpu& cpu) {
   refresh_attention();
 }
 
+// Called with an event due; nearly always one pass does it (the timer alone was due).
 void Machine::service_events(MachineCpu& /*cpu*/) {
-  for (int guard = 0; guard < 1000 && clock_ >= next_event_; ++guard) {
+  int passes = 0;
+  do {
     if (clock_ >= next_irq0_) {
       pic_.raise(0);
-      next_irq0_ += pit_.channel0_period();
-      if (next_irq0_ <= clock_) next_irq0_ = clock_ + pit_.channel0_period();
+      const uint64_t period = pit_.channel0_period();
+      next_irq0_ += period;
+      if (next_irq0_ <= clock_) next_irq0_ = clock_ + period;
     }
     keyboard_.service(clock_);
-    bool time_reached = !in_host_ && directive_.until_clock && clock_ >= *directive_.until_clock;
+    const bool time_reached = clock_ >= time_limit_;
     schedule_next_event();
     if (time_reached) {
       pause(PauseReason::kTimeReached);
       schedule_next_event();
     }
-  }
+  } while (++passes < 1000 && clock_ >= next_event_);
 }
 
 void Machine::pause(PauseReason reason) {
   if (!host_) {
     directive_ = Directive{};
+    host_state_changed();
     return;
   }
   in_host_ = true;
+  host_state_changed();
   Directive d;
   try {
     d = host_->on_pause(*this, reason);
   } catch (...) {
     in_host_ = false;
+    host_state_changed();
     throw;
   }
   in_host_ = false;
   directive_ = d;
+  host_state_changed();
   if (d.stop) throw MachineStop{};
   schedule_next_event();
 }
 
 void Machine::wait_for_input(MachineCpu& cpu) {
   cpu.set_flag(platform::kInterruptFlag, true);  // a keyboard wait always runs with STI
-  if (!in_host_ && host_ && directive_.until_idle && keyboard_.idle()) {
+  if (pause_at_idle_ && keyboard_.idle()) {
     pause(PauseReason::kIdle);
     return;
   }
-  if ((in_host_ || !host_) && keyboard_.idle()) {
+  if (nobody_types_ && keyboard_.idle()) {
     // Nobody can type the key this wait expects (the host's own interrupt, or a test
     // without a host): let time run, but only up to a minute, so nothing hangs.
     static constexpr uint64_t kHostWaitLimit = 60 * kPitHz;
@@ -207,7 +219,7 @@ void Machine::input_polled(MachineCpu& cpu) {
       memory_.peek16(linear(cpu.ss, cpu.sp)) == back.offset &&
       memory_.peek16(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 2))) == back.segment;
   if (native_caller) return;
-  if (!in_host_ && host_ && directive_.until_idle && keyboard_.idle()) pause(PauseReason::kIdle);
+  if (pause_at_idle_ && keyboard_.idle()) pause(PauseReason::kIdle);
 }
 
 // A delay has its own end, so it runs however long it is, even inside the host's `int`.

@@ -110,6 +110,11 @@ class Machine {
     if (clock_ >= attention_) attend(cpu);
   }
   void attend(MachineCpu& cpu);
+  // Whether accesses taking `clocks` from now would reach no interrupt point with anything
+  // to do: a routine may then make them on memory directly and charge them together
+  // through charge_quietly, with the same clocks, as the machine would have.
+  bool quiet_for(uint64_t clocks) const { return clock_ + clocks < attention_; }
+  void charge_quietly(uint64_t clocks) { clock_ += clocks; }
   void refresh_attention() { attention_ = pic_.has_pending() ? 0 : next_event_; }
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
@@ -154,6 +159,8 @@ class Machine {
   void service_events(MachineCpu& cpu);
   void take_interrupts(MachineCpu& cpu);
   void schedule_next_event();
+  // Works out what the host and its directive mean for the events, whenever they change.
+  void host_state_changed();
   void pause(PauseReason reason);
   void push_frame_word(MachineCpu& cpu, uint16_t value);
   uint16_t pop_frame_word(MachineCpu& cpu);
@@ -183,6 +190,12 @@ class Machine {
   Host* host_ = nullptr;
   Directive directive_;
   bool in_host_ = false;
+  // From host_, directive_ and in_host_ (host_state_changed): the clock at which the host
+  // wants the machine to pause, and who can act on an idle keyboard wait.
+  static constexpr uint64_t kNoTimeLimit = UINT64_MAX;
+  uint64_t time_limit_ = kNoTimeLimit;
+  bool pause_at_idle_ = false;
+  bool nobody_types_ = true;
   uint64_t host_wait_started_ = 0;
   bool powered_ = false;
 };

@@ -62,7 +62,7 @@ void read_key(platform::Cpu& cpu, KeyView view) {
       cpu.ax = *key;
       return;
     }
-    machine_of(cpu).wait_for_input(waiting);
+    waiting.machine().wait_for_input(waiting);
   }
 }
 

@@ -17,19 +17,43 @@ constexpr uint16_t kTicks = BDA_OFFSET(timer_ticks);
 constexpr uint16_t kOverflow = BDA_OFFSET(timer_overflow);
 }  // namespace
 
-void timer_interrupt(platform::Cpu& any_cpu) {
-  // As the machine's context: its accesses are then inlined, not called through Cpu.
-  MachineCpu& cpu = machine_cpu(any_cpu);
+namespace {
+// The count's two reads and two writes, one access each.
+void count_tick(MachineCpu& cpu) {
   uint32_t ticks = cpu.read16(kBdaSegment, kTicks) |
                    (static_cast<uint32_t>(cpu.read16(kBdaSegment, kTicks + 2)) << 16);
   ++ticks;
   if (ticks >= kTicksPerDay) {
     ticks = 0;
     cpu.write8(kBdaSegment, kOverflow, 1);
-    machine_of(cpu).advance_rtc_date();
+    cpu.machine().advance_rtc_date();
   }
   cpu.write16(kBdaSegment, kTicks, static_cast<uint16_t>(ticks));
   cpu.write16(kBdaSegment, kTicks + 2, static_cast<uint16_t>(ticks >> 16));
+}
+
+// The same four accesses as one read-modify-write of the count, when none of their
+// interrupt points has anything to do and the day goes on; false leaves all to count_tick.
+bool count_tick_quietly(MachineCpu& cpu) {
+  constexpr uint64_t kFourAccesses = 4 * kAccessClocks;
+  Machine& machine = cpu.machine();
+  if (!machine.quiet_for(kFourAccesses)) return false;
+  Memory& memory = machine.memory();
+  constexpr uint32_t kAt = kBdaLinear + kTicks;
+  const uint32_t ticks =
+      (memory.read16(kAt) | (static_cast<uint32_t>(memory.read16(kAt + 2)) << 16)) + 1;
+  if (ticks >= kTicksPerDay) return false;
+  memory.write16(kAt, static_cast<uint16_t>(ticks));
+  memory.write16(kAt + 2, static_cast<uint16_t>(ticks >> 16));
+  machine.charge_quietly(kFourAccesses);
+  return true;
+}
+}  // namespace
+
+void timer_interrupt(platform::Cpu& any_cpu) {
+  // As the machine's context: its accesses are then inlined, not called through Cpu.
+  MachineCpu& cpu = machine_cpu(any_cpu);
+  if (!count_tick_quietly(cpu)) count_tick(cpu);
   cpu.interrupt(0x1C);
   cpu.out8(0x20, 0x20);
 }
