@@ -46,6 +46,9 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
   programs_[platform::kShellProgramId] = &shell_program();
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
+  for (std::size_t id = 0; id < programs_.size(); ++id) {
+    if (programs_[id]) routines_[id] = programs_[id]->routines;
+  }
 
   memory_.attach_video(video_.get());
   io_.report_unmodelled_to(&unmodelled_);

@@ -2,6 +2,7 @@
 // time, and runs native routines when control reaches their stubs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -104,6 +105,12 @@ class Machine {
     clock_ += clocks;
     interrupt_point(cpu);
   }
+  // One access's virtual time: true when its interrupt point must act, and the caller
+  // then calls attend(). For fast paths that keep the rare call out of line.
+  bool charge_access() {
+    clock_ += kAccessClocks;
+    return clock_ >= attention_;
+  }
   // Every access ends here: with no event due and no request pending it is one
   // comparison (attention_ is the next event's clock, or 0 while a request is pending).
   void interrupt_point(MachineCpu& cpu) {
@@ -150,9 +157,35 @@ class Machine {
 
  private:
   friend class DepthGuard;
-  void enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt);
+  // A call from native code to `target` (INT when kAsInterrupt, with FLAGS pushed when
+  // kPushFlags), back at the caller's CS:IP with the stack as it was.
+  template <bool kPushFlags, bool kAsInterrupt>
+  void enter(MachineCpu& cpu, platform::FarPtr target);
+  // execute() itself, inlined into enter(): a native trip is one call on the host. The
+  // trip to one routine stub that returns to its caller runs here; anything else in
+  // run_code(), `hops` far jumps made already.
+  void run_until_return(MachineCpu& cpu);
+  void run_code(MachineCpu& cpu, int hops);
   // Runs the routine of the stub at CS:IP; true when it ended with a far jump.
   bool run_stub(MachineCpu& cpu, const platform::DecodedStub& stub);
+  // The frame of a call from native code (FLAGS when asked, then the native return
+  // point), and the frame a stub's return takes off (IP, CS, FLAGS when asked); the
+  // word-by-word forms take the frames that are not in plain RAM in a row.
+  void push_call_frame(MachineCpu& cpu, bool with_flags);
+  void pop_return_frame(MachineCpu& cpu, bool with_flags);
+  void push_call_frame_by_words(MachineCpu& cpu, bool with_flags);
+  void pop_return_frame_by_words(MachineCpu& cpu, bool with_flags);
+  // Runs the native program whose entry marker is at `at` (CS:IP); false when there is
+  // none.
+  bool run_program_entry(MachineCpu& cpu, uint32_t at);
+  [[noreturn, gnu::cold]] void fault_nested_too_deep(const MachineCpu& cpu) const;
+  [[noreturn, gnu::cold]] void fault_no_routine(const MachineCpu& cpu) const;
+  [[noreturn, gnu::cold]] void fault_far_jump_loop(const MachineCpu& cpu) const;
+  [[noreturn, gnu::cold]] void fault_routine_return(const MachineCpu& cpu, uint16_t stub_cs,
+                                                    uint16_t stub_ip) const;
+  [[noreturn, gnu::cold]] void fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
+                                                 uint16_t ret_cs, uint16_t ret_ip,
+                                                 uint16_t ret_sp) const;
   void run_guest(MachineCpu& cpu);
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);
@@ -169,6 +202,8 @@ class Machine {
   MachineConfig config_;
   UnmodelledLog unmodelled_;
   std::vector<const platform::NativeProgram*> programs_;
+  // Each program's routines by program id (empty where none), read on every stub.
+  std::array<std::span<const platform::NativeRoutine>, 256> routines_{};
   Memory memory_;
   IoBus io_;
   Pic pic_;

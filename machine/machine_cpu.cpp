@@ -16,6 +16,48 @@ Machine& machine_of(platform::Cpu& cpu) {
   return static_cast<MachineCpu&>(cpu).machine();
 }
 
+uint16_t MachineCpu::attend_returning(uint16_t value) {
+  machine_->attend(*this);
+  return value;
+}
+
+void MachineCpu::attend_machine() {
+  machine_->attend(*this);
+}
+
+uint8_t MachineCpu::read8_slow(uint16_t seg, uint16_t off) {
+  const uint8_t v = machine_->memory().read(linear(seg, off));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+uint16_t MachineCpu::read16_slow(uint16_t seg, uint16_t off) {
+  Memory& m = machine_->memory();
+  // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
+  const uint16_t v =
+      off != 0xFFFF
+          ? m.read16(linear(seg, off))
+          : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, 0)) << 8));
+  machine_->charge(*this, kAccessClocks);
+  return v;
+}
+
+void MachineCpu::write8_slow(uint16_t seg, uint16_t off, uint8_t value) {
+  machine_->memory().write(linear(seg, off), value);
+  machine_->charge(*this, kAccessClocks);
+}
+
+void MachineCpu::write16_slow(uint16_t seg, uint16_t off, uint16_t value) {
+  Memory& m = machine_->memory();
+  if (off != 0xFFFF) {
+    m.write16(linear(seg, off), value);
+  } else {
+    m.write(linear(seg, off), static_cast<uint8_t>(value));
+    m.write(linear(seg, 0), static_cast<uint8_t>(value >> 8));
+  }
+  machine_->charge(*this, kAccessClocks);
+}
+
 namespace {
 // Bytes from `off` to the end of its segment: an offset wraps to 0 there, as the
 // string instructions' SI and DI do.
@@ -123,13 +165,11 @@ void MachineCpu::call_far(platform::FarPtr target) {
 }
 
 void MachineCpu::jump_far_on_return(platform::FarPtr target) {
-  continuation_.jump = target;
-  continuation_.retf_pop.reset();
+  continuation_ = {Continuation::Kind::kJump, 0, 0, target};
 }
 
 void MachineCpu::return_far_on_return(uint16_t pop_bytes) {
-  continuation_.retf_pop = pop_bytes;
-  continuation_.jump.reset();
+  continuation_ = {Continuation::Kind::kRetfPop, 0, pop_bytes, {}};
 }
 
 void MachineCpu::sti() {

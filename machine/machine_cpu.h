@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "machine/machine.h"
 #include "platform/cpu.h"
@@ -44,10 +43,15 @@ class MachineCpu final : public platform::Cpu {
   void return_far_on_return(uint16_t pop_bytes) override;
   void sti() override;
 
-  // How the routine now running asked to end (consumed by Machine::execute).
+  // How the routine now running asked to end (consumed by Machine::execute): with its
+  // stub's own return, a far jump, or RETF n. Eight bytes, copied whole: every native
+  // trip saves, clears and restores one.
   struct Continuation {
-    std::optional<platform::FarPtr> jump;
-    std::optional<uint16_t> retf_pop;
+    enum class Kind : uint8_t { kStubReturn, kJump, kRetfPop };
+    Kind kind = Kind::kStubReturn;
+    uint8_t unused = 0;  // no padding: clearing one is a single store
+    uint16_t retf_pop = 0;
+    platform::FarPtr jump{};
   };
   Continuation& continuation() { return continuation_; }
 
@@ -62,6 +66,16 @@ class MachineCpu final : public platform::Cpu {
   const Extended& extended() const { return extended_; }
 
  private:
+  // The ways out of line of the accesses above; each charges and offers the interrupt
+  // point as the short way does.
+  uint8_t read8_slow(uint16_t seg, uint16_t off);
+  uint16_t read16_slow(uint16_t seg, uint16_t off);
+  void write8_slow(uint16_t seg, uint16_t off, uint8_t value);
+  void write16_slow(uint16_t seg, uint16_t off, uint16_t value);
+  // The interrupt point of an access that found it must act; returns `value` unchanged.
+  [[gnu::cold]] uint16_t attend_returning(uint16_t value);
+  [[gnu::cold]] void attend_machine();
+
   Machine* machine_;
   Continuation continuation_;
   Extended extended_;
@@ -97,37 +111,54 @@ inline uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
   return v;
 }
 
+// The accesses that lie in plain RAM (ROM too, for byte reads) take the short way here;
+// the video window, a word at offset FFFFh and an interrupt point that must act leave it
+// for calls out of line, so the short way keeps nothing across a call.
 inline uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
-  const uint8_t v = machine_->memory().read(linear(seg, off));
-  machine_->charge(*this, kAccessClocks);
-  return v;
+  const uint32_t at = linear(seg, off);
+  if (at - kVideoWindowBegin >= kVideoWindowEnd - kVideoWindowBegin) [[likely]] {
+    const uint8_t v = machine_->memory().ram(at);
+    if (machine_->charge_access()) [[unlikely]]
+      return attend_returning(v);
+    return v;
+  }
+  return read8_slow(seg, off);
 }
 
 inline uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
-  Memory& m = machine_->memory();
-  // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
-  const uint16_t v =
-      off != 0xFFFF
-          ? m.read16(linear(seg, off))
-          : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, 0)) << 8));
-  machine_->charge(*this, kAccessClocks);
-  return v;
+  const uint32_t at = linear(seg, off);
+  if (off != 0xFFFF && at + 1 < kVideoWindowBegin) [[likely]] {
+    const uint8_t* bytes = &machine_->memory().ram(at);
+    const auto v = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    if (machine_->charge_access()) [[unlikely]]
+      return attend_returning(v);
+    return v;
+  }
+  return read16_slow(seg, off);
 }
 
 inline void MachineCpu::write8(uint16_t seg, uint16_t off, uint8_t value) {
-  machine_->memory().write(linear(seg, off), value);
-  machine_->charge(*this, kAccessClocks);
+  const uint32_t at = linear(seg, off);
+  if (at < kVideoWindowBegin) [[likely]] {
+    machine_->memory().ram(at) = value;
+    if (machine_->charge_access()) [[unlikely]]
+      attend_machine();
+    return;
+  }
+  write8_slow(seg, off, value);
 }
 
 inline void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
-  Memory& m = machine_->memory();
-  if (off != 0xFFFF) {
-    m.write16(linear(seg, off), value);
-  } else {
-    m.write(linear(seg, off), static_cast<uint8_t>(value));
-    m.write(linear(seg, 0), static_cast<uint8_t>(value >> 8));
+  const uint32_t at = linear(seg, off);
+  if (off != 0xFFFF && at + 1 < kVideoWindowBegin) [[likely]] {
+    uint8_t* bytes = &machine_->memory().ram(at);
+    bytes[0] = static_cast<uint8_t>(value);
+    bytes[1] = static_cast<uint8_t>(value >> 8);
+    if (machine_->charge_access()) [[unlikely]]
+      attend_machine();
+    return;
   }
-  machine_->charge(*this, kAccessClocks);
+  write16_slow(seg, off, value);
 }
 
 inline uint8_t MachineCpu::in8(uint16_t port) {

@@ -16,10 +16,8 @@ namespace machine {
 class DepthGuard {
  public:
   DepthGuard(Machine& m, const MachineCpu& cpu) : machine_(m) {
-    if (machine_.depth_ >= kMaxNativeDepth) {
-      machine_.fault("stack overflow: native routines nested too deep at " +
-                     far_text(cpu.cs, cpu.ip));
-    }
+    if (machine_.depth_ >= kMaxNativeDepth) [[unlikely]]
+      machine_.fault_nested_too_deep(cpu);
     ++machine_.depth_;
   }
   ~DepthGuard() { --machine_.depth_; }
@@ -32,6 +30,7 @@ class DepthGuard {
 
 namespace {
 constexpr int kMaxNativeFarJumps = 64;
+constexpr uint32_t kNativeReturnAt = linear(kNativeReturnPoint.segment, kNativeReturnPoint.offset);
 
 template <std::size_t N>
 std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
@@ -40,14 +39,29 @@ std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
   return bytes;
 }
 
-// The routine stub at `at`, if there is one. This runs for every routine call, so the
-// bytes are read where they lie: copying them out first costs more than the decoding.
-bool stub_at(const Memory& memory, uint32_t at, platform::DecodedStub& out) {
-  if (const uint8_t* bytes = memory.plain_bytes(at, platform::kMaxStubSize)) {
-    return platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; }, out);
-  }
+[[gnu::noinline]] bool stub_peeked_at(const Memory& memory, uint32_t at,
+                                      platform::DecodedStub& out) {
   return platform::decode_routine_stub_in_place(
       [&memory, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); }, out);
+}
+
+// The routine stub at `at`, if there is one. This runs for every routine call, so the
+// bytes are read where they lie: copying them out first costs more than the decoding.
+[[gnu::always_inline]] inline bool stub_at(const Memory& memory, uint32_t at,
+                                           platform::DecodedStub& out) {
+  if (const uint8_t* bytes = memory.plain_bytes(at, platform::kMaxStubSize)) [[likely]] {
+    return platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; }, out);
+  }
+  return stub_peeked_at(memory, at, out);
+}
+
+uint16_t word_at(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+void put_word(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 }  // namespace
 
@@ -56,73 +70,170 @@ uint64_t Machine::guest_instructions() const {
 }
 
 void Machine::execute(MachineCpu& cpu) {
+  run_until_return(cpu);
+}
+
+[[gnu::always_inline]] inline void Machine::run_until_return(MachineCpu& cpu) {
   DepthGuard guard(*this, cpu);
   // A continuation requested by the routine that called us belongs to it, not to us.
-  MachineCpu::Continuation outer = cpu.continuation();
+  const MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  const platform::FarPtr back = kNativeReturnPoint;
-  const uint32_t back_at = linear(back.segment, back.offset);
-  // Until guest code runs, every return must come back to the caller; guest code's own
-  // calls and returns may lead anywhere.
-  bool guest_ran = false;
-  for (int hops = 0;;) {
-    const uint32_t at = linear(cpu.cs, cpu.ip);
-    if (at == back_at) break;
+  // Most trips are one routine stub that returns to its caller: that one is run here,
+  // anything else by the general loop.
+  const uint32_t at = linear(cpu.cs, cpu.ip);
+  if (at != kNativeReturnAt) {
     if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
       const uint16_t stub_cs = cpu.cs;
       const uint16_t stub_ip = cpu.ip;
       if (run_stub(cpu, stub)) {
-        if (!guest_ran && ++hops > kMaxNativeFarJumps) {
-          fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
-        }
-      } else if (!guest_ran && linear(cpu.cs, cpu.ip) != back_at) {
-        fault("the routine at " + far_text(stub_cs, stub_ip) + " returned to " +
-              far_text(cpu.cs, cpu.ip) + ", not to its caller");
+        run_code(cpu, 1);
+      } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
+        fault_routine_return(cpu, stub_cs, stub_ip);
       }
-      continue;
+    } else {
+      run_code(cpu, 0);
     }
-    if (!guest_ran) {
-      const auto marker = peek_bytes<platform::kEntryMarkerSize>(memory_, at);
-      if (auto id = platform::decode_entry_marker(marker)) {
-        const platform::NativeProgram* p = programs_[*id];
-        if (!p || p->routines.empty() || !p->routines[0]) {
-          fault("unknown native program #" + std::to_string(*id) + " at " +
-                far_text(cpu.cs, cpu.ip));
-        }
-        p->routines[0](cpu);
-        break;  // a program that returns from its entry has ended; its exec handles that
-      }
-    }
-    guest_ran = true;
-    run_guest(cpu);
   }
   cpu.continuation() = outer;
 }
 
-bool Machine::run_stub(MachineCpu& cpu, const platform::DecodedStub& stub) {
-  const platform::NativeProgram* p = programs_[stub.program];
-  if (!p || stub.routine >= p->routines.size() || !p->routines[stub.routine]) {
-    fault("no native routine behind the stub at " + far_text(cpu.cs, cpu.ip));
+void Machine::run_code(MachineCpu& cpu, int hops) {
+  // Until guest code runs, every return must come back to the caller; guest code's own
+  // calls and returns may lead anywhere.
+  bool guest_ran = false;
+  for (;;) {
+    const uint32_t at = linear(cpu.cs, cpu.ip);
+    if (at == kNativeReturnAt) break;
+    if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
+      const uint16_t stub_cs = cpu.cs;
+      const uint16_t stub_ip = cpu.ip;
+      if (run_stub(cpu, stub)) {
+        if (!guest_ran && ++hops > kMaxNativeFarJumps) [[unlikely]]
+          fault_far_jump_loop(cpu);
+      } else if (!guest_ran && linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
+        fault_routine_return(cpu, stub_cs, stub_ip);
+      }
+      continue;
+    }
+    // A program that returns from its entry has ended; its exec handles that.
+    if (!guest_ran && run_program_entry(cpu, at)) break;
+    guest_ran = true;
+    run_guest(cpu);
   }
+}
+
+bool Machine::run_program_entry(MachineCpu& cpu, uint32_t at) {
+  const auto marker = peek_bytes<platform::kEntryMarkerSize>(memory_, at);
+  const auto id = platform::decode_entry_marker(marker);
+  if (!id) return false;
+  const platform::NativeProgram* p = programs_[*id];
+  if (!p || p->routines.empty() || !p->routines[0]) {
+    fault("unknown native program #" + std::to_string(*id) + " at " + far_text(cpu.cs, cpu.ip));
+  }
+  p->routines[0](cpu);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Machine::run_stub(MachineCpu& cpu,
+                                                     const platform::DecodedStub& stub) {
+  const std::span<const platform::NativeRoutine> routines = routines_[stub.program];
+  if (stub.routine >= routines.size() || !routines[stub.routine]) [[unlikely]] {
+    fault_no_routine(cpu);
+  }
+  const platform::NativeRoutine routine = routines[stub.routine];
   charge(cpu, kAccessClocks);
-  p->routines[stub.routine](cpu);
-  MachineCpu::Continuation c = cpu.continuation();
+  routine(cpu);
+  const MachineCpu::Continuation c = cpu.continuation();
   cpu.continuation() = {};
-  if (c.jump) {
-    cpu.cs = c.jump->segment;
-    cpu.ip = c.jump->offset;
+  using Kind = MachineCpu::Continuation::Kind;
+  if (c.kind == Kind::kJump) {
+    cpu.cs = c.jump.segment;
+    cpu.ip = c.jump.offset;
     return true;
   }
-  cpu.ip = pop_frame_word(cpu);
-  cpu.cs = pop_frame_word(cpu);
-  if (c.retf_pop) {
-    cpu.sp = static_cast<uint16_t>(cpu.sp + *c.retf_pop);
+  if (c.kind == Kind::kRetfPop) {
+    pop_return_frame(cpu, false);
+    cpu.sp = static_cast<uint16_t>(cpu.sp + c.retf_pop);
   } else if (stub.ret == platform::StubReturn::kIret) {
-    cpu.flags = static_cast<uint16_t>(pop_frame_word(cpu) | 0x0002);
-  } else if (stub.ret == platform::StubReturn::kRetf2) {
-    cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+    pop_return_frame(cpu, true);
+  } else {
+    pop_return_frame(cpu, false);
+    if (stub.ret == platform::StubReturn::kRetf2) cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
   }
   return false;
+}
+
+// Frames in plain RAM that do not wrap at the end of the stack segment are written and
+// read in one go; any other goes word by word, each word as the processor moves it.
+[[gnu::always_inline]] inline void Machine::push_call_frame(MachineCpu& cpu, bool with_flags) {
+  const platform::FarPtr back = kNativeReturnPoint;
+  const uint16_t size = with_flags ? 6 : 4;
+  const auto top = static_cast<uint16_t>(cpu.sp - size);
+  const uint32_t base = linear(cpu.ss, top);
+  if (cpu.sp >= size && base + size <= kVideoWindowBegin) [[likely]] {
+    uint8_t* frame = &memory_.ram(base);
+    put_word(frame, back.offset);
+    put_word(frame + 2, back.segment);
+    if (with_flags) put_word(frame + 4, cpu.flags);
+    cpu.sp = top;
+    return;
+  }
+  push_call_frame_by_words(cpu, with_flags);
+}
+
+[[gnu::always_inline]] inline void Machine::pop_return_frame(MachineCpu& cpu, bool with_flags) {
+  const uint16_t size = with_flags ? 6 : 4;
+  const uint32_t base = linear(cpu.ss, cpu.sp);
+  if (cpu.sp <= 0x10000 - size && base + size <= kVideoWindowBegin) [[likely]] {
+    const uint8_t* frame = &memory_.ram(base);
+    cpu.ip = word_at(frame);
+    cpu.cs = word_at(frame + 2);
+    if (with_flags) cpu.flags = static_cast<uint16_t>(word_at(frame + 4) | 0x0002);
+    cpu.sp = static_cast<uint16_t>(cpu.sp + size);
+    return;
+  }
+  pop_return_frame_by_words(cpu, with_flags);
+}
+
+[[gnu::noinline]] void Machine::push_call_frame_by_words(MachineCpu& cpu, bool with_flags) {
+  const platform::FarPtr back = kNativeReturnPoint;
+  if (with_flags) push_frame_word(cpu, cpu.flags);
+  push_frame_word(cpu, back.segment);
+  push_frame_word(cpu, back.offset);
+}
+
+[[gnu::noinline]] void Machine::pop_return_frame_by_words(MachineCpu& cpu, bool with_flags) {
+  cpu.ip = pop_frame_word(cpu);
+  cpu.cs = pop_frame_word(cpu);
+  if (with_flags) cpu.flags = static_cast<uint16_t>(pop_frame_word(cpu) | 0x0002);
+}
+
+void Machine::fault_nested_too_deep(const MachineCpu& cpu) const {
+  fault("stack overflow: native routines nested too deep at " + far_text(cpu.cs, cpu.ip));
+}
+
+void Machine::fault_no_routine(const MachineCpu& cpu) const {
+  fault("no native routine behind the stub at " + far_text(cpu.cs, cpu.ip));
+}
+
+void Machine::fault_far_jump_loop(const MachineCpu& cpu) const {
+  fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
+}
+
+void Machine::fault_routine_return(const MachineCpu& cpu, uint16_t stub_cs,
+                                   uint16_t stub_ip) const {
+  fault("the routine at " + far_text(stub_cs, stub_ip) + " returned to " +
+        far_text(cpu.cs, cpu.ip) + ", not to its caller");
+}
+
+void Machine::fault_call_return(const MachineCpu& cpu, platform::FarPtr target, uint16_t ret_cs,
+                                uint16_t ret_ip, uint16_t ret_sp) const {
+  if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) {
+    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " + far_text(ret_cs, ret_ip) +
+          " after calling " + far_text(target.segment, target.offset));
+  }
+  fault("stack pointer " + hex4(cpu.sp) + " instead of " + hex4(ret_sp) + " after calling " +
+        far_text(target.segment, target.offset));
 }
 
 // One run of the processor: up to the next device event, a routine stub, HLT or a fault.
@@ -179,42 +290,40 @@ void Machine::take_guest_interrupt(MachineCpu& cpu, uint8_t vector) {
   clock_ += kGuestInstructionClocks;
 }
 
-void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
-  platform::FarPtr target{memory_.peek16(vector * 4u + 2), memory_.peek16(vector * 4u)};
-  enter(cpu, target, true, true);
-}
-
-void Machine::call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags) {
-  enter(cpu, target, push_flags, false);
-}
-
 // The callee returns to the native return point, which ends the execution loop; the
 // caller then goes on where it was.
-void Machine::enter(MachineCpu& cpu, platform::FarPtr target, bool push_flags, bool as_interrupt) {
+template <bool kPushFlags, bool kAsInterrupt>
+[[gnu::always_inline]] inline void Machine::enter(MachineCpu& cpu, platform::FarPtr target) {
   const uint16_t ret_cs = cpu.cs;
   const uint16_t ret_ip = cpu.ip;
   const uint16_t ret_sp = cpu.sp;
-  const platform::FarPtr back = kNativeReturnPoint;
-  if (push_flags) push_frame_word(cpu, cpu.flags);
-  if (as_interrupt) {
+  push_call_frame(cpu, kPushFlags);
+  if (kAsInterrupt) {
     cpu.set_flag(platform::kInterruptFlag, false);
     cpu.set_flag(platform::kTrapFlag, false);
   }
-  push_frame_word(cpu, back.segment);
-  push_frame_word(cpu, back.offset);
   cpu.cs = target.segment;
   cpu.ip = target.offset;
-  execute(cpu);
-  if (linear(cpu.cs, cpu.ip) != linear(back.segment, back.offset)) {
-    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " + far_text(ret_cs, ret_ip) +
-          " after calling " + far_text(target.segment, target.offset));
-  }
-  if (cpu.sp != ret_sp) {
-    fault("stack pointer " + hex4(cpu.sp) + " instead of " + hex4(ret_sp) + " after calling " +
-          far_text(target.segment, target.offset));
+  run_until_return(cpu);
+  if (linear(cpu.cs, cpu.ip) != kNativeReturnAt || cpu.sp != ret_sp) [[unlikely]] {
+    fault_call_return(cpu, target, ret_cs, ret_ip, ret_sp);
   }
   cpu.cs = ret_cs;
   cpu.ip = ret_ip;
+}
+
+void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
+  // The vector table lies in plain RAM.
+  const uint8_t* entry = &memory_.ram(vector * 4u);
+  enter<true, true>(cpu, {word_at(entry + 2), word_at(entry)});
+}
+
+void Machine::call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags) {
+  if (push_flags) {
+    enter<true, false>(cpu, target);
+  } else {
+    enter<false, false>(cpu, target);
+  }
 }
 
 }  // namespace machine
