@@ -122,8 +122,9 @@ void Machine::take_interrupts(MachineCpu& cpu) {
   // behind a higher-priority one (IRQ1 behind IRQ0) is taken before the routine goes on.
   while (cpu.interrupts_enabled() && pic_.has_pending()) {
     uint8_t vector = pic_.acknowledge();
-    // The handler's own accesses need no attention unless something new comes due.
-    refresh_attention();
+    // Nothing is pending after an acknowledge: the handler's own accesses need no
+    // attention unless something new comes due.
+    attention_ = next_event_;
     // The handler runs on the interrupted program's stack with its registers; the
     // interrupted routine keeps its own register state whatever the handler does.
     MachineCpu irq(cpu);
@@ -137,6 +138,7 @@ void Machine::host_state_changed() {
   time_limit_ = directive_.until_clock && !in_host_ ? *directive_.until_clock : kNoTimeLimit;
   pause_at_idle_ = !in_host_ && host_ && directive_.until_idle;
   nobody_types_ = in_host_ || !host_;
+  schedule_next_event();
 }
 
 void Machine::schedule_next_event() {
@@ -150,16 +152,31 @@ void Machine::attend(MachineCpu& cpu) {
   refresh_attention();
 }
 
-// Called with an event due; nearly always one pass does it (the timer alone was due).
+void Machine::raise_timer_request() {
+  pic_.raise(0);
+  const uint64_t period = pit_.channel0_period();
+  next_irq0_ += period;
+  if (next_irq0_ <= clock_) next_irq0_ = clock_ + period;
+}
+
+// Called with an event due. Nearly always the timer alone is due and one pass does it:
+// that pass is the short way here, the same as the first pass of the loop below.
 void Machine::service_events(MachineCpu& /*cpu*/) {
-  int passes = 0;
+  if (clock_ >= next_irq0_ && clock_ < keyboard_.next_delivery() && clock_ < time_limit_) {
+    raise_timer_request();
+    schedule_next_event();
+    if (clock_ < next_event_) return;
+    service_events_in_turn(1);
+    return;
+  }
+  service_events_in_turn(0);
+}
+
+// Passes until nothing is due any more, each serving what is due by then: the timer, a
+// keyboard byte, the host's time.
+void Machine::service_events_in_turn(int passes) {
   do {
-    if (clock_ >= next_irq0_) {
-      pic_.raise(0);
-      const uint64_t period = pit_.channel0_period();
-      next_irq0_ += period;
-      if (next_irq0_ <= clock_) next_irq0_ = clock_ + period;
-    }
+    if (clock_ >= next_irq0_) raise_timer_request();
     keyboard_.service(clock_);
     const bool time_reached = clock_ >= time_limit_;
     schedule_next_event();
@@ -190,7 +207,6 @@ void Machine::pause(PauseReason reason) {
   directive_ = d;
   host_state_changed();
   if (d.stop) throw MachineStop{};
-  schedule_next_event();
 }
 
 void Machine::wait_for_input(MachineCpu& cpu) {
@@ -227,7 +243,8 @@ void Machine::input_polled(MachineCpu& cpu) {
 
 // A delay has its own end, so it runs however long it is, even inside the host's `int`.
 void Machine::wait_for_event(MachineCpu& cpu) {
-  schedule_next_event();  // a byte queued or read since the last event moves the next one
+  // next_event_ is up to date: every change of what it depends on (the timer's period, a
+  // byte queued, presented or read, the host's directive) schedules it again at once.
   clock_ = std::max(clock_, next_event_);
   interrupt_point(cpu);
 }

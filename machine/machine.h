@@ -190,6 +190,8 @@ class Machine {
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);
   void service_events(MachineCpu& cpu);
+  [[gnu::noinline]] void service_events_in_turn(int passes);
+  void raise_timer_request();
   void take_interrupts(MachineCpu& cpu);
   void schedule_next_event();
   // Works out what the host and its directive mean for the events, whenever they change.

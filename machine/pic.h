@@ -39,7 +39,9 @@ class Pic : public PortDevice {
     const auto bit = static_cast<uint8_t>(1u << line);
     request_ &= static_cast<uint8_t>(~bit);
     in_service_ |= bit;
-    update_pending();
+    // Nothing is pending now: every other request lies below this line in priority, and
+    // the line now in service blocks them all.
+    pending_line_ = -1;
     return static_cast<uint8_t>(vector_base_ + line);
   }
 

@@ -84,6 +84,21 @@ const std::vector<PendingCase>& pending_cases() {
          p.port_out(0x20, 0x60);
        },
        0x09},
+      {"AcknowledgeLeavesTheLowerRequestsWaiting",
+       [](Pic& p) {
+         p.raise(3);
+         p.raise(1);
+         p.acknowledge();
+       },
+       std::nullopt},
+      {"EoiLetsTheLowerRequestWaitingThrough",
+       [](Pic& p) {
+         p.raise(3);
+         p.raise(1);
+         p.acknowledge();
+         p.port_out(0x20, 0x20);
+       },
+       0x0B},
       {"HigherPreemptsInService",
        [](Pic& p) {
          p.raise(1);

@@ -38,13 +38,15 @@ bool count_tick_quietly(MachineCpu& cpu) {
   constexpr uint64_t kFourAccesses = 4 * kAccessClocks;
   Machine& machine = cpu.machine();
   if (!machine.quiet_for(kFourAccesses)) return false;
-  Memory& memory = machine.memory();
-  constexpr uint32_t kAt = kBdaLinear + kTicks;
+  // The count lies in plain RAM, its four bytes in a row.
+  uint8_t* count = &machine.memory().ram(kBdaLinear + kTicks);
   const uint32_t ticks =
-      (memory.read16(kAt) | (static_cast<uint32_t>(memory.read16(kAt + 2)) << 16)) + 1;
+      (count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<uint32_t>(count[3]) << 24)) + 1;
   if (ticks >= kTicksPerDay) return false;
-  memory.write16(kAt, static_cast<uint16_t>(ticks));
-  memory.write16(kAt + 2, static_cast<uint16_t>(ticks >> 16));
+  count[0] = static_cast<uint8_t>(ticks);
+  count[1] = static_cast<uint8_t>(ticks >> 8);
+  count[2] = static_cast<uint8_t>(ticks >> 16);
+  count[3] = static_cast<uint8_t>(ticks >> 24);
   machine.charge_quietly(kFourAccesses);
   return true;
 }
