@@ -94,23 +94,30 @@ TEST_P(BeamTrackerTest, JumpsForwardAndBackMatchThePositionComputedAnew) {
 INSTANTIATE_TEST_SUITE_P(Geometries, BeamTrackerTest, ::testing::ValuesIn(beam_cases()),
                          [](const auto& p) { return p.param.name; });
 
+// The tracker without the horizontal retrace keeps per-line tables of the geometry: a
+// reset must drop them as well as the stretch.
 TEST(BeamTracker, AResetTakesTheNewGeometryAtOnce) {
   const BeamCase& before = beam_cases()[0];
   BeamCase after = before;
   after.geometry.vertical_displayed = 100;  // most of the frame is now blanked
-  BeamTracker tracker;
-  const uint64_t start = 5'000'000;
-  int differing = 0;
-  for (uint64_t clock = start; clock < start + 20'000; clock += 7) {
-    tracker.reset();
-    expect_same_as_computed(tracker, BeamSignals::kAll, before, clock);
-    tracker.reset();
-    expect_same_as_computed(tracker, BeamSignals::kAll, after, clock);
-    const bool changed = !machine::beam_position(before.geometry, 70, clock)
-                              .same_signals(machine::beam_position(after.geometry, 70, clock));
-    differing += changed ? 1 : 0;
+  after.geometry.horizontal_displayed = 40;
+  for (BeamSignals watched : kWatched) {
+    BeamTracker tracker(watched);
+    const uint64_t start = 5'000'000;
+    int differing = 0;
+    for (uint64_t clock = start; clock < start + 20'000; clock += 7) {
+      tracker.reset();
+      expect_same_as_computed(tracker, watched, before, clock);
+      expect_same_as_computed(tracker, watched, before, clock + 3);
+      tracker.reset();
+      expect_same_as_computed(tracker, watched, after, clock);
+      expect_same_as_computed(tracker, watched, after, clock + 3);
+      const bool changed = !machine::beam_position(before.geometry, 70, clock)
+                                .same_signals(machine::beam_position(after.geometry, 70, clock));
+      differing += changed ? 1 : 0;
+    }
+    EXPECT_GT(differing, 0);  // the two geometries really differ somewhere in the span
   }
-  EXPECT_GT(differing, 0);  // the two geometries really differ somewhere in the span
 }
 
 }  // namespace

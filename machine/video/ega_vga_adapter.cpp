@@ -29,7 +29,8 @@ EgaVgaAdapter::EgaVgaAdapter(AdapterKind kind, const uint64_t& clock)
       graphics_(0x0F, kind == AdapterKind::kVga ? kVgaGraphicsMasks : kEgaGraphicsMasks),
       attributes_(kind == AdapterKind::kVga),
       access_(plane_access()),
-      beam_(BeamSignals::kDisplayAndVertical) {}
+      beam_(BeamSignals::kDisplayAndVertical),
+      frames_per_second_(frame_rate()) {}
 
 void EgaVgaAdapter::attach(Memory& memory, IoBus& io) {
   video_rom::place(memory, kind());
@@ -97,15 +98,9 @@ void EgaVgaAdapter::memory_move(uint32_t from, uint32_t to, uint32_t count) {
 
 // --- ports ---
 
-int EgaVgaAdapter::frames_per_second() const {
+int EgaVgaAdapter::frame_rate() const {
   if (is_vga()) return (misc_output_ & 0xC0) == 0xC0 ? 60 : 70;  // 480 lines: 60 Hz
   return is_monochrome() ? 50 : 60;
-}
-
-uint8_t EgaVgaAdapter::input_status() const {
-  const BeamPosition& beam = beam_.signals_at(crtc_.beam_geometry(), frames_per_second(), clock_);
-  return static_cast<uint8_t>((beam.display_inactive() ? 0x01 : 0) |
-                              (beam.vertical_retrace ? 0x08 : 0));
 }
 
 uint8_t EgaVgaAdapter::port_peek(uint16_t port) const {
@@ -187,6 +182,7 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
       break;
     case 0x3C2:
       misc_output_ = value;  // the clock select sets the frame rate
+      frames_per_second_ = frame_rate();
       beam_.reset();
       break;
     case 0x3C4:

@@ -45,7 +45,7 @@ class EgaVgaAdapter final : public VideoAdapter {
   const PlaneMemory& planes() const { return planes_; }
   const Dac& dac() const { return dac_; }
   // Vertical frames a second of the monitor in the current mode.
-  int frames_per_second() const;
+  int frames_per_second() const { return frames_per_second_; }
   // Offset in plane 2 of a character generator block (0-7 on VGA, 0-3 on EGA).
   uint32_t font_block_offset(int block) const;
 
@@ -55,10 +55,14 @@ class EgaVgaAdapter final : public VideoAdapter {
   bool colour_addresses() const { return (misc_output_ & 0x01) != 0; }
   // Whether a port of the 3Bxh or 3Dxh group answers under the current misc output.
   bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
-  bool is_status_port(uint16_t port) const {
-    return (port == 0x3BA || port == 0x3DA) && answers(port);
+  bool is_status_port(uint16_t port) const { return port == (colour_addresses() ? 0x3DA : 0x3BA); }
+  int frame_rate() const;  // from the kind and the misc output's clock select
+  // Read on every poll of a retrace, so kept here where the port reads inline it.
+  uint8_t input_status() const {
+    const BeamPosition& beam = beam_.signals_at(crtc_.beam_geometry(), frames_per_second_, clock_);
+    return static_cast<uint8_t>((beam.display_inactive() ? 0x01 : 0) |
+                                (beam.vertical_retrace ? 0x08 : 0));
   }
-  uint8_t input_status() const;
   // A CPU's read of the status port: the answer, and the reset of the attribute flip-flop.
   uint8_t read_input_status() {
     attributes_.reset_flip_flop();
@@ -76,6 +80,7 @@ class EgaVgaAdapter final : public VideoAdapter {
   mutable BeamTracker beam_;  // a cache of the beam's signals, reset by CRTC writes
   uint8_t misc_output_ = 0;
   uint8_t feature_control_ = 0;
+  int frames_per_second_;  // frame_rate(), kept current with the misc output
 };
 
 }  // namespace machine
