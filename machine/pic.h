@@ -14,8 +14,16 @@ class Pic : public PortDevice {
  public:
   // Edge-triggered request: latched in the request register until acknowledged.
   void raise(int line) {
-    request_ |= static_cast<uint8_t>(1u << line);
-    update_pending();
+    const auto bit = static_cast<uint8_t>(1u << line);
+    request_ |= bit;
+    // The answer changes only to this line, and only if it is the best one now: unmasked,
+    // not blocked by an interrupt in service, and above any request already pending (a
+    // blocked line blocks every line below it too, so the rest keep their answer).
+    if (pending_line_ >= 0 && pending_line_ < line) return;
+    const unsigned at_or_above = (2u << line) - 1;
+    if (init_step_ != 0 || (mask_ & bit) != 0 || (in_service_ & at_or_above) != 0) return;
+    pending_line_ = line;
+    if (attention_) *attention_ = 0;
   }
   void lower(int line) {
     request_ &= static_cast<uint8_t>(~(1u << line));

@@ -84,6 +84,25 @@ const std::vector<PendingCase>& pending_cases() {
          p.port_out(0x20, 0x60);
        },
        0x09},
+      {"MaskedRaiseKeepsTheOnePending",
+       [](Pic& p) {
+         p.port_out(0x21, 0x02);
+         p.raise(3);
+         p.raise(1);
+       },
+       0x0B},
+      {"LowerRaiseKeepsTheOnePending",
+       [](Pic& p) {
+         p.raise(1);
+         p.raise(3);
+       },
+       0x09},
+      {"RaiseAgainOfThePendingLine",
+       [](Pic& p) {
+         p.raise(2);
+         p.raise(2);
+       },
+       0x0A},
       {"AcknowledgeLeavesTheLowerRequestsWaiting",
        [](Pic& p) {
          p.raise(3);

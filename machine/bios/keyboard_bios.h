@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "machine/bios/bios_data_area.h"
+#include "machine/machine.h"
+#include "machine/machine_cpu.h"
 #include "platform/cpu.h"
 
 namespace machine::keyboard_bios {
@@ -65,8 +67,25 @@ inline constexpr uint8_t kBreakPressed = 0x80;
 // and 0040:0082, read at the head (001Ah) and written at the tail (001Ch).
 // Store at the tail; false when the buffer is full and the key was not stored.
 bool store_key(platform::Cpu& cpu, uint16_t key);
-// The key at the head, left in the buffer.
-std::optional<uint16_t> first_key(platform::Cpu& cpu);
+// The key at the head, left in the buffer: what the two reads of head and tail, and of
+// the key when they differ, find.
+std::optional<uint16_t> read_first_key(platform::Cpu& cpu);
+// The same, with an empty buffer seen by the two reads at once when their interrupt
+// points have nothing to do: the keyboard wait asks this on every tick it waits.
+inline std::optional<uint16_t> first_key(platform::Cpu& cpu) {
+  Machine& machine = machine_cpu(cpu).machine();
+  constexpr uint64_t kTwoAccesses = 2 * kAccessClocks;
+  constexpr uint32_t kHeadAt = kBdaLinear + BDA_OFFSET(keyboard_head);
+  constexpr uint32_t kTailAt = kBdaLinear + BDA_OFFSET(keyboard_tail);
+  if (machine.quiet_for(kTwoAccesses)) {
+    const Memory& memory = machine.memory();
+    if (memory.peek16(kHeadAt) == memory.peek16(kTailAt)) {
+      machine.charge_quietly(kTwoAccesses);
+      return std::nullopt;
+    }
+  }
+  return read_first_key(cpu);
+}
 // Removes the key at the head; the buffer must not be empty.
 void remove_first_key(platform::Cpu& cpu);
 // Empties the buffer (head = tail = start).

@@ -57,18 +57,7 @@ bool store_key(platform::Cpu& cpu, uint16_t key) {
   return true;
 }
 
-std::optional<uint16_t> first_key(platform::Cpu& cpu) {
-  // An empty buffer, seen by the two reads at once when their interrupt points have
-  // nothing to do: the keyboard wait asks this on every tick it waits.
-  Machine& machine = machine_cpu(cpu).machine();
-  constexpr uint64_t kTwoAccesses = 2 * kAccessClocks;
-  if (machine.quiet_for(kTwoAccesses)) {
-    const Memory& memory = machine.memory();
-    if (memory.peek16(kBdaLinear + kHead) == memory.peek16(kBdaLinear + kTail)) {
-      machine.charge_quietly(kTwoAccesses);
-      return std::nullopt;
-    }
-  }
+std::optional<uint16_t> read_first_key(platform::Cpu& cpu) {
   uint16_t head = bda_word(cpu, kHead);
   if (head == bda_word(cpu, kTail)) return std::nullopt;
   return bda_word(cpu, head);
