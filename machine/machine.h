@@ -163,8 +163,8 @@ class Machine {
   void enter(MachineCpu& cpu, platform::FarPtr target);
   // execute() itself, inlined into enter(): a native trip is one call on the host. The
   // trip to one routine stub that returns to its caller runs here; anything else in
-  // run_code(), `hops` far jumps made already.
-  void run_until_return(MachineCpu& cpu);
+  // run_code(), `hops` far jumps made already. `start` is CS:IP.
+  void run_until_return(MachineCpu& cpu, platform::FarPtr start);
   void run_code(MachineCpu& cpu, int hops);
   // Runs the routine of the stub at CS:IP; true when it ended with a far jump.
   bool run_stub(MachineCpu& cpu, const platform::DecodedStub& stub);
@@ -181,11 +181,10 @@ class Machine {
   [[noreturn, gnu::cold]] void fault_nested_too_deep(const MachineCpu& cpu) const;
   [[noreturn, gnu::cold]] void fault_no_routine(const MachineCpu& cpu) const;
   [[noreturn, gnu::cold]] void fault_far_jump_loop(const MachineCpu& cpu) const;
-  [[noreturn, gnu::cold]] void fault_routine_return(const MachineCpu& cpu, uint16_t stub_cs,
-                                                    uint16_t stub_ip) const;
+  [[noreturn, gnu::cold]] void fault_routine_return(const MachineCpu& cpu,
+                                                    platform::FarPtr stub) const;
   [[noreturn, gnu::cold]] void fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
-                                                 uint16_t ret_cs, uint16_t ret_ip,
-                                                 uint16_t ret_sp) const;
+                                                 platform::FarPtr ret, uint16_t ret_sp) const;
   void run_guest(MachineCpu& cpu);
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);

@@ -70,25 +70,24 @@ uint64_t Machine::guest_instructions() const {
 }
 
 void Machine::execute(MachineCpu& cpu) {
-  run_until_return(cpu);
+  run_until_return(cpu, {cpu.cs, cpu.ip});
 }
 
-[[gnu::always_inline]] inline void Machine::run_until_return(MachineCpu& cpu) {
+[[gnu::always_inline]] inline void Machine::run_until_return(MachineCpu& cpu,
+                                                             platform::FarPtr start) {
   DepthGuard guard(*this, cpu);
   // A continuation requested by the routine that called us belongs to it, not to us.
   const MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
   // Most trips are one routine stub that returns to its caller: that one is run here,
   // anything else by the general loop.
-  const uint32_t at = linear(cpu.cs, cpu.ip);
+  const uint32_t at = linear(start.segment, start.offset);
   if (at != kNativeReturnAt) {
     if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
-      const uint16_t stub_cs = cpu.cs;
-      const uint16_t stub_ip = cpu.ip;
       if (run_stub(cpu, stub)) {
         run_code(cpu, 1);
       } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
-        fault_routine_return(cpu, stub_cs, stub_ip);
+        fault_routine_return(cpu, start);
       }
     } else {
       run_code(cpu, 0);
@@ -105,13 +104,13 @@ void Machine::run_code(MachineCpu& cpu, int hops) {
     const uint32_t at = linear(cpu.cs, cpu.ip);
     if (at == kNativeReturnAt) break;
     if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
-      const uint16_t stub_cs = cpu.cs;
-      const uint16_t stub_ip = cpu.ip;
+      const platform::FarPtr stub_address{cpu.cs, cpu.ip};
       if (run_stub(cpu, stub)) {
-        if (!guest_ran && ++hops > kMaxNativeFarJumps) [[unlikely]]
+        if (!guest_ran && ++hops > kMaxNativeFarJumps) [[unlikely]] {
           fault_far_jump_loop(cpu);
+        }
       } else if (!guest_ran && linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
-        fault_routine_return(cpu, stub_cs, stub_ip);
+        fault_routine_return(cpu, stub_address);
       }
       continue;
     }
@@ -220,17 +219,17 @@ void Machine::fault_far_jump_loop(const MachineCpu& cpu) const {
   fault("far jumps loop at " + far_text(cpu.cs, cpu.ip));
 }
 
-void Machine::fault_routine_return(const MachineCpu& cpu, uint16_t stub_cs,
-                                   uint16_t stub_ip) const {
-  fault("the routine at " + far_text(stub_cs, stub_ip) + " returned to " +
+void Machine::fault_routine_return(const MachineCpu& cpu, platform::FarPtr stub) const {
+  fault("the routine at " + far_text(stub.segment, stub.offset) + " returned to " +
         far_text(cpu.cs, cpu.ip) + ", not to its caller");
 }
 
-void Machine::fault_call_return(const MachineCpu& cpu, platform::FarPtr target, uint16_t ret_cs,
-                                uint16_t ret_ip, uint16_t ret_sp) const {
+void Machine::fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
+                                platform::FarPtr ret, uint16_t ret_sp) const {
   if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) {
-    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " + far_text(ret_cs, ret_ip) +
-          " after calling " + far_text(target.segment, target.offset));
+    fault("return to " + far_text(cpu.cs, cpu.ip) + " instead of " +
+          far_text(ret.segment, ret.offset) + " after calling " +
+          far_text(target.segment, target.offset));
   }
   fault("stack pointer " + hex4(cpu.sp) + " instead of " + hex4(ret_sp) + " after calling " +
         far_text(target.segment, target.offset));
@@ -294,8 +293,7 @@ void Machine::take_guest_interrupt(MachineCpu& cpu, uint8_t vector) {
 // caller then goes on where it was.
 template <bool kPushFlags, bool kAsInterrupt>
 [[gnu::always_inline]] inline void Machine::enter(MachineCpu& cpu, platform::FarPtr target) {
-  const uint16_t ret_cs = cpu.cs;
-  const uint16_t ret_ip = cpu.ip;
+  const platform::FarPtr ret{cpu.cs, cpu.ip};
   const uint16_t ret_sp = cpu.sp;
   push_call_frame(cpu, kPushFlags);
   if (kAsInterrupt) {
@@ -304,12 +302,12 @@ template <bool kPushFlags, bool kAsInterrupt>
   }
   cpu.cs = target.segment;
   cpu.ip = target.offset;
-  run_until_return(cpu);
+  run_until_return(cpu, target);
   if (linear(cpu.cs, cpu.ip) != kNativeReturnAt || cpu.sp != ret_sp) [[unlikely]] {
-    fault_call_return(cpu, target, ret_cs, ret_ip, ret_sp);
+    fault_call_return(cpu, target, ret, ret_sp);
   }
-  cpu.cs = ret_cs;
-  cpu.ip = ret_ip;
+  cpu.cs = ret.segment;
+  cpu.ip = ret.offset;
 }
 
 void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
