@@ -167,7 +167,7 @@ class Machine {
   void run_until_return(MachineCpu& cpu, platform::FarPtr start);
   void run_code(MachineCpu& cpu, int hops);
   // Runs the routine of the stub at CS:IP; true when it ended with a far jump.
-  bool run_stub(MachineCpu& cpu, const platform::DecodedStub& stub);
+  bool run_stub(MachineCpu& cpu, platform::DecodedStub stub);
   // The frame of a call from native code (FLAGS when asked, then the native return
   // point), and the frame a stub's return takes off (IP, CS, FLAGS when asked); the
   // word-by-word forms take the frames that are not in plain RAM in a row.

@@ -2,6 +2,7 @@
 // native routines, and the processor runs for guest code between them.
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "machine/cpu/guest_processor.h"
 #include "machine/cpu/guest_timing.h"
@@ -39,20 +40,32 @@ std::array<uint8_t, N> peek_bytes(const Memory& memory, uint32_t at) {
   return bytes;
 }
 
-[[gnu::noinline]] bool stub_peeked_at(const Memory& memory, uint32_t at,
-                                      platform::DecodedStub& out) {
-  return platform::decode_routine_stub_in_place(
-      [&memory, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); }, out);
+// Returned by value, never written through a pointer: the decoded stub then stays in
+// registers on the way to its routine.
+[[gnu::noinline]] std::optional<platform::DecodedStub> stub_peeked_at(const Memory& memory,
+                                                                      uint32_t at) {
+  platform::DecodedStub stub;
+  if (!platform::decode_routine_stub_in_place(
+          [&memory, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); },
+          stub)) {
+    return std::nullopt;
+  }
+  return stub;
 }
 
 // The routine stub at `at`, if there is one. This runs for every routine call, so the
 // bytes are read where they lie: copying them out first costs more than the decoding.
-[[gnu::always_inline]] inline bool stub_at(const Memory& memory, uint32_t at,
-                                           platform::DecodedStub& out) {
+[[gnu::always_inline]] inline std::optional<platform::DecodedStub> stub_at(const Memory& memory,
+                                                                           uint32_t at) {
   if (const uint8_t* bytes = memory.plain_bytes(at, platform::kMaxStubSize)) [[likely]] {
-    return platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; }, out);
+    platform::DecodedStub stub;
+    if (!platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; },
+                                                stub)) {
+      return std::nullopt;
+    }
+    return stub;
   }
-  return stub_peeked_at(memory, at, out);
+  return stub_peeked_at(memory, at);
 }
 
 uint16_t word_at(const uint8_t* bytes) {
@@ -83,8 +96,8 @@ void Machine::execute(MachineCpu& cpu) {
   // anything else by the general loop.
   const uint32_t at = linear(start.segment, start.offset);
   if (at != kNativeReturnAt) {
-    if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
-      if (run_stub(cpu, stub)) {
+    if (const auto stub = stub_at(memory_, at)) {
+      if (run_stub(cpu, *stub)) {
         run_code(cpu, 1);
       } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
         fault_routine_return(cpu, start);
@@ -103,9 +116,9 @@ void Machine::run_code(MachineCpu& cpu, int hops) {
   for (;;) {
     const uint32_t at = linear(cpu.cs, cpu.ip);
     if (at == kNativeReturnAt) break;
-    if (platform::DecodedStub stub; stub_at(memory_, at, stub)) {
+    if (const auto stub = stub_at(memory_, at)) {
       const platform::FarPtr stub_address{cpu.cs, cpu.ip};
-      if (run_stub(cpu, stub)) {
+      if (run_stub(cpu, *stub)) {
         if (!guest_ran && ++hops > kMaxNativeFarJumps) [[unlikely]] {
           fault_far_jump_loop(cpu);
         }
@@ -134,7 +147,7 @@ bool Machine::run_program_entry(MachineCpu& cpu, uint32_t at) {
 }
 
 [[gnu::always_inline]] inline bool Machine::run_stub(MachineCpu& cpu,
-                                                     const platform::DecodedStub& stub) {
+                                                     const platform::DecodedStub stub) {
   const std::span<const platform::NativeRoutine> routines = routines_[stub.program];
   if (stub.routine >= routines.size() || !routines[stub.routine]) [[unlikely]] {
     fault_no_routine(cpu);
