@@ -33,6 +33,28 @@ BeamPosition beam_position(const BeamGeometry& g, int frames_per_second, uint64_
   return p;
 }
 
+// The display ends at the line's displayed characters; a blank ends at the next line
+// while lines are displayed, then at the next edge of the vertical retrace or the frame's
+// end.
+inline BeamTracker::StretchEnd BeamTracker::end_of(const BeamGeometry& g, int line,
+                                                   bool in_display) const {
+  if (in_display) {
+    const auto index = static_cast<std::size_t>(line);
+    if (g.horizontal_displayed < g.horizontal_total) {
+      return {display_end_[index], line, g.horizontal_displayed};
+    }
+    return {line_start_[index + 1], line + 1, 0};
+  }
+  int next_line = line + 1;
+  if (next_line >= g.vertical_displayed) {
+    next_line = g.vertical_total;
+    for (int edge : {g.vertical_retrace_start, g.vertical_retrace_end}) {
+      if (edge > line && edge < next_line) next_line = edge;
+    }
+  }
+  return {line_start_[static_cast<std::size_t>(next_line)], next_line, 0};
+}
+
 // Character clock n of the frame (n = line * total + character) is where the phase p
 // gives floor(p * vertical_total * horizontal_total / kPitHz) = n, the same position
 // beam_position() finds in two steps; it starts at phase ceil(n * kPitHz / (vt * ht)).
@@ -106,28 +128,6 @@ void BeamTracker::build_tables(const BeamGeometry& g) {
   for (std::size_t line = 0; line < display_end_.size(); ++line) {
     display_end_[line] = phase_of(line * ht + shown);
   }
-}
-
-// The display ends at the line's displayed characters; a blank ends at the next line
-// while lines are displayed, then at the next edge of the vertical retrace or the frame's
-// end.
-BeamTracker::StretchEnd BeamTracker::end_of(const BeamGeometry& g, int line,
-                                            bool in_display) const {
-  if (in_display) {
-    const auto index = static_cast<std::size_t>(line);
-    if (g.horizontal_displayed < g.horizontal_total) {
-      return {display_end_[index], line, g.horizontal_displayed};
-    }
-    return {line_start_[index + 1], line + 1, 0};
-  }
-  int next_line = line + 1;
-  if (next_line >= g.vertical_displayed) {
-    next_line = g.vertical_total;
-    for (int edge : {g.vertical_retrace_start, g.vertical_retrace_end}) {
-      if (edge > line && edge < next_line) next_line = edge;
-    }
-  }
-  return {line_start_[static_cast<std::size_t>(next_line)], next_line, 0};
 }
 
 }  // namespace machine

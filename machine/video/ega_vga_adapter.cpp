@@ -183,6 +183,7 @@ void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
     case 0x3C2:
       misc_output_ = value;  // the clock select sets the frame rate
       frames_per_second_ = frame_rate();
+      status_port_ = colour_addresses() ? 0x3DA : 0x3BA;
       beam_.reset();
       break;
     case 0x3C4:

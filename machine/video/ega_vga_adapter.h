@@ -55,7 +55,7 @@ class EgaVgaAdapter final : public VideoAdapter {
   bool colour_addresses() const { return (misc_output_ & 0x01) != 0; }
   // Whether a port of the 3Bxh or 3Dxh group answers under the current misc output.
   bool answers(uint16_t port) const { return ((port & 0x00F0) == 0x00D0) == colour_addresses(); }
-  bool is_status_port(uint16_t port) const { return port == (colour_addresses() ? 0x3DA : 0x3BA); }
+  bool is_status_port(uint16_t port) const { return port == status_port_; }
   int frame_rate() const;  // from the kind and the misc output's clock select
   // Read on every poll of a retrace, so kept here where the port reads inline it.
   uint8_t input_status() const {
@@ -80,7 +80,8 @@ class EgaVgaAdapter final : public VideoAdapter {
   mutable BeamTracker beam_;  // a cache of the beam's signals, reset by CRTC writes
   uint8_t misc_output_ = 0;
   uint8_t feature_control_ = 0;
-  int frames_per_second_;  // frame_rate(), kept current with the misc output
+  int frames_per_second_;         // frame_rate(), kept current with the misc output
+  uint16_t status_port_ = 0x3BA;  // 3DAh with the colour addresses, kept so too
 };
 
 }  // namespace machine
