@@ -58,15 +58,8 @@ class IoBus {
       no_device(port, true);
     }
   }
-  // in(), with PortDevice::port_in_held's vouch (none for a port without a device).
-  HeldAnswer in_held(uint16_t port) {
-    PortDevice* d = devices_[port];
-    if (!d) {
-      no_device(port, false);
-      return {};
-    }
-    return d->port_in_held(port);
-  }
+  // The device that answers `port`; nullptr for none.
+  PortDevice* device(uint16_t port) const { return devices_[port]; }
   uint8_t peek(uint16_t port) const;
 
   // Port writes since the last take_log(). Nothing is recorded until the first call:

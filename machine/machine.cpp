@@ -256,9 +256,18 @@ void Machine::wait_for_event(MachineCpu& cpu) {
 uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platform::PollUntil until,
                            int limit) {
   uint8_t value = 0xFF;
+  PortDevice* const device = io_.device(port);
+  if (device == nullptr) {  // every read reports the port, as in() does
+    for (int reads = 0; reads < limit; ++reads) {
+      value = io_.in(port);
+      charge(cpu, kAccessClocks);
+      if (platform::poll_satisfied(value, bits, until)) break;
+    }
+    return value;
+  }
   for (int reads = 0; reads < limit;) {
     const uint64_t read_at = clock_;
-    const HeldAnswer answer = io_.in_held(port);
+    const HeldAnswer answer = device->port_in_held(port);
     ++reads;
     value = answer.value;
     const bool satisfied = platform::poll_satisfied(value, bits, until);

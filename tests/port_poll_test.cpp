@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                                PollUntil::kAnySet, true, kLong},
                       PollCase{"EgaPortThatDoesNotAnswer", AdapterKind::kEga, 0x3BA, 0x01,
                                PollUntil::kAllClear, true, 50},
+                      PollCase{"PortWithoutADevice", AdapterKind::kVga, 0x2F0, 0x01,
+                               PollUntil::kAllClear, true, 50},
                       PollCase{"CgaUntilInactive", AdapterKind::kCga, 0x3DA, 0x01,
                                PollUntil::kAnySet, true, kLong},
                       PollCase{"CgaUntilVerticalRetraceInterruptsOff", AdapterKind::kCga, 0x3DA,
