@@ -111,22 +111,30 @@ int span_to_match(int start, int end_bits, int width_mask) {
 
 }  // namespace
 
+Crtc::Crtc(CrtcChip chip) : chip_(chip), geometry_(compute_beam_geometry()) {
+  const TraitsTable& traits = traits_of(chip);
+  for (std::size_t i = 0; i < traits.size(); ++i) masks_[i] = traits[i].mask;
+}
+
 bool Crtc::write(uint8_t value) {
   if (index_ >= kRegisterCount) return false;
-  const RegisterTraits& traits = traits_of(chip_)[index_];
-  uint8_t keep = static_cast<uint8_t>(~traits.mask);
+  const uint8_t mask = masks_[index_];
+  // The cursor and start address registers, written on every character a program
+  // prints, are never write-protected and leave the beam alone.
+  if (index_ >= 0x0A && index_ <= 0x0F) {
+    regs_[index_] = static_cast<uint8_t>((regs_[index_] & ~mask) | (value & mask));
+    return false;
+  }
+  uint8_t keep = static_cast<uint8_t>(~mask);
   if (write_protected(index_)) {
     if (index_ != 0x07) return false;
     keep = static_cast<uint8_t>(~0x10);  // line compare bit 8 stays writable
   }
-  const auto stored = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & traits.mask));
+  const auto stored = static_cast<uint8_t>((regs_[index_] & keep) | (value & ~keep & mask));
   if (stored == regs_[index_]) return false;
   regs_[index_] = stored;
-  // The cursor and start address registers, written on every character a program
-  // prints, leave the beam alone.
-  const bool moves_beam = index_ < 0x0A || index_ > 0x0F;
-  if (moves_beam) geometry_ = compute_beam_geometry();
-  return moves_beam;
+  geometry_ = compute_beam_geometry();
+  return true;
 }
 
 uint8_t Crtc::read() const {

@@ -28,7 +28,7 @@ class Crtc {
   // How the memory address counter turns into a display memory offset.
   enum class AddressMode { kByte, kWord, kDoubleWord };
 
-  explicit Crtc(CrtcChip chip) : chip_(chip), geometry_(compute_beam_geometry()) {}
+  explicit Crtc(CrtcChip chip);
 
   CrtcChip chip() const { return chip_; }
   uint8_t index() const { return index_; }
@@ -78,6 +78,7 @@ class Crtc {
   CrtcChip chip_;
   uint8_t index_ = 0;
   std::array<uint8_t, kRegisterCount> regs_{};
+  std::array<uint8_t, kRegisterCount> masks_{};  // bits each register keeps; 0 = ignored
   BeamGeometry geometry_;
 };
 
