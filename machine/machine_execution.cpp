@@ -92,12 +92,15 @@ void Machine::execute(MachineCpu& cpu) {
   // A continuation requested by the routine that called us belongs to it, not to us.
   const MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  // Most trips are one routine stub that returns to its caller: that one is run here,
-  // anything else by the general loop.
+  // Most trips are one routine stub in plain memory that returns to its caller: that one
+  // is run here, anything else by the general loop.
   const uint32_t at = linear(start.segment, start.offset);
   if (at != kNativeReturnAt) {
-    if (const auto stub = stub_at(memory_, at)) {
-      if (run_stub(cpu, *stub)) {
+    const uint8_t* bytes = memory_.plain_bytes(at, platform::kMaxStubSize);
+    platform::DecodedStub stub;
+    if (bytes && platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; },
+                                                        stub)) [[likely]] {
+      if (run_stub(cpu, stub)) {
         run_code(cpu, 1);
       } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
         fault_routine_return(cpu, start);
