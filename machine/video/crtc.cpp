@@ -116,15 +116,9 @@ Crtc::Crtc(CrtcChip chip) : chip_(chip), geometry_(compute_beam_geometry()) {
   for (std::size_t i = 0; i < traits.size(); ++i) masks_[i] = traits[i].mask;
 }
 
-bool Crtc::write(uint8_t value) {
+bool Crtc::write_beam_register(uint8_t value) {
   if (index_ >= kRegisterCount) return false;
   const uint8_t mask = masks_[index_];
-  // The cursor and start address registers, written on every character a program
-  // prints, are never write-protected and leave the beam alone.
-  if (index_ >= 0x0A && index_ <= 0x0F) {
-    regs_[index_] = static_cast<uint8_t>((regs_[index_] & ~mask) | (value & mask));
-    return false;
-  }
   uint8_t keep = static_cast<uint8_t>(~mask);
   if (write_protected(index_)) {
     if (index_ != 0x07) return false;

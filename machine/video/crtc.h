@@ -36,7 +36,16 @@ class Crtc {
   // The data port: write and read the selected register as a program sees it. A write
   // says whether it changed what the beam runs through (the cursor and start address
   // registers, written for every character printed, never do).
-  bool write(uint8_t value);
+  bool write(uint8_t value) {
+    // The cursor and start address registers, written on every character a program
+    // prints, are never write-protected and leave the beam alone.
+    if (static_cast<unsigned>(index_ - 0x0A) <= 0x0F - 0x0A) {
+      const uint8_t mask = masks_[index_];
+      regs_[index_] = static_cast<uint8_t>((regs_[index_] & ~mask) | (value & mask));
+      return false;
+    }
+    return write_beam_register(value);
+  }
   uint8_t read() const;
 
   // The stored value of a register (0 for indices the chip does not have).
@@ -73,6 +82,8 @@ class Crtc {
     return chip_ == CrtcChip::kVga && index <= 0x07 && (regs_[0x11] & 0x80) != 0;
   }
 
+  // write() of the registers other than the cursor and start address.
+  bool write_beam_register(uint8_t value);
   BeamGeometry compute_beam_geometry() const;
 
   CrtcChip chip_;

@@ -164,6 +164,17 @@ HeldAnswer EgaVgaAdapter::port_in_held(uint16_t port) {
 
 void EgaVgaAdapter::port_out(uint16_t port, uint8_t value) {
   note_change();
+  // The CRTC of the current addresses first: every printed character moves the cursor
+  // with four OUTs. Its status port lies six above its index port.
+  const auto crtc_index_port = static_cast<uint16_t>(status_port_ - 6);
+  if (port == crtc_index_port) {
+    crtc_.select(value);
+    return;
+  }
+  if (port == crtc_index_port + 1) {
+    if (crtc_.write(value)) beam_.reset();
+    return;
+  }
   switch (port) {
     case 0x3B4:
     case 0x3D4:
