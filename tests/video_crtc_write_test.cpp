@@ -56,4 +56,35 @@ TEST(CrtcWrite, AProtectedRegisterChangesNothing) {
   EXPECT_EQ(crtc.value(0x00), 0x00);
 }
 
+struct KeptBitsCase {
+  std::string name;
+  CrtcChip chip;
+  uint8_t index;
+  uint8_t kept;  // what a write of FFh leaves
+};
+
+class CrtcKeptBitsTest : public ::testing::TestWithParam<KeptBitsCase> {};
+
+// The cursor and start address registers keep only the bits their chip has.
+TEST_P(CrtcKeptBitsTest, AWriteOfAllOnesKeepsTheChipsBits) {
+  const KeptBitsCase& c = GetParam();
+  Crtc crtc(c.chip);
+  crtc.select(c.index);
+  crtc.write(0xFF);
+  EXPECT_EQ(crtc.value(c.index), c.kept);
+  crtc.write(0x00);
+  EXPECT_EQ(crtc.value(c.index), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, CrtcKeptBitsTest,
+    ::testing::Values(KeptBitsCase{"CgaCursorStart", CrtcChip::kMc6845, 0x0A, 0x7F},
+                      KeptBitsCase{"CgaCursorEnd", CrtcChip::kMc6845, 0x0B, 0x1F},
+                      KeptBitsCase{"CgaStartAddressHigh", CrtcChip::kMc6845, 0x0C, 0x3F},
+                      KeptBitsCase{"CgaCursorHigh", CrtcChip::kMc6845, 0x0E, 0x3F},
+                      KeptBitsCase{"CgaCursorLow", CrtcChip::kMc6845, 0x0F, 0xFF},
+                      KeptBitsCase{"EgaCursorHigh", CrtcChip::kEga, 0x0E, 0xFF},
+                      KeptBitsCase{"VgaCursorHigh", CrtcChip::kVga, 0x0E, 0xFF}),
+    [](const auto& p) { return p.param.name; });
+
 }  // namespace

@@ -22,6 +22,8 @@ uint16_t crtc_pair(VideoRig& rig, uint8_t high) {
                                rig.video().crtc_register(static_cast<uint8_t>(high + 1)));
 }
 
+class VideoTeletypeTimeTest : public ::testing::TestWithParam<AdapterKind> {};
+
 void teletype(VideoRig& rig, const std::string& text) {
   for (char ch : text) rig.int10(static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(ch)), 0x0007);
 }
@@ -212,6 +214,42 @@ TEST(VideoTeletype, MonochromeTextGoesToB000) {
   EXPECT_EQ(rig.memory().peek(0xB0000), 'm');
   EXPECT_EQ(rig.row_text(0).substr(0, 4), "mono");
 }
+
+// Every printed character makes the same accesses, so it takes the same virtual time,
+// whether or not the machine's next event falls due among them.
+TEST_P(VideoTeletypeTimeTest, EachCharacterTakesTheSameTimeAcrossEvents) {
+  VideoRig rig(GetParam());
+  std::vector<uint64_t> durations;
+  int events_among_them = 0;
+  rig.run([&](platform::Cpu& cpu) {
+    machine::Machine& m = rig.machine();
+    cpu.cli();  // no handler's accesses among the character's
+    for (int i = 0; i < 12000; ++i) {
+      if (i % 80 == 0) {
+        cpu.ax = 0x0200;  // back to the top left: no scroll
+        cpu.bx = 0;
+        cpu.dx = 0;
+        cpu.interrupt(0x10);
+      }
+      cpu.ax = 0x0E41;
+      cpu.bx = 0x0007;
+      const uint64_t next_event = m.next_event_clock();
+      const uint64_t start = m.clock();
+      cpu.interrupt(0x10);
+      durations.push_back(m.clock() - start);
+      if (m.next_event_clock() != next_event) ++events_among_them;
+    }
+  });
+  ASSERT_GT(events_among_them, 0);
+  for (std::size_t i = 1; i < durations.size(); ++i) {
+    ASSERT_EQ(durations[i], durations[0]) << "character " << i;
+  }
+  EXPECT_EQ(rig.row_text(0), std::string(80, 'A'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, VideoTeletypeTimeTest,
+                         ::testing::Values(AdapterKind::kVga, AdapterKind::kEga, AdapterKind::kMda),
+                         [](const auto& p) { return adapter_case_name(p.param); });
 
 TEST(VideoWriteString, WritesCellsOrCharactersAndMovesTheCursorOnRequest) {
   VideoRig rig(AdapterKind::kVga);
