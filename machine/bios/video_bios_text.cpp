@@ -130,8 +130,40 @@ void write_character_only(platform::Cpu& cpu) {
   }
 }
 
+namespace {
+// The common character of teletype output: printable, in a text mode that needs no
+// retrace wait, with no scroll. When none of the interrupt points of its cursor read,
+// cell write and cursor store would act, they are made at once with the same clocks.
+// False, with nothing done, for any other.
+bool print_quietly(platform::Cpu& cpu, const ModeState& s, uint8_t ch) {
+  if (!s.text || s.snow_careful || ch == 0x07 || ch == 0x08 || ch == 0x0A || ch == 0x0D) {
+    return false;
+  }
+  Machine& machine = machine_cpu(cpu).machine();
+  constexpr uint64_t kThreeAccesses = 3 * kAccessClocks;
+  if (!machine.quiet_for(kThreeAccesses)) return false;
+  Memory& memory = machine.memory();
+  const uint32_t slot = kBdaLinear + cursor_slot(s.page);
+  Position p{memory.ram(slot + 1), memory.ram(slot)};
+  const uint16_t at = cell_offset(s, s.page, p.row, p.column);
+  if (++p.column >= s.columns) {
+    p.column = 0;
+    ++p.row;
+  }
+  if (p.row >= s.rows) return false;
+  machine.charge_quietly(kAccessClocks);
+  memory.write(linear(s.segment, at), ch);
+  machine.charge_quietly(kAccessClocks);
+  memory.poke16(slot, static_cast<uint16_t>((p.row << 8) | p.column));
+  machine.charge_quietly(kAccessClocks);
+  update_hardware_cursor(cpu, s, s.page);
+  return true;
+}
+}  // namespace
+
 void teletype(platform::Cpu& cpu) {
   const ModeState s = current_mode(cpu);
+  if (print_quietly(cpu, s, cpu.al())) return;
   const Position p = tty_put(cpu, s, s.page, cursor_of(cpu, s.page), cpu.al(), std::nullopt);
   move_cursor(cpu, s, s.page, p);
 }
