@@ -65,7 +65,9 @@ void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page
 uint16_t crtc_cursor_shape(platform::Cpu& cpu, uint16_t requested);
 
 // --- Text cells ---
-uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column);
+inline uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
+  return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
+}
 uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset);
 void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell);
 void write_character(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint8_t ch);

@@ -152,10 +152,6 @@ void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page
   write_crtc_pair(cpu, s.crtc_base, 0x0E, static_cast<uint16_t>(offset / 2));
 }
 
-uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
-  return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
-}
-
 uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset) {
   return machine_cpu(cpu).read16(s.segment, offset);
 }
