@@ -8,6 +8,8 @@
 #include "machine/bios/bios_data_area.h"
 #include "machine/config.h"
 #include "machine/machine_cpu.h"
+#include "machine/memory.h"
+#include "machine/video/video_adapter.h"
 #include "machine/video/video_parameters.h"
 #include "platform/cpu.h"
 
@@ -37,8 +39,13 @@ AdapterKind adapter_of(platform::Cpu& cpu);
 bool has_ega_bios(platform::Cpu& cpu);  // EGA or VGA
 bool is_vga(platform::Cpu& cpu);
 
-bool is_text_mode(uint8_t mode);
-uint16_t display_segment(uint8_t mode);
+inline bool is_text_mode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+inline uint16_t display_segment(uint8_t mode) {
+  if (mode == 7) return 0xB000;
+  return mode >= 0x0D ? 0xA000 : 0xB800;
+}
 
 // The current mode as the BIOS data area records it.
 struct ModeState {
@@ -53,7 +60,55 @@ struct ModeState {
   // The CGA in 80-column text: memory writes wait for a retrace so as not to snow.
   bool snow_careful = false;
 };
-ModeState current_mode(platform::Cpu& cpu);
+
+// The mode record's fields, read from the BIOS data area in the order the BIOS reads them
+// (the rows on EGA/VGA only).
+struct ModeRecord {
+  uint8_t mode;
+  uint16_t columns;
+  uint8_t rows_less_one;
+  uint16_t page_size;
+  uint8_t page;
+  uint16_t crtc_base;
+};
+ModeRecord read_mode_record(platform::Cpu& cpu, bool ega_bios);
+
+// Every printed character reads the record, so this is inline: when none of the reads'
+// interrupt points would act, they are made on RAM at once and charged together.
+inline ModeState current_mode(platform::Cpu& cpu) {
+  Machine& machine = machine_cpu(cpu).machine();
+  const VideoAdapter& adapter = machine.video();
+  const bool ega_bios = adapter.is_ega_class();
+  const uint64_t clocks = (ega_bios ? 6 : 5) * kAccessClocks;
+  ModeRecord r{};
+  if (machine.quiet_for(clocks)) {
+    Memory& memory = machine.memory();
+    const auto byte = [&](uint16_t offset) { return memory.ram(kBdaLinear + offset); };
+    const auto word = [&](uint16_t offset) {
+      return static_cast<uint16_t>(byte(offset) | (byte(offset + 1) << 8));
+    };
+    r.mode = byte(BDA_OFFSET(video_mode));
+    r.columns = word(BDA_OFFSET(video_columns));
+    if (ega_bios) r.rows_less_one = byte(BDA_OFFSET(video_rows));
+    r.page_size = word(BDA_OFFSET(video_page_size));
+    r.page = byte(BDA_OFFSET(video_page));
+    r.crtc_base = word(BDA_OFFSET(crtc_base));
+    machine.charge_quietly(clocks);
+  } else {
+    r = read_mode_record(cpu, ega_bios);
+  }
+  ModeState s;
+  s.mode = static_cast<uint8_t>(r.mode & 0x7F);
+  s.columns = r.columns == 0 ? 1 : r.columns;
+  s.rows = ega_bios ? static_cast<uint16_t>(r.rows_less_one + 1) : 25;
+  s.page_size = r.page_size;
+  s.page = r.page;
+  s.crtc_base = r.crtc_base;
+  s.segment = display_segment(s.mode);
+  s.text = is_text_mode(s.mode);
+  s.snow_careful = adapter.kind() == AdapterKind::kCga && (s.mode == 2 || s.mode == 3);
+  return s;
+}
 
 // --- CRTC ---
 void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value);

@@ -42,26 +42,6 @@ bool is_vga(platform::Cpu& cpu) {
   return machine_of(cpu).video().is_vga();
 }
 
-bool is_text_mode(uint8_t mode) {
-  return mode <= 3 || mode == 7;
-}
-
-uint16_t display_segment(uint8_t mode) {
-  if (mode == 7) return 0xB000;
-  return mode >= 0x0D ? 0xA000 : 0xB800;
-}
-
-namespace {
-// The mode record's fields, read from the BIOS data area in the order the BIOS reads them.
-struct ModeRecord {
-  uint8_t mode;
-  uint16_t columns;
-  uint8_t rows_less_one;  // EGA/VGA only
-  uint16_t page_size;
-  uint8_t page;
-  uint16_t crtc_base;
-};
-
 ModeRecord read_mode_record(platform::Cpu& cpu, bool ega_bios) {
   ModeRecord r{};
   r.mode = bda8(cpu, BDA_OFFSET(video_mode));
@@ -71,47 +51,6 @@ ModeRecord read_mode_record(platform::Cpu& cpu, bool ega_bios) {
   r.page = bda8(cpu, BDA_OFFSET(video_page));
   r.crtc_base = bda16(cpu, BDA_OFFSET(crtc_base));
   return r;
-}
-
-// Every printed character reads the record: when none of the reads' interrupt points
-// would act, they are made on RAM at once and charged together.
-ModeRecord mode_record(platform::Cpu& cpu, bool ega_bios) {
-  Machine& machine = machine_cpu(cpu).machine();
-  const uint64_t clocks = (ega_bios ? 6 : 5) * kAccessClocks;
-  if (!machine.quiet_for(clocks)) return read_mode_record(cpu, ega_bios);
-  Memory& memory = machine.memory();
-  const auto byte = [&](uint16_t offset) { return memory.ram(kBdaLinear + offset); };
-  const auto word = [&](uint16_t offset) {
-    return static_cast<uint16_t>(byte(offset) | (byte(offset + 1) << 8));
-  };
-  ModeRecord r{};
-  r.mode = byte(BDA_OFFSET(video_mode));
-  r.columns = word(BDA_OFFSET(video_columns));
-  if (ega_bios) r.rows_less_one = byte(BDA_OFFSET(video_rows));
-  r.page_size = word(BDA_OFFSET(video_page_size));
-  r.page = byte(BDA_OFFSET(video_page));
-  r.crtc_base = word(BDA_OFFSET(crtc_base));
-  machine.charge_quietly(clocks);
-  return r;
-}
-}  // namespace
-
-ModeState current_mode(platform::Cpu& cpu) {
-  const VideoAdapter& adapter = machine_cpu(cpu).machine().video();
-  const AdapterKind kind = adapter.kind();
-  const bool ega_bios = adapter.is_ega_class();
-  const ModeRecord r = mode_record(cpu, ega_bios);
-  ModeState s;
-  s.mode = static_cast<uint8_t>(r.mode & 0x7F);
-  s.columns = std::max<uint16_t>(r.columns, 1);
-  s.rows = ega_bios ? static_cast<uint16_t>(r.rows_less_one + 1) : 25;
-  s.page_size = r.page_size;
-  s.page = r.page;
-  s.crtc_base = r.crtc_base;
-  s.segment = display_segment(s.mode);
-  s.text = is_text_mode(s.mode);
-  s.snow_careful = kind == AdapterKind::kCga && (s.mode == 2 || s.mode == 3);
-  return s;
 }
 
 void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value) {
