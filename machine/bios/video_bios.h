@@ -7,6 +7,7 @@
 
 #include "machine/bios/bios_data_area.h"
 #include "machine/config.h"
+#include "machine/io_bus.h"
 #include "machine/machine_cpu.h"
 #include "machine/memory.h"
 #include "machine/video/video_adapter.h"
@@ -110,19 +111,46 @@ inline ModeState current_mode(platform::Cpu& cpu) {
   return s;
 }
 
+// The offset in display memory of a cell.
+inline uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
+  return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
+}
+
 // --- CRTC ---
 void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value);
 // A 16-bit value into a high/low register pair (start address 0Ch, cursor location 0Eh).
 void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint16_t value);
 // Points the CRTC cursor at the BDA position of a page, if that page is displayed.
 void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page);
+// The same for the displayed page of a text mode, with its read and two OUTs made at once
+// when none of their interrupt points would act: the CRTC's ports schedule nothing, so
+// the OUTs reach the adapter at the same clocks, charged without the test. False, with
+// nothing done, when they might act or the CRTC is elsewhere.
+inline bool update_hardware_cursor_quietly(Machine& machine, const ModeState& s, uint8_t page) {
+  constexpr uint64_t kReadAndTwoOuts = 3 * kAccessClocks;
+  if ((s.crtc_base != 0x3D4 && s.crtc_base != 0x3B4) || !machine.quiet_for(kReadAndTwoOuts)) {
+    return false;
+  }
+  const uint32_t slot = kBdaLinear + cursor_slot(page);
+  Memory& memory = machine.memory();
+  const auto position = static_cast<uint16_t>(memory.ram(slot) | (memory.ram(slot + 1) << 8));
+  machine.charge_quietly(kAccessClocks);
+  const auto address =
+      static_cast<uint16_t>(cell_offset(s, page, position >> 8, position & 0xFF) / 2);
+  IoBus& io = machine.io();
+  const auto data_port = static_cast<uint16_t>(s.crtc_base + 1);
+  io.out(s.crtc_base, 0x0E);
+  io.out(data_port, static_cast<uint8_t>(address >> 8));
+  machine.charge_quietly(kAccessClocks);
+  io.out(s.crtc_base, 0x0F);
+  io.out(data_port, static_cast<uint8_t>(address));
+  machine.charge_quietly(kAccessClocks);
+  return true;
+}
 // The cursor start/end that a requested shape (CH/CL) gives on the CRTC.
 uint16_t crtc_cursor_shape(platform::Cpu& cpu, uint16_t requested);
 
 // --- Text cells ---
-inline uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
-  return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
-}
 uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset);
 void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell);
 void write_character(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint8_t ch);

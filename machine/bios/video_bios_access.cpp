@@ -64,28 +64,7 @@ void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint
 
 void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page) {
   if (!s.text || page != s.page) return;
-  // The read and the two OUTs of every printed character, when none of their interrupt
-  // points would act: the CRTC's ports schedule nothing, so the OUTs reach the adapter
-  // at the same clocks with their charges made without the test.
-  Machine& machine = machine_cpu(cpu).machine();
-  constexpr uint64_t kReadAndTwoOuts = 3 * kAccessClocks;
-  if ((s.crtc_base == 0x3D4 || s.crtc_base == 0x3B4) && machine.quiet_for(kReadAndTwoOuts)) {
-    const uint32_t slot = kBdaLinear + cursor_slot(page);
-    Memory& memory = machine.memory();
-    const auto position = static_cast<uint16_t>(memory.ram(slot) | (memory.ram(slot + 1) << 8));
-    machine.charge_quietly(kAccessClocks);
-    const auto address =
-        static_cast<uint16_t>(cell_offset(s, page, position >> 8, position & 0xFF) / 2);
-    IoBus& io = machine.io();
-    const auto data_port = static_cast<uint16_t>(s.crtc_base + 1);
-    io.out(s.crtc_base, 0x0E);
-    io.out(data_port, static_cast<uint8_t>(address >> 8));
-    machine.charge_quietly(kAccessClocks);
-    io.out(s.crtc_base, 0x0F);
-    io.out(data_port, static_cast<uint8_t>(address));
-    machine.charge_quietly(kAccessClocks);
-    return;
-  }
+  if (update_hardware_cursor_quietly(machine_cpu(cpu).machine(), s, page)) return;
   const uint16_t position = bda16(cpu, cursor_slot(page));
   const uint16_t offset = cell_offset(s, page, position >> 8, position & 0xFF);
   write_crtc_pair(cpu, s.crtc_base, 0x0E, static_cast<uint16_t>(offset / 2));
