@@ -159,22 +159,11 @@ void Machine::raise_timer_request() {
   if (next_irq0_ <= clock_) next_irq0_ = clock_ + period;
 }
 
-// Called with an event due. Nearly always the timer alone is due and one pass does it:
-// that pass is the short way here, the same as the first pass of the loop below.
+// Called with an event due: passes until nothing is due any more, each serving what is
+// due by then (the timer, a keyboard byte, the host's time). Nearly always the timer
+// alone is due and one pass does it.
 void Machine::service_events(MachineCpu& /*cpu*/) {
-  if (clock_ >= next_irq0_ && clock_ < keyboard_.next_delivery() && clock_ < time_limit_) {
-    raise_timer_request();
-    schedule_next_event();
-    if (clock_ < next_event_) return;
-    service_events_in_turn(1);
-    return;
-  }
-  service_events_in_turn(0);
-}
-
-// Passes until nothing is due any more, each serving what is due by then: the timer, a
-// keyboard byte, the host's time.
-void Machine::service_events_in_turn(int passes) {
+  int passes = 0;
   do {
     if (clock_ >= next_irq0_) raise_timer_request();
     keyboard_.service(clock_);

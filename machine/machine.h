@@ -189,7 +189,6 @@ class Machine {
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);
   void service_events(MachineCpu& cpu);
-  [[gnu::noinline]] void service_events_in_turn(int passes);
   void raise_timer_request();
   void take_interrupts(MachineCpu& cpu);
   void schedule_next_event();

@@ -131,6 +131,10 @@ class Memory {
   // protection): power-on tables, ROM fonts, tests.
   void load(uint32_t address, std::span<const uint8_t> data);
   uint8_t& ram(uint32_t address) { return bytes_[address & (kAddressSpace - 1)]; }
+  uint16_t ram16(uint32_t address) const {
+    return static_cast<uint16_t>(bytes_[address & (kAddressSpace - 1)] |
+                                 (bytes_[(address + 1) & (kAddressSpace - 1)] << 8));
+  }
   void poke16(uint32_t address, uint16_t value) {
     ram(address) = static_cast<uint8_t>(value);
     ram(address + 1) = static_cast<uint8_t>(value >> 8);

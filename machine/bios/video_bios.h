@@ -85,9 +85,7 @@ inline ModeState current_mode(platform::Cpu& cpu) {
   if (machine.quiet_for(clocks)) {
     Memory& memory = machine.memory();
     const auto byte = [&](uint16_t offset) { return memory.ram(kBdaLinear + offset); };
-    const auto word = [&](uint16_t offset) {
-      return static_cast<uint16_t>(byte(offset) | (byte(offset + 1) << 8));
-    };
+    const auto word = [&](uint16_t offset) { return memory.ram16(kBdaLinear + offset); };
     r.mode = byte(BDA_OFFSET(video_mode));
     r.columns = word(BDA_OFFSET(video_columns));
     if (ega_bios) r.rows_less_one = byte(BDA_OFFSET(video_rows));
@@ -115,6 +113,11 @@ inline ModeState current_mode(platform::Cpu& cpu) {
 inline uint16_t cell_offset(const ModeState& s, uint8_t page, int row, int column) {
   return static_cast<uint16_t>(page * s.page_size + (row * s.columns + column) * 2);
 }
+// What the CRTC's cursor registers (0Eh/0Fh) hold for a BDA cursor position (row in the
+// high byte) on a page.
+inline uint16_t crtc_cursor_address(const ModeState& s, uint8_t page, uint16_t position) {
+  return static_cast<uint16_t>(cell_offset(s, page, position >> 8, position & 0xFF) / 2);
+}
 
 // --- CRTC ---
 void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value);
@@ -122,6 +125,8 @@ void write_crtc(platform::Cpu& cpu, uint16_t base, uint8_t index, uint8_t value)
 void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint16_t value);
 // Points the CRTC cursor at the BDA position of a page, if that page is displayed.
 void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page);
+// The same for the displayed page of a text mode, each read and OUT an access of its own.
+void update_hardware_cursor_by_accesses(platform::Cpu& cpu, const ModeState& s, uint8_t page);
 // The same for the displayed page of a text mode, with its read and two OUTs made at once
 // when none of their interrupt points would act: the CRTC's ports schedule nothing, so
 // the OUTs reach the adapter at the same clocks, charged without the test. False, with
@@ -131,12 +136,9 @@ inline bool update_hardware_cursor_quietly(Machine& machine, const ModeState& s,
   if ((s.crtc_base != 0x3D4 && s.crtc_base != 0x3B4) || !machine.quiet_for(kReadAndTwoOuts)) {
     return false;
   }
-  const uint32_t slot = kBdaLinear + cursor_slot(page);
-  Memory& memory = machine.memory();
-  const auto position = static_cast<uint16_t>(memory.ram(slot) | (memory.ram(slot + 1) << 8));
+  const uint16_t position = machine.memory().ram16(kBdaLinear + cursor_slot(page));
   machine.charge_quietly(kAccessClocks);
-  const auto address =
-      static_cast<uint16_t>(cell_offset(s, page, position >> 8, position & 0xFF) / 2);
+  const uint16_t address = crtc_cursor_address(s, page, position);
   IoBus& io = machine.io();
   const auto data_port = static_cast<uint16_t>(s.crtc_base + 1);
   io.out(s.crtc_base, 0x0E);

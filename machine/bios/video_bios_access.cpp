@@ -65,9 +65,12 @@ void write_crtc_pair(platform::Cpu& cpu, uint16_t base, uint8_t high_index, uint
 void update_hardware_cursor(platform::Cpu& cpu, const ModeState& s, uint8_t page) {
   if (!s.text || page != s.page) return;
   if (update_hardware_cursor_quietly(machine_cpu(cpu).machine(), s, page)) return;
+  update_hardware_cursor_by_accesses(cpu, s, page);
+}
+
+void update_hardware_cursor_by_accesses(platform::Cpu& cpu, const ModeState& s, uint8_t page) {
   const uint16_t position = bda16(cpu, cursor_slot(page));
-  const uint16_t offset = cell_offset(s, page, position >> 8, position & 0xFF);
-  write_crtc_pair(cpu, s.crtc_base, 0x0E, static_cast<uint16_t>(offset / 2));
+  write_crtc_pair(cpu, s.crtc_base, 0x0E, crtc_cursor_address(s, page, position));
 }
 
 uint16_t read_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset) {

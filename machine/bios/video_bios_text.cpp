@@ -156,7 +156,9 @@ bool print_quietly(platform::Cpu& cpu, const ModeState& s, uint8_t ch) {
   machine.charge_quietly(kAccessClocks);
   memory.poke16(slot, static_cast<uint16_t>((p.row << 8) | p.column));
   machine.charge_quietly(kAccessClocks);
-  if (!update_hardware_cursor_quietly(machine, s, s.page)) update_hardware_cursor(cpu, s, s.page);
+  if (!update_hardware_cursor_quietly(machine, s, s.page)) {
+    update_hardware_cursor_by_accesses(cpu, s, s.page);
+  }
   return true;
 }
 }  // namespace
