@@ -220,11 +220,19 @@ platform::Registers entry_registers(const ProgramImage& image, uint16_t psp, uin
 // program's segment 0 becomes).
 void place_module(platform::Cpu& cpu, const ProgramImage& image, const std::vector<uint8_t>& file,
                   uint16_t load, uint16_t origin, uint16_t relocation) {
-  std::span<const uint8_t> module(file.data() + image.load_offset, image.load_size);
-  // Paragraph by paragraph, so an image above 64 KiB lands whole.
-  for (uint32_t done = 0; done < module.size(); done += 0x8000) {
-    std::size_t chunk = std::min<std::size_t>(0x8000, module.size() - done);
-    cpu.write_block(static_cast<uint16_t>(load + done / 16), origin, module.subspan(done, chunk));
+  std::span<const uint8_t> module(file.data() + image.load_offset, image.present_size);
+  // In pieces of 32 KiB, so an image above 64 KiB lands whole; what a file cut short
+  // lacks is zeros.
+  static const std::vector<uint8_t> kZeros(0x8000, 0);
+  for (uint32_t done = 0; done < image.load_size; done += 0x8000) {
+    std::size_t chunk = std::min<std::size_t>(0x8000, image.load_size - done);
+    std::size_t present = done < module.size() ? std::min(chunk, module.size() - done) : 0;
+    const auto at = static_cast<uint16_t>(load + done / 16);
+    if (present > 0) cpu.write_block(at, origin, module.subspan(done, present));
+    if (present < chunk) {
+      cpu.write_block(at, static_cast<uint16_t>(origin + present),
+                      std::span<const uint8_t>(kZeros).first(chunk - present));
+    }
   }
   for (const MzRelocation& r : image.relocations) {
     uint16_t seg = static_cast<uint16_t>(load + r.segment);
