@@ -1,4 +1,5 @@
-// The program loader: INT 21h AX=4B00h (load and execute) and the start of the shell.
+// The program loader: INT 21h AX=4B00h (load and execute), 4B01h (load for the caller
+// to start, as debuggers do), 4B03h (overlay) and the start of the shell.
 // A program is checked whole (format, entry marker, memory) before anything of it is
 // allocated; a failed load leaves nothing behind.
 
@@ -265,9 +266,34 @@ void load_overlay(DosCall& c) {
   c.succeed();
 }
 
+#pragma pack(push, 1)
+// What 4B01h adds to the exec parameter block: where the loaded program starts.
+struct LoadedEntry {
+  StoredFarPtr stack;  // 0Eh SS:SP, at the word the program's AX is to be taken from
+  StoredFarPtr entry;  // 12h CS:IP
+};
+#pragma pack(pop)
+constexpr uint16_t kLoadedEntryOffset = sizeof(ExecParameterBlock);
+
+// 4B01h: the program is ready to start; its caller starts it. Its PSP is current (the
+// caller makes its own current again with 50h) and its entry is in the parameter block,
+// with the AX it starts with pushed on its stack, as DOS 5 leaves them.
+void hand_over_loaded(DosCall& c, uint16_t psp, platform::Registers start) {
+  start.sp = static_cast<uint16_t>(start.sp - 2);
+  c.cpu.write16(start.ss, start.sp, start.ax);
+  LoadedEntry entry;
+  entry.stack = platform::FarPtr{start.ss, start.sp};
+  entry.entry = platform::FarPtr{start.cs, start.ip};
+  write_struct(c.cpu, c.cpu.es, static_cast<uint16_t>(c.cpu.bx + kLoadedEntryOffset), entry);
+  c.dos.loaded().push_back({psp, c.dos.current_psp(), c.dos.dta()});
+  c.dos.set_current_psp(psp);
+  c.dos.set_dta({psp, 0x0080});
+}
+
 void exec_program(DosCall& c) {  // 4Bh
   if (c.cpu.al() == 0x03) return load_overlay(c);
-  if (c.cpu.al() != 0x00) return c.unsupported_subfunction();  // load without running: no
+  if (c.cpu.al() > 0x01) return c.unsupported_subfunction();
+  const bool run = c.cpu.al() == 0x00;
   Dos& dos = c.dos;
   const auto block = read_struct<ExecParameterBlock>(c.cpu, c.cpu.es, c.cpu.bx);
   ProgramFile file = read_program_file(c.cpu, dos, resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}));
@@ -329,6 +355,10 @@ void exec_program(DosCall& c) {  // 4Bh
   env_block.keep();
   program_block.keep();
 
+  if (!run) {
+    hand_over_loaded(c, psp, start);
+    return c.succeed();
+  }
   run_program(dos, psp, start);
   c.succeed();
 }
