@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/machine.h"
 #include "support/test_program.h"
 
 namespace {
 
-using machine::kBdaLinear;
+using common::kBdaLinear;
 using machine::Machine;
 using platform::Cpu;
 using platform::Registers;
@@ -29,11 +29,12 @@ class BiosServicesTest : public ::testing::Test {
 
   uint32_t ticks() const {
     const machine::Memory& m = machine_.memory();
-    return m.peek16(kBdaLinear + 0x6C) | (static_cast<uint32_t>(m.peek16(kBdaLinear + 0x6E)) << 16);
+    return m.peek16(common::kBdaLinear + 0x6C) |
+           (static_cast<uint32_t>(m.peek16(common::kBdaLinear + 0x6E)) << 16);
   }
   void set_ticks(uint32_t t) {
-    machine_.memory().poke16(kBdaLinear + 0x6C, static_cast<uint16_t>(t));
-    machine_.memory().poke16(kBdaLinear + 0x6E, static_cast<uint16_t>(t >> 16));
+    machine_.memory().poke16(common::kBdaLinear + 0x6C, static_cast<uint16_t>(t));
+    machine_.memory().poke16(common::kBdaLinear + 0x6E, static_cast<uint16_t>(t >> 16));
   }
   // Lets `n` timer interrupts happen inside a routine that waits with interrupts on.
   void let_ticks_pass(int n) {
@@ -65,10 +66,10 @@ TEST_F(BiosServicesTest, TimerTicksAdvanceTheCountOncePerTick) {
 }
 
 TEST_F(BiosServicesTest, ADayOfTicksRollsOverWithTheMidnightFlag) {
-  set_ticks(machine::kTicksPerDay - 3);
+  set_ticks(common::kTicksPerDay - 3);
   let_ticks_pass(6);
   EXPECT_LE(ticks(), 4u);
-  EXPECT_EQ(machine_.memory().peek(kBdaLinear + 0x70), 1);
+  EXPECT_EQ(machine_.memory().peek(common::kBdaLinear + 0x70), 1);
 
   Registers in;
   in.ax = 0x0000;
