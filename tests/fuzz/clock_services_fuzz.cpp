@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/bios_data_area.h"
 #include "frontends/native_programs.h"
 #include "fuzz_machine.h"
-#include "machine/bios/bios_data_area.h"
 #include "machine/calendar.h"
 #include "machine/machine.h"
 
@@ -40,7 +40,7 @@ void check_clock(machine::Machine& m) {
 
   in.ax = 0x0000;
   out = m.run_interrupt(0x1A, in);
-  if (((static_cast<uint32_t>(out.cx) << 16) | out.dx) >= machine::kTicksPerDay) std::abort();
+  if (((static_cast<uint32_t>(out.cx) << 16) | out.dx) >= common::kTicksPerDay) std::abort();
 
   in.ax = 0x2A00;
   out = m.run_interrupt(0x21, in);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       default: {  // the tick count set to any time of the day
         const uint32_t ticks =
-            ((static_cast<uint32_t>(in.cx) << 16) | in.dx) % machine::kTicksPerDay;
+            ((static_cast<uint32_t>(in.cx) << 16) | in.dx) % common::kTicksPerDay;
         in.ax = 0x0100;
         in.cx = static_cast<uint16_t>(ticks >> 16);
         in.dx = static_cast<uint16_t>(ticks);
