@@ -26,6 +26,21 @@ std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
 }
 
+// Copies the folder `from` to `to` (which must not exist), every copy writable by its
+// owner: an installed drive may be read-only, and DOS would see its files so.
+void copy_writable(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  fs::copy(from, to, fs::copy_options::recursive, ec);
+  if (ec) return;
+  fs::permissions(to, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(to, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::perms owner =
+        it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(it->path(), owner, fs::perm_options::add, ec);
+    if (ec) return;
+  }
+}
+
 // Copies `from` into the folder `to`, which must not exist: into a fresh sibling first,
 // renamed to `to` when all of it is there.
 std::string copy_folder_whole(const fs::path& from, const fs::path& to) {
@@ -33,7 +48,7 @@ std::string copy_folder_whole(const fs::path& from, const fs::path& to) {
   const fs::path partial = to.parent_path() / (to.filename().string() + ".making-" +
                                                std::to_string(static_cast<long>(::getpid())));
   fs::remove_all(partial, ec);
-  fs::copy(from, partial, fs::copy_options::recursive, ec);
+  copy_writable(from, partial, ec);
   if (!ec) fs::rename(partial, to, ec);
   if (ec) {
     std::error_code ignored;
@@ -77,7 +92,7 @@ std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
   }
   TemporaryDrive made{fs::path(pattern)};
   std::error_code ec;
-  fs::copy(source, made.drive(), fs::copy_options::recursive, ec);
+  copy_writable(source, made.drive(), ec);
   if (ec) {
     error = "cannot copy the shipped drive " + quoted(source) + " to " + quoted(made.drive()) +
             ": " + ec.message();

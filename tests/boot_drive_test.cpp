@@ -43,7 +43,11 @@ class BootDriveTest : public ::testing::Test {
     write_file(shipped() / "AUTOEXEC.BAT", "@ECHO OFF\r\nTVK\r\n");
     write_file(shipped() / "SUB" / "NOTE.TXT", "note");
   }
-  ~BootDriveTest() override { fs::remove_all(root_); }
+  ~BootDriveTest() override {
+    std::error_code ec;
+    fs::permissions(shipped() / "SUB", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
 
   fs::path shipped() const { return root_ / "share" / "drive"; }
   fs::path user_folder() const { return root_ / "data" / "tavrik"; }
@@ -52,13 +56,22 @@ class BootDriveTest : public ::testing::Test {
   fs::path root_;
 };
 
+bool owner_may_write(const fs::path& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
 TEST_F(BootDriveTest, TheFirstStartMakesTheUsersDriveAsACopyAndSaysWhereOnce) {
+  // An installed drive may be read-only; the user's copy must not be.
+  fs::permissions(shipped() / "TVK.EXE", fs::perms::owner_write, fs::perm_options::remove);
+  fs::permissions(shipped() / "SUB", fs::perms::owner_write, fs::perm_options::remove);
   const frontends::UserDriveResult first = frontends::open_user_drive(user_folder(), shipped());
   ASSERT_TRUE(first.drive) << first.error;
   EXPECT_EQ(first.drive->folder, user_drive());
   for (const char* name : {"TVK.EXE", "TVKCFG.EXE", "AUTOEXEC.BAT", "SUB/NOTE.TXT"}) {
     EXPECT_EQ(read_file(user_drive() / name), read_file(shipped() / name)) << name;
   }
+  EXPECT_TRUE(owner_may_write(user_drive() / "TVK.EXE"));
+  EXPECT_TRUE(owner_may_write(user_drive() / "SUB"));
   ASSERT_EQ(first.drive->notices.size(), 1u) << joined(first.drive->notices);
   EXPECT_NE(first.drive->notices[0].find(user_drive().string()), std::string::npos)
       << first.drive->notices[0];
@@ -170,6 +183,7 @@ TEST_F(BootDriveTest, AUserDriveThatCannotBeMadeOrUsedIsRefusedWithTheReason) {
 }
 
 TEST_F(BootDriveTest, TheScratchCopyIsTheShippedDriveAndGoesWithEverythingWrittenToIt) {
+  fs::permissions(shipped() / "TVK.EXE", fs::perms::owner_write, fs::perm_options::remove);
   const fs::path parent = root_ / "tmp";
   fs::create_directories(parent);
   fs::path drive;
@@ -179,6 +193,7 @@ TEST_F(BootDriveTest, TheScratchCopyIsTheShippedDriveAndGoesWithEverythingWritte
         frontends::TemporaryDrive::copy_of(shipped(), parent, error);
     ASSERT_TRUE(scratch) << error;
     drive = scratch->drive();
+    EXPECT_TRUE(owner_may_write(drive / "TVK.EXE"));
     EXPECT_EQ(read_file(drive / "SUB" / "NOTE.TXT"), "note");
     EXPECT_EQ(read_file(drive / "TVK.EXE"), "driver v2");
     write_file(drive / "NEW.TXT", "made by a script");
