@@ -106,6 +106,11 @@ void tvkcfg(platform::Cpu& cpu) {
   con.set_attribute(kPlainAttribute);
   con.set_window(whole.x1, whole.y1, whole.x2, whole.y2);
   con.clear_window();
+  if (!c.restored_from.empty()) {
+    con.write(std::string_view("tvk.exe was missing after a save cut short: restored from "));
+    con.write(c.restored_from.view());
+    con.new_line();
+  }
   if (c.config_changed && !c.auto_init && !ask_to_save(c)) return;
   if (c.auto_init) {
     if (!write_driver_file(c)) return;
