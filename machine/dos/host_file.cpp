@@ -1,10 +1,13 @@
 #include "machine/dos/host_file.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <utility>
 
+#include "machine/dos/dos_names.h"
+#include "machine/dos/host_attributes.h"
 #include "machine/dos/host_drive.h"
 
 namespace machine {
@@ -17,7 +20,10 @@ HostFile::~HostFile() {
 }
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : drive_(other.drive_), descriptor_(std::exchange(other.descriptor_, -1)), id_(other.id_) {}
+    : drive_(other.drive_),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      id_(other.id_),
+      archive_checked_(other.archive_checked_) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
@@ -25,6 +31,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     drive_ = other.drive_;
     descriptor_ = std::exchange(other.descriptor_, -1);
     id_ = other.id_;
+    archive_checked_ = other.archive_checked_;
   }
   return *this;
 }
@@ -68,6 +75,13 @@ bool HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  if (!archive_checked_) {  // a file written has changed since its last backup
+    archive_checked_ = true;
+    auto kept = read_kept_attributes(descriptor_);
+    if (kept && (*kept & kAttributeArchive) == 0) {
+      keep_attributes(descriptor_, static_cast<uint8_t>(*kept | kAttributeArchive));
+    }
+  }
   return true;
 }
 
@@ -82,6 +96,18 @@ void HostFile::set_modified(std::time_t when) {
   if (descriptor_ < 0) return;
   struct timespec times[2] = {{when, 0}, {when, 0}};
   ::futimens(descriptor_, times);
+}
+
+void HostFile::set_created_attributes(uint8_t attributes) {
+  if (descriptor_ < 0) return;
+  archive_checked_ = true;  // a new file is marked for backup from the start
+  const uint8_t kept = attributes & (kAttributeHidden | kAttributeSystem);
+  if (kept == 0 || drive_->faults().no_extended_attributes) {
+    ::fremovexattr(descriptor_, kDosAttributeName);
+    return;
+  }
+  keep_attributes(descriptor_, static_cast<uint8_t>(kept | kAttributeArchive |
+                                                    (attributes & kAttributeReadOnly)));
 }
 
 void HostFile::make_read_only() {

@@ -44,6 +44,9 @@ class HostFile {
   void set_modified(std::time_t when);
   // Takes the write bits off the host file; this descriptor still writes.
   void make_read_only();
+  // The hidden and system bits a file is created with, kept beside it (what an earlier
+  // file of the name kept goes); a host that keeps none leaves the file plain.
+  void set_created_attributes(uint8_t attributes);
   std::optional<std::time_t> modified() const;
   void close();
 
@@ -53,6 +56,7 @@ class HostFile {
   const HostDrive* drive_ = nullptr;
   int descriptor_ = -1;
   HostFileId id_;
+  bool archive_checked_ = false;  // the first write sets a kept archive bit again
 };
 
 }  // namespace machine
