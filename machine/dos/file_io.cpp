@@ -160,7 +160,15 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     if (!error) {
       cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
                      static_cast<uint16_t>(chunk));
+      f.out_of_room = false;
       error = transfer_sector(cpu, dos, slot, kDiskWrite, lba);
+    }
+    if (!error && f.out_of_room) {  // the host is full: a short write, as on a full disk
+      f.out_of_room = false;
+      f.position += done;
+      f.size = std::max(size_before, f.position);
+      f.host_file.resize(f.size);  // what the host took of this sector is not the file's
+      return {kDosOk, static_cast<uint16_t>(done)};
     }
     if (error) {  // the file holds what was written before the failure
       f.position += done;

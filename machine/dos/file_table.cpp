@@ -67,7 +67,17 @@ uint8_t FileTable::write_sector(uint32_t lba, std::span<const uint8_t, kSectorSi
   if (uint8_t fault = status_of(f->host_file.drive()->take_access_fault(true))) return fault;
   if (offset >= f->size) return kDiskOk;  // beyond the recorded size: nothing to keep
   std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(kSectorSize, f->size - offset));
-  return f->host_file.write_at(offset, in.first(count)) ? kDiskOk : kDiskWriteFault;
+  switch (f->host_file.write_at(offset, in.first(count))) {
+    case HostWrite::kWritten:
+      return kDiskOk;
+    case HostWrite::kNoRoom:
+      // The disk itself took the sector; the room it stands for is what ran out.
+      f->out_of_room = true;
+      return kDiskOk;
+    case HostWrite::kFailed:
+      break;
+  }
+  return kDiskWriteFault;
 }
 
 }  // namespace machine

@@ -29,6 +29,9 @@ struct OpenFile {
   bool written = false;
   bool raw = false;  // a character device in binary mode (IOCTL): no editing, no Ctrl-C
   bool no_critical_errors = false;  // opened by 6Ch to get disk errors back, not INT 24h
+  // A sector write found the host without room: the write that made it ends short there,
+  // as on a full disk.
+  bool out_of_room = false;
   std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
   uint32_t position = 0;

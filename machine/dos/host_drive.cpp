@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "machine/dos/dos_errors.h"
@@ -62,6 +63,9 @@ HostDrive::HostDrive(fs::path root) {
   root_ = fs::canonical(root, ec);
   valid_ = !ec && fs::is_directory(root_, ec);
   if (valid_) host_root_ = HostRoot(root_);
+  // A file the host lets grow no further is a full disk to DOS: the write answers
+  // EFBIG rather than the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   valid_ = valid_ && host_root_.valid();
   if (!valid_) root_ = root;
 }
@@ -345,19 +349,31 @@ uint64_t HostDrive::room_for(uint64_t growth) const {
   return faults_.free_bytes ? std::min(growth, *faults_.free_bytes) : growth;
 }
 
-bool HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
+HostWrite HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
   if (faults_.write_fault_after) {
     if (bytes > *faults_.write_fault_after) {
       faults_.write_fault_after = 0;
-      return false;
+      return HostWrite::kFailed;
     }
     *faults_.write_fault_after -= bytes;
   }
   if (faults_.free_bytes) {
-    if (growth > *faults_.free_bytes) return false;
+    if (growth > *faults_.free_bytes) return HostWrite::kNoRoom;
     *faults_.free_bytes -= growth;
   }
-  return true;
+  return HostWrite::kWritten;
+}
+
+std::optional<HostWriteError> HostDrive::take_host_write_error(uint64_t bytes) const {
+  auto& set = faults_.host_write_error;
+  if (!set) return std::nullopt;
+  if (bytes <= set->after) {
+    set->after -= bytes;
+    return std::nullopt;
+  }
+  HostWriteError met = *set;
+  set.reset();
+  return met;
 }
 
 DiskFault HostDrive::take_access_fault(bool writing) const {

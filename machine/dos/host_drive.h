@@ -81,6 +81,13 @@ struct HostOpen {
   uint16_t error = 0;
 };
 
+// A host write error shown on purpose: the write that reaches it writes `after` bytes,
+// then fails with the error number.
+struct HostWriteError {
+  uint64_t after = 0;
+  int error = 0;
+};
+
 // Faults a drive shows on purpose, so tests can see what programs do when the disk
 // fails them. None by default.
 struct DriveFaults {
@@ -96,6 +103,9 @@ struct DriveFaults {
   // The disk is write-protected: every write of file data and every change of a
   // directory (a new, renamed or deleted entry) is refused, as by a disk's write tab.
   bool write_protected = false;
+  // The host's own answer to a write of file data once this many bytes went through:
+  // the host file system's error number (ENOSPC, EIO, ...), once.
+  std::optional<HostWriteError> host_write_error;
   // The host file system keeps no extended attributes, as some do not.
   bool no_extended_attributes = false;
   // The drive is not ready for `not_ready_accesses` disk accesses (sectors of file data
@@ -172,9 +182,12 @@ class HostDrive {
   const DriveFaults& faults() const { return faults_; }
   // Of `growth` new bytes of file data, how many fit.
   uint64_t room_for(uint64_t growth) const;
-  // Accounts a data write of `bytes` growing files by `growth`; false when the drive
-  // faults it.
-  bool take_write(uint64_t bytes, uint64_t growth) const;
+  // Accounts a data write of `bytes` growing files by `growth`: kNoRoom past the room
+  // set, kFailed on a write fault set.
+  HostWrite take_write(uint64_t bytes, uint64_t growth) const;
+  // The host error set for a write of `bytes`, with the bytes let through before it,
+  // when the write reaches it; counted off.
+  std::optional<HostWriteError> take_host_write_error(uint64_t bytes) const;
   // The fault, if any, that meets the next sector read or write; a not-ready access is
   // counted off.
   DiskFault take_access_fault(bool writing) const;

@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "machine/dos/dos_names.h"
@@ -59,21 +60,35 @@ std::optional<std::size_t> HostFile::read_at(uint64_t offset, std::span<uint8_t>
   return done;
 }
 
-bool HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
-  if (descriptor_ < 0) return false;
+HostWrite HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
+  if (descriptor_ < 0) return HostWrite::kFailed;
   uint64_t growth = 0;
   if (drive_->faults().free_bytes) {  // only a drive with a room limit counts growth
     const uint64_t end = offset + in.size();
     const uint64_t size = host_size();
     growth = end > size ? end - size : 0;
   }
-  if (!drive_->take_write(in.size(), growth)) return false;
+  if (HostWrite taken = drive_->take_write(in.size(), growth); taken != HostWrite::kWritten) {
+    return taken;
+  }
+  // A host error set on purpose meets the write after the bytes it lets through.
+  const std::optional<HostWriteError> failing = drive_->take_host_write_error(in.size());
+  const std::size_t wanted = failing ? failing->after : in.size();
   std::size_t done = 0;
-  while (done < in.size()) {
-    ssize_t n = ::pwrite(descriptor_, in.data() + done, in.size() - done,
-                         static_cast<off_t>(offset + done));
-    if (n <= 0) return false;
+  int error = 0;
+  while (done < wanted) {
+    ssize_t n =
+        ::pwrite(descriptor_, in.data() + done, wanted - done, static_cast<off_t>(offset + done));
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
     done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && failing) error = failing->error;
+  if (error != 0) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? HostWrite::kNoRoom
+                                                                : HostWrite::kFailed;
   }
   if (!archive_checked_) {  // a file written has changed since its last backup
     archive_checked_ = true;
@@ -82,13 +97,13 @@ bool HostFile::write_at(uint64_t offset, std::span<const uint8_t> in) {
       keep_attributes(descriptor_, static_cast<uint8_t>(*kept | kAttributeArchive));
     }
   }
-  return true;
+  return HostWrite::kWritten;
 }
 
 bool HostFile::resize(uint64_t size) {
   if (descriptor_ < 0) return false;
   const uint64_t now = host_size();
-  if (size > now && !drive_->take_write(0, size - now)) return false;
+  if (size > now && drive_->take_write(0, size - now) != HostWrite::kWritten) return false;
   return ::ftruncate(descriptor_, static_cast<off_t>(size)) == 0;
 }
 
