@@ -32,8 +32,15 @@ OpenFile* FileTable::file_at(uint32_t lba, uint64_t& offset) {
   if (slot >= static_cast<uint32_t>(kSlots)) return nullptr;
   OpenFile& f = slots_[slot];
   if (!f.in_use() || !f.is_file() || !f.host_file.is_open()) return nullptr;
-  offset = static_cast<uint64_t>((lba - kFirstFileSector) % kSectorsPerFile) * kSectorSize;
+  offset =
+      f.window + static_cast<uint64_t>((lba - kFirstFileSector) % kSectorsPerFile) * kSectorSize;
   return &f;
+}
+
+uint32_t FileTable::sector_for(int slot, uint32_t position) {
+  OpenFile& f = slots_[slot];
+  f.window = position / kWindowBytes * kWindowBytes;
+  return first_sector_of(slot) + position % kWindowBytes / kSectorSize;
 }
 
 namespace {
