@@ -119,7 +119,14 @@ HostOpen HostDrive::create_file(const ResolvedPath& p) const {
   }
   int flags = O_RDWR | O_CREAT | O_NOFOLLOW | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
   changed();
-  return regular_only(*this, Descriptor(::openat(folder.get(), name.c_str(), flags, 0644)));
+  if (p.exists) {
+    return regular_only(*this, Descriptor(::openat(folder.get(), name.c_str(), flags, 0644)));
+  }
+  auto [host_name, mode] = take_vacated(folder.get(), p.name, name);
+  HostOpen opened = regular_only(
+      *this, Descriptor(::openat(folder.get(), host_name.c_str(), flags, mode.value_or(0644))));
+  if (!opened.error && mode) opened.file.set_mode(*mode);
+  return opened;
 }
 
 uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) const {
@@ -144,13 +151,51 @@ uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) con
     // refused too rather than judged); DOS renames a folder only where it stands.
     return kErrorAccessDenied;
   }
-  const std::string target = name_in_folder(to.host);
+  const bool file = S_ISREG(st.st_mode);
+  auto [target, mode] = file ? take_vacated(to_folder.get(), to.name, name_in_folder(to.host))
+                             : std::pair{name_in_folder(to.host), std::optional<mode_t>{}};
   changed();
   if (::renameat2(from_folder.get(), source.c_str(), to_folder.get(), target.c_str(),
                   RENAME_NOREPLACE) != 0) {
     return kErrorAccessDenied;
   }
+  if (file) vacate(from_folder.get(), from.entry.name, source, st.st_mode & 07777);
+  if (mode) {
+    Descriptor moved(::openat(to_folder.get(), target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (moved && ::fstat(moved.get(), &now) == 0 && S_ISREG(now.st_mode)) {
+      ::chmod(moved.proc_path().c_str(), *mode);
+    }
+  }
   return 0;
+}
+
+void HostDrive::vacate(int folder, const FcbName& name, const std::string& host_name,
+                       mode_t mode) const {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  constexpr std::size_t kMostVacated = 64;  // a replace takes its name back at once
+  if (vacated_.size() >= kMostVacated) vacated_.clear();
+  vacated_[{FolderKey{st.st_dev, st.st_ino}, name}] = VacatedName{host_name, mode};
+}
+
+std::pair<std::string, std::optional<mode_t>> HostDrive::take_vacated(
+    int folder, const FcbName& name, const std::string& host_name) const {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return {host_name, std::nullopt};
+  auto it = vacated_.find({FolderKey{st.st_dev, st.st_ino}, name});
+  if (it == vacated_.end()) return {host_name, std::nullopt};
+  VacatedName left = std::move(it->second);
+  vacated_.erase(it);
+  // The old name only where it still gives this DOS name and nothing holds it now.
+  auto text = host_name_to_dos(left.host_name);
+  auto again = text ? parse_dos_name(*text, false) : std::nullopt;
+  struct stat there {};
+  if (!again || *again != name ||
+      ::fstatat(folder, left.host_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    return {host_name, left.mode};
+  }
+  return {left.host_name, left.mode};
 }
 
 uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
@@ -160,10 +205,13 @@ uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
   Descriptor folder = host_root_.folder(p.parent_host);
   if (!folder) return kErrorPathNotFound;
   // Removing a link removes the link, never what it points at; a folder is refused.
+  const std::string name = name_in_folder(p.entry.host);
+  struct stat st {};
+  const bool file =
+      ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
   changed();
-  if (::unlinkat(folder.get(), name_in_folder(p.entry.host).c_str(), 0) != 0) {
-    return kErrorAccessDenied;
-  }
+  if (::unlinkat(folder.get(), name.c_str(), 0) != 0) return kErrorAccessDenied;
+  if (file) vacate(folder.get(), p.entry.name, name, st.st_mode & 07777);
   return 0;
 }
 

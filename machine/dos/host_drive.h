@@ -222,8 +222,23 @@ class HostDrive {
                       const std::vector<std::size_t>& unnamed, std::set<FcbName>& claimed,
                       FolderKey key) const;
 
+  // A file's host name and permission bits as it leaves a name (renamed away or
+  // deleted), for the file that takes the name next: a replace by rename keeps them, as
+  // a file DOS writes over does.
+  struct VacatedName {
+    std::string host_name;
+    mode_t mode = 0;
+  };
+  using VacatedKey = std::pair<FolderKey, FcbName>;
+  void vacate(int folder, const FcbName& name, const std::string& host_name, mode_t mode) const;
+  // The host name a new entry of `name` takes in the folder, and the mode it gets from
+  // the file that left the name, if one did.
+  std::pair<std::string, std::optional<mode_t>> take_vacated(int folder, const FcbName& name,
+                                                             const std::string& host_name) const;
+
   std::filesystem::path root_;
   HostRoot host_root_;
+  mutable std::map<VacatedKey, VacatedName> vacated_;
   bool valid_ = false;
   mutable DriveFaults faults_;  // counts down as files are written
   std::optional<DriveSpace> reported_space_;

@@ -125,6 +125,10 @@ void HostFile::set_created_attributes(uint8_t attributes) {
                                                     (attributes & kAttributeReadOnly)));
 }
 
+void HostFile::set_mode(mode_t mode) {
+  if (descriptor_ >= 0) ::fchmod(descriptor_, mode & 07777);
+}
+
 void HostFile::make_read_only() {
   struct stat st {};
   if (descriptor_ < 0 || ::fstat(descriptor_, &st) != 0) return;

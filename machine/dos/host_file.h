@@ -50,6 +50,8 @@ class HostFile {
   HostWrite write_at(uint64_t offset, std::span<const uint8_t> in);
   bool resize(uint64_t size);
   void set_modified(std::time_t when);
+  // Sets the host file's permission bits.
+  void set_mode(mode_t mode);
   // Takes the write bits off the host file; this descriptor still writes.
   void make_read_only();
   // The hidden and system bits a file is created with, kept beside it (what an earlier
