@@ -44,14 +44,14 @@ std::string decode_base64(std::string_view text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession()
+TerminalSession::TerminalSession(unsigned short rows, unsigned short columns)
     : folder_(fs::temp_directory_path() / ("tavrik_terminal_test_" + std::to_string(::getpid()))) {
   fs::remove_all(folder_);
   fs::create_directories(folder_ / "drive");
   fs::copy(TAVRIK_BUILT_DRIVE, folder_ / "drive", fs::copy_options::recursive);
   winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
+  size.ws_row = rows;
+  size.ws_col = columns;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);

@@ -1,6 +1,6 @@
 // tavrik --terminal run for real on a pseudo-terminal: the build's ready drive folder (the
-// driver with its fonts) copied into a fresh working folder of its own, a 100x30 terminal,
-// and what tavrik draws read back as a test waits for it.
+// driver with its fonts) copied into a fresh working folder of its own, a terminal of the
+// size asked (100x30 unless said), and what tavrik draws read back as a test waits for it.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@ namespace testing_support {
 
 class TerminalSession {
  public:
-  TerminalSession();
+  explicit TerminalSession(unsigned short rows = 30, unsigned short columns = 100);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
