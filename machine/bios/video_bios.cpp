@@ -85,7 +85,7 @@ void video_power_on(Machine& m) {
     video_bios::set_bda8(cpu, BDA_OFFSET(video_switches), d.switches);
     video_bios::set_bda8(cpu, BDA_OFFSET(vga_options), d.vga_options);
     video_bios::set_bda8(cpu, BDA_OFFSET(display_combination), d.combination);
-    cpu.write_far(kBdaSegment, BDA_OFFSET(video_save_pointer),
+    cpu.write_far(common::kBdaSegment, BDA_OFFSET(video_save_pointer),
                   {video_rom::kSegment, video_rom::kSavePointerTable});
     cpu.write_far(0, 0x1F * 4, {video_rom::kSegment, video_rom::kFont8x8High});
   } else {
