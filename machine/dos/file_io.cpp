@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
 #include "machine/calendar.h"
 #include "machine/dos/console_device.h"
@@ -80,8 +80,9 @@ std::array<uint8_t, 6> clock_record(Dos& dos) {
   for (int m = 1; m < today.month; ++m) days += days_in_month(today.year, m);
   days += today.day - 1;
   const Memory& memory = dos.machine().memory();
-  const uint32_t ticks = memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks)) |
-                         uint32_t{memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks) + 2)} << 16;
+  const uint32_t ticks = memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+                         uint32_t{memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2)}
+                             << 16;
   const TimeOfDay t = time_from_ticks(ticks);
   return {static_cast<uint8_t>(days),         static_cast<uint8_t>(days >> 8),
           static_cast<uint8_t>(t.minute),     static_cast<uint8_t>(t.hour),
