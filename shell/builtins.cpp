@@ -46,7 +46,9 @@ constexpr std::array kBuiltins = {
             "ECHO [ON | OFF | text]\r\nECHO.\r\n"
             "  Shows text (ECHO. an empty line), or turns the echo of batch lines on or off."},
     Builtin{"erase", delete_command, kDelUsage},
-    Builtin{"exit", exit_command, "EXIT\r\n  Ends the shell; the machine powers off."},
+    Builtin{"exit", exit_command,
+            "EXIT\r\n  Ends the shell: COMMAND started as a program goes back to the program "
+            "that\r\n  started it; the first shell ends and the machine powers off."},
     Builtin{"for", for_command,
             "FOR %variable IN (set) DO command\r\n"
             "  Runs the command for each item of the set (wildcards name files);\r\n"
