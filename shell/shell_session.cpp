@@ -58,6 +58,10 @@ void ShellSession::report(std::string_view text) {
 void ShellSession::run() {
   // Keep 64 KiB, the segment the stack lives in; the rest is for the programs we start.
   dos_.resize_own_block(kShellParagraphs);
+  if (const Builtin* utility = find_utility(own_program_name())) {
+    run_builtin_checking_breaks(*utility, own_command_tail());
+    dos_.terminate(error_level_);
+  }
   const StartOptions start = parse_start_options(own_command_tail());
   if (start.command) {
     execute(*start.command);
@@ -75,6 +79,12 @@ void ShellSession::run() {
     history_.add(line);
     execute(line);
   }
+}
+
+std::string ShellSession::own_program_name() {
+  const std::string path = environment_.read().program;  // "C:\MORE.COM"
+  const std::size_t start = path.find_last_of("\\/:") + 1;
+  return path.substr(start, path.find('.', start) - start);
 }
 
 std::string ShellSession::own_command_tail() {

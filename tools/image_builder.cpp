@@ -177,9 +177,13 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
                           Output{paths.drive_dir / "TVK.EXE", configured},
                           Output{paths.drive_dir / "TVKCFG.EXE", configurator},
                           Output{paths.drive_dir / "EDIT.EXE", text_editor},
-                          Output{paths.drive_dir / "COMMAND.COM", command},
                           Output{paths.drive_dir / "AUTOEXEC.BAT", autoexec}}) {
     if (!write_file(o.path, o.bytes)) return "cannot write " + o.path.string();
+  }
+  for (std::string_view name : kShellPrograms) {
+    if (!write_file(paths.drive_dir / name, command)) {
+      return "cannot write " + (paths.drive_dir / name).string();
+    }
   }
   std::optional<std::vector<uint8_t>> layouts = read_file(paths.data_dir / kLayoutSource);
   if (!layouts) return "cannot read " + (paths.data_dir / kLayoutSource).string();
