@@ -129,6 +129,9 @@ constexpr std::array kFlagOptions = {
                "run on this terminal"},
     FlagOption{"--bell", [](LaunchOptions& o) { o.bell = true; },
                "terminal: ring the bell when the speaker sounds (off by default)"},
+    FlagOption{"--typed-text", [](LaunchOptions& o) { o.typed_text = true; },
+               "terminal: typed characters are text, as a paste (a host keyboard that types "
+               "Cyrillic itself)"},
 };
 
 ParsedOptions failure(std::string message) {

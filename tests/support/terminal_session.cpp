@@ -44,13 +44,13 @@ std::string decode_base64(std::string_view text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession()
+TerminalSession::TerminalSession(unsigned short rows, unsigned short columns)
     : folder_(fs::temp_directory_path() / ("tavrik_terminal_test_" + std::to_string(::getpid()))),
       drive_(folder_ / "drive") {
   fs::remove_all(folder_);
   fs::create_directories(drive_);
   fs::copy(TAVRIK_BUILT_DRIVE, drive_, fs::copy_options::recursive);
-  start(drive_, std::nullopt);
+  start(drive_, std::nullopt, rows, columns);
 }
 
 TerminalSession::TerminalSession(const fs::path& data_home)
@@ -62,10 +62,11 @@ TerminalSession::TerminalSession(const fs::path& data_home)
 }
 
 void TerminalSession::start(const std::optional<fs::path>& drive,
-                            const std::optional<fs::path>& data_home) {
+                            const std::optional<fs::path>& data_home, unsigned short rows,
+                            unsigned short columns) {
   winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
+  size.ws_row = rows;
+  size.ws_col = columns;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);

@@ -1,6 +1,6 @@
 // tavrik --terminal run for real on a pseudo-terminal: the build's ready drive folder (the
-// driver with its fonts) copied into a fresh working folder of its own, a 100x30 terminal,
-// and what tavrik draws read back as a test waits for it.
+// driver with its fonts) copied into a fresh working folder of its own, a terminal of the
+// size asked (100x30 unless said), and what tavrik draws read back as a test waits for it.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +15,7 @@ namespace testing_support {
 
 class TerminalSession {
  public:
-  TerminalSession();
+  explicit TerminalSession(unsigned short rows = 30, unsigned short columns = 100);
   // tavrik --terminal with no --drive and XDG_DATA_HOME at `data_home`: it boots the
   // user's drive there (data_home/tavrik/drive), making it when it is not there yet.
   explicit TerminalSession(const std::filesystem::path& data_home);
@@ -44,7 +44,8 @@ class TerminalSession {
  private:
   // Starts tavrik in `folder_` with `drive` given, or without --drive.
   void start(const std::optional<std::filesystem::path>& drive,
-             const std::optional<std::filesystem::path>& data_home);
+             const std::optional<std::filesystem::path>& data_home, unsigned short rows = 30,
+             unsigned short columns = 100);
 
   std::filesystem::path folder_;
   std::filesystem::path drive_;
