@@ -186,7 +186,9 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(*o.drive, ec)) {
-    return failure("the drive folder '" + o.drive->string() + "' does not exist");
+    const bool exists = std::filesystem::exists(*o.drive, ec);
+    return failure("the drive folder '" + o.drive->string() + "' " +
+                   (exists ? "is not a folder" : "does not exist"));
   }
   return {o, {}};
 }

@@ -55,6 +55,8 @@ TerminalSession::TerminalSession(unsigned short rows, unsigned short columns)
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);
+    // The user's own tavrik folder is the test's: nothing goes into the real one.
+    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
     const std::string drive = (folder_ / "drive").string();
     ::execl(TAVRIK_BINARY, "tavrik", "--terminal", "--drive", drive.c_str(),
             static_cast<char*>(nullptr));

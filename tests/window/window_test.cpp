@@ -106,7 +106,7 @@ class WindowRig : public machine::Host {
     config.drive = folder_ / "drive";
     machine_.emplace(config, frontends::native_programs());
     frontends::window::WindowSettings settings;
-    settings.screenshot_folder = folder_;
+    settings.output_folder = folder_;
     settings.sound = false;
     settings.scale = 2;
     window_.emplace(settings);
@@ -182,7 +182,9 @@ TEST(Window, KeysTypeByPositionAndTheWindowAndScreenshotShowThePicture) {
          ASSERT_EQ(window.width(), now.width());
          ASSERT_EQ(window.height(), now.height());
          EXPECT_TRUE(window.bytes() == now.bytes()) << "the window does not show the picture";
-         EXPECT_NE(w.title().find("saved tavrik-001.png"), std::string::npos) << w.title();
+         EXPECT_NE(w.title().find("saved " + w.screenshots().front().string()), std::string::npos)
+             << w.title();
+         EXPECT_EQ(w.screenshots().front().filename(), "tavrik-001.png");
          compared = true;
        }},
   });
