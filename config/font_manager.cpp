@@ -118,17 +118,17 @@ bool ask_delete(Configurator& c, const FontsScreen& s) {
 }
 }  // namespace
 
-void load_font(Configurator& c, int k, std::string_view name) {
+bool load_font(Configurator& c, int k, std::string_view name) {
   std::string asked;
   if (name.empty()) {
     asked = ask_file_name(c, "EGA Font Load");
-    if (asked.empty()) return;
+    if (asked.empty()) return false;
     name = asked;
   }
   DosResult opened = dos_open(c.cpu, name, kReadWrite);
   if (!opened.ok) {
     show_message(c, "File not found");
-    return;
+    return false;
   }
   const uint16_t handle = opened.value;
   const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
@@ -136,7 +136,7 @@ void load_font(Configurator& c, int k, std::string_view name) {
   if (records < common::kMinLoadedFontHeight || records > common::kMaxLoadedFontHeight) {
     dos_close(c.cpu, handle);
     show_message(c, "Incorrect file format");
-    return;
+    return false;
   }
   const auto height = static_cast<uint8_t>(records);
   std::array<uint8_t, common::kMaxLoadedFontHeight * kRecord> glyphs{};
@@ -145,15 +145,16 @@ void load_font(Configurator& c, int k, std::string_view name) {
   dos_close(c.cpu, handle);
   if (!read.ok || read.value < wanted.size()) {
     show_message(c, "I/O Error");
-    return;
+    return false;
   }
   if (place_loaded_font(c.image, k, wanted, height, font_name_from(name), c.font_used) ==
       FontPlacement::kNoRoom) {
     show_message(c, "No room for this font");
-    return;
+    return false;
   }
   c.font_used += height * kRecord;
   c.config_changed = true;
+  return true;
 }
 
 void ega_fonts(Configurator& c) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/bios_data_area.h"
 #include "common/data_block.h"
 #include "common/data_block_fields.h"
 #include "config/toolkit.h"
@@ -11,8 +12,6 @@ namespace config {
 
 namespace {
 constexpr Rect kHotKeyFrame{3, 10, 72, 24};
-constexpr uint16_t kBiosSegment = 0x40;
-constexpr uint16_t kShiftFlags = 0x17;
 constexpr uint8_t kModifierBits = 0x0F;  // right Shift, left Shift, Ctrl, Alt
 constexpr uint16_t kHotKeyOff = 0xFFFF;
 constexpr uint8_t kBlank = 0x20;
@@ -24,7 +23,7 @@ constexpr std::array<std::string_view, common::kHotKeys> kItems = {
     "  5. Transl. Table toggle", "  6. Printer disable"};
 
 uint8_t modifiers(Configurator& c) {
-  return c.cpu.read8(kBiosSegment, kShiftFlags) & kModifierBits;
+  return c.cpu.read8(common::kBdaSegment, BDA_OFFSET(keyboard_flags)) & kModifierBits;
 }
 
 uint16_t hot_key(Configurator& c, int i) {

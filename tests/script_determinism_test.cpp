@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "frontends/headless/headless.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::string run_once(const std::filesystem::path& drive, const std::string& scri
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;
-  int rc = frontends::headless::run_headless(options, {}, in, out, err);
+  int rc = frontends::headless::run_headless(options, {&shell::shell_program(), 1}, in, out, err);
   EXPECT_EQ(rc, frontends::headless::kExitScriptRan) << err.str();
   return out.str();
 }

@@ -24,7 +24,7 @@ int run_terminal(const LaunchOptions& options, std::span<const platform::NativeP
       std::cerr << "tavrik: " << tty.error() << "\n";
       return 2;
     }
-    TerminalHost host(tty, options.bell);
+    TerminalHost host(tty, options.bell, options.typed_text);
     result = machine.run(host);
     if (!result.stopped_by_host) host.draw(machine);
   }

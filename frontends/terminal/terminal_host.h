@@ -21,8 +21,10 @@ namespace frontends::terminal {
 
 class TerminalHost final : public machine::Host {
  public:
-  // `bell`: the terminal's bell rings when the speaker starts a tone.
-  TerminalHost(RawTerminal& tty, bool bell) : tty_(tty), bell_(bell) {}
+  // `bell`: the terminal's bell rings when the speaker starts a tone; `typed_text`: typed
+  // characters are text (terminal_input.h).
+  TerminalHost(RawTerminal& tty, bool bell, bool typed_text)
+      : tty_(tty), bell_(bell), input_(typed_text) {}
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
   // Draws the last state of the screen (when the machine stopped).

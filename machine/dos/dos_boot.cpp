@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_clock.h"
@@ -200,9 +200,9 @@ std::string Dos::unique_file_name() {
 uint32_t Dos::packed_now() const {
   CalendarDate d = machine_.rtc_date();
   const Memory& memory = machine_.memory();
-  uint32_t ticks = memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks)) |
-                   static_cast<uint32_t>(memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks) + 2))
-                       << 16;
+  uint32_t ticks =
+      memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+      static_cast<uint32_t>(memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2)) << 16;
   TimeOfDay t = time_from_ticks(ticks);
   return static_cast<uint32_t>(pack_dos_date(d.year, d.month, d.day)) << 16 |
          pack_dos_time(t.hour, t.minute, t.second);

@@ -46,8 +46,7 @@ std::filesystem::path current_host_directory(DosCall& c) {
 }
 
 uint8_t attributes_of(const DriveEntry& e) {
-  if (e.directory) return kAttributeDirectory;
-  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+  return dos_attributes(e);
 }
 
 // The visible entries of a directory that match a pattern and the search attributes.

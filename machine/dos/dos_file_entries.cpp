@@ -40,10 +40,8 @@ void file_attributes(DosCall& c) {  // 43h
     c.cpu.cx = dos_attributes(p.entry);
     return c.succeed();
   }
-  if (p.entry.directory || (c.cpu.cx & (kAttributeVolume | kAttributeDirectory))) {
-    return c.fail(kErrorAccessDenied);
-  }
-  if (uint16_t error = c.dos.drive().set_read_only(p.entry, c.cpu.cx & kAttributeReadOnly)) {
+  if (c.cpu.cx & (kAttributeVolume | kAttributeDirectory)) return c.fail(kErrorAccessDenied);
+  if (uint16_t error = c.dos.drive().set_attributes(p.entry, static_cast<uint8_t>(c.cpu.cx))) {
     return c.fail(error);
   }
   c.succeed();

@@ -54,8 +54,8 @@ uint16_t transfer_sector(platform::Cpu& cpu, Dos& dos, int slot, uint8_t functio
   });
 }
 
-uint32_t sector_of(int slot, uint32_t position) {
-  return FileTable::first_sector_of(slot) + position / kSectorSize;
+uint32_t sector_of(Dos& dos, int slot, uint32_t position) {
+  return dos.files().sector_for(slot, position);
 }
 
 platform::FarPtr advance(platform::FarPtr p, uint32_t by) {
@@ -111,7 +111,8 @@ TransferResult read_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    if (uint16_t error = transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, position))) {
+    if (uint16_t error =
+            transfer_sector(cpu, dos, slot, kDiskRead, sector_of(dos, slot, position))) {
       f.position += done;
       return {error, static_cast<uint16_t>(done)};
     }
@@ -150,7 +151,7 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    uint32_t lba = sector_of(slot, position);
+    uint32_t lba = sector_of(dos, slot, position);
     bool whole = within == 0 && chunk == kSectorSize;
     // A sector that starts at or past the old end holds nothing to keep: it is not read.
     bool fresh = position - within >= size_before;
@@ -160,7 +161,15 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     if (!error) {
       cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
                      static_cast<uint16_t>(chunk));
+      f.out_of_room = false;
       error = transfer_sector(cpu, dos, slot, kDiskWrite, lba);
+    }
+    if (!error && f.out_of_room) {  // the host is full: a short write, as on a full disk
+      f.out_of_room = false;
+      f.position += done;
+      f.size = std::max(size_before, f.position);
+      f.host_file.resize(f.size);  // what the host took of this sector is not the file's
+      return {kDosOk, static_cast<uint16_t>(done)};
     }
     if (error) {  // the file holds what was written before the failure
       f.position += done;
@@ -183,7 +192,8 @@ bool read_file_bytes(platform::Cpu& cpu, Dos& dos, int slot, uint32_t position,
     uint32_t at = position + static_cast<uint32_t>(done);
     uint32_t within = at % kSectorSize;
     std::size_t chunk = std::min<std::size_t>(kSectorSize - within, out.size() - done);
-    if (transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, at)) != kDosOk) return false;
+    if (transfer_sector(cpu, dos, slot, kDiskRead, sector_of(dos, slot, at)) != kDosOk)
+      return false;
     cpu.read_block(buffer, static_cast<uint16_t>(within), out.subspan(done, chunk));
     done += chunk;
   }
