@@ -56,6 +56,7 @@ constexpr MotionKey kMotionKeys[] = {
 };
 
 constexpr uint8_t kCtrlC = 0x03, kCtrlF = 0x06, kCtrlS = 0x13, kCtrlV = 0x16, kCtrlX = 0x18;
+constexpr uint8_t kCtrlBackspace = 0x7F;
 
 bool is_text_mode(uint16_t mode) {
   const uint8_t number = mode & 0xFF;
@@ -261,9 +262,11 @@ bool handle_key(Session& s, const Key& k) {
       find(s, true);
       break;
     default:
-      // Control characters other than Tab stay out of the text; every other code,
-      // 80h-FFh included, is a character typed.
-      if (k.character >= ' ' || k.character == kTab) report(s, e.type(k.character));
+      // Control characters other than Tab, and the 7Fh of Ctrl+Backspace, stay out of
+      // the text; every other code, 80h-FFh included, is a character typed.
+      if ((k.character >= ' ' && k.character != kCtrlBackspace) || k.character == kTab) {
+        report(s, e.type(k.character));
+      }
       break;
   }
   return true;
