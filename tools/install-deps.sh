@@ -13,7 +13,7 @@ usage() {
 
 # Building and running: compiler, build tools, PNG output, the x86 processor, the window
 # front-end with sound (optional to the build, wanted by users), the test programs' assembler.
-run_packages=(g++ cmake ninja-build libpng-dev zlib1g-dev libx86emu-dev libsdl2-dev nasm)
+run_packages=(g++ cmake ninja-build libpng-dev zlib1g-dev libunicorn-dev libsdl2-dev nasm)
 # Building and running the tests: GoogleTest, Google Benchmark, a display for the window tests.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
 # CI's extra passes: clang-tidy, and clang with its runtime for the libFuzzer targets.
