@@ -92,6 +92,7 @@ void show_page(Session& s, const std::string_view* lines, int count) {
 }
 
 bool ask_line(Session& s, std::string_view prompt, ShortText& answer, std::size_t longest) {
+  bool suggested = !answer.empty();  // the first character typed replaces it
   for (;;) {
     ShortText row(" ");
     row.append(prompt).append(answer.view());
@@ -103,9 +104,11 @@ bool ask_line(Session& s, std::string_view prompt, ShortText& answer, std::size_
     if (k.character == kEscape) return false;
     if (k.character == kBackspace) {
       answer.remove_last();
-    } else if (k.character >= ' ' && answer.size() < longest) {
-      answer.append(static_cast<char>(k.character));
+    } else if (k.character >= ' ') {
+      if (suggested) answer.clear();
+      if (answer.size() < longest) answer.append(static_cast<char>(k.character));
     }
+    suggested = false;
   }
 }
 

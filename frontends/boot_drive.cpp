@@ -70,10 +70,16 @@ void remember_shipped(const fs::path& shipped_file, const fs::path& record_dir) 
 
 std::string newer_program_notice(std::string_view name, const fs::path& shipped_file,
                                  const fs::path& user_drive) {
-  std::string notice = "tavrik: a newer " + std::string(name) + " is shipped (" +
-                       shipped_file.string() + "); C:\\" + std::string(name) + " in your drive " +
-                       user_drive.string() + " is kept as it is";
-  if (name == "TVK.EXE") notice += ", with the settings saved in it";
+  std::string notice =
+      "tavrik: a newer " + std::string(name) + " is shipped (" + shipped_file.string() + "); ";
+  std::error_code ec;
+  if (!fs::exists(user_drive / std::string(name), ec)) {
+    notice += "your drive " + user_drive.string() + " has no C:\\" + std::string(name);
+  } else {
+    notice +=
+        "C:\\" + std::string(name) + " in your drive " + user_drive.string() + " is kept as it is";
+    if (name == "TVK.EXE") notice += ", with the settings saved in it";
+  }
   notice += ". To take the new one: cp " + quoted(shipped_file) + " " +
             quoted(user_drive / std::string(name));
   if (name == "TVK.EXE") notice += " (then save your settings again with TVKCFG)";

@@ -17,7 +17,9 @@
 namespace frontends {
 
 // The shipped programs whose newer form is announced to a user who has a drive already.
-inline constexpr std::array<std::string_view, 2> kAnnouncedPrograms = {"TVK.EXE", "TVKCFG.EXE"};
+// EDIT.EXE among them, for drives made before it was shipped.
+inline constexpr std::array<std::string_view, 3> kAnnouncedPrograms = {"TVK.EXE", "TVKCFG.EXE",
+                                                                       "EDIT.EXE"};
 
 // A copy of a drive folder in a fresh folder of its own, removed with everything in it
 // when this object goes.

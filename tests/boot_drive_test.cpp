@@ -159,6 +159,29 @@ TEST_F(BootDriveTest, ANewerConfiguratorIsAnnouncedWithoutTheSettingsAdvice) {
   EXPECT_EQ(read_file(user_drive() / "TVKCFG.EXE"), "configurator v1");
 }
 
+TEST_F(BootDriveTest, AnEditorShippedAfterTheDriveWasMadeIsAnnouncedOnceAndNotCopiedIn) {
+  write_file(shipped() / "EDIT.EXE", "editor v1");
+  write_file(user_drive() / "TVK.EXE", "driver v2");
+  write_file(user_drive() / "TVKCFG.EXE", "configurator v2");
+  write_file(user_folder() / "shipped" / "TVK.EXE", "driver v2");
+  write_file(user_folder() / "shipped" / "TVKCFG.EXE", "configurator v2");
+  for (int start = 1; start <= 2; ++start) {
+    const frontends::UserDriveResult opened = frontends::open_user_drive(user_folder(), shipped());
+    ASSERT_TRUE(opened.drive) << opened.error;
+    ASSERT_EQ(opened.drive->notices.size(), start == 1 ? 1u : 0u) << joined(opened.drive->notices);
+    if (start == 1) {
+      const std::string& notice = opened.drive->notices[0];
+      EXPECT_NE(notice.find("has no C:\\EDIT.EXE"), std::string::npos) << notice;
+      EXPECT_EQ(notice.find("kept as it is"), std::string::npos) << notice;
+      EXPECT_NE(notice.find("cp '" + (shipped() / "EDIT.EXE").string() + "' '" +
+                            (user_drive() / "EDIT.EXE").string() + "'"),
+                std::string::npos)
+          << notice;
+    }
+    EXPECT_FALSE(fs::exists(user_drive() / "EDIT.EXE"));
+  }
+}
+
 TEST_F(BootDriveTest, AnExistingDriveBootsWithoutAShippedOne) {
   write_file(user_drive() / "TVK.EXE", "driver v1");
   const frontends::UserDriveResult opened = frontends::open_user_drive(user_folder(), std::nullopt);
