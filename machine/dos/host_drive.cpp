@@ -70,10 +70,6 @@ HostDrive::HostDrive(fs::path root) {
   if (!valid_) root_ = root;
 }
 
-bool HostDrive::contains(const fs::path& host) const {
-  return valid_ && host_root_.open(host, O_PATH).valid();
-}
-
 namespace {
 // A descriptor is kept only for a regular file: whatever the name led to is checked
 // on the open file itself.
