@@ -125,14 +125,24 @@ bool fcb_matches(const FcbName& pattern, const FcbName& name) {
 DeviceKind device_by_name(const FcbName& name) {
   static constexpr std::pair<std::string_view, DeviceKind> kDevices[] = {
       {"CON     ", DeviceKind::kConsole}, {"AUX     ", DeviceKind::kAux},
-      {"COM1    ", DeviceKind::kAux},     {"PRN     ", DeviceKind::kPrinter},
-      {"LPT1    ", DeviceKind::kPrinter}, {"NUL     ", DeviceKind::kNull},
+      {"COM1    ", DeviceKind::kAux},     {"COM2    ", DeviceKind::kAux},
+      {"COM3    ", DeviceKind::kAux},     {"COM4    ", DeviceKind::kAux},
+      {"PRN     ", DeviceKind::kPrinter}, {"LPT1    ", DeviceKind::kPrinter},
+      {"LPT2    ", DeviceKind::kPrinter}, {"LPT3    ", DeviceKind::kPrinter},
+      {"NUL     ", DeviceKind::kNull},    {"CLOCK$  ", DeviceKind::kClock},
   };
   std::string_view base(name.data(), 8);
   for (const auto& [text, kind] : kDevices) {
     if (base == text) return kind;
   }
   return DeviceKind::kNone;
+}
+
+uint16_t printer_number(const FcbName& name) {
+  std::string_view base(name.data(), 8);
+  if (base == "LPT2    ") return 1;
+  if (base == "LPT3    ") return 2;
+  return 0;
 }
 
 }  // namespace machine

@@ -45,7 +45,13 @@ std::string fcb_to_text(const FcbName& name);  // "NAME.EXT", or "NAME" with no 
 bool fcb_matches(const FcbName& pattern, const FcbName& name);  // '?' matches any character
 
 // The standard character devices, found by name in any directory and with any extension.
-enum class DeviceKind { kNone, kConsole, kAux, kPrinter, kNull };
+// COM2-COM4 are serial ports as COM1 (AUX) is, with nothing attached; LPT2 and LPT3 are
+// printers the BIOS knows of no port for.
+enum class DeviceKind { kNone, kConsole, kAux, kPrinter, kNull, kClock };
 DeviceKind device_by_name(const FcbName& name);
+// The BIOS printer (INT 17h DX) a printer device's name leads to: 0 for PRN and LPT1.
+uint16_t printer_number(const FcbName& name);
+// The attribute bit a search and 43h give a device found by its name.
+inline constexpr uint8_t kAttributeDevice = 0x40;
 
 }  // namespace machine
