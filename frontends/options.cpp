@@ -129,6 +129,8 @@ constexpr std::array kFlagOptions = {
                "run on this terminal"},
     FlagOption{"--bell", [](LaunchOptions& o) { o.bell = true; },
                "terminal: ring the bell when the speaker sounds (off by default)"},
+    FlagOption{"--whole-pixels", [](LaunchOptions& o) { o.whole_pixels = true; },
+               "window: scale by whole pixels only, with margins, never smoothed"},
     FlagOption{"--typed-text", [](LaunchOptions& o) { o.typed_text = true; },
                "terminal: typed characters are text, as a paste (a host keyboard that types "
                "Cyrillic itself)"},
