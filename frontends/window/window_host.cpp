@@ -133,19 +133,23 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
     case SDL_KEYUP: {
       const SDL_Scancode code = event.key.keysym.scancode;
       const bool down = event.type == SDL_KEYDOWN;
+      const machine::Key* key = key_for_scancode(code);
+      const bool first_press = down && event.key.repeat == 0;
       if ((event.key.keysym.mod & KMOD_GUI) != 0 || code == SDL_SCANCODE_LGUI ||
           code == SDL_SCANCODE_RGUI || code == SDL_SCANCODE_APPLICATION) {
-        if (down && event.key.repeat == 0) return handle_front_end_key(machine, code);
-        return true;
+        if (!first_press || !key) return true;
+        const std::optional<FrontEndCommand> command =
+            window_command(*key, WindowModifier::kWindows);
+        return !command || run_command(machine, *command);
       }
-      // Alt+Enter is the front-end's, as in other PC emulators: the Enter never reaches
-      // the machine (the Alt did, and is released as usual).
-      if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-          (event.key.keysym.mod & KMOD_ALT) != 0) {
-        if (down && event.key.repeat == 0) toggle_full_screen();
-        return true;
+      // With Alt the front-end's keys (Alt+Enter, as in other PC emulators) never reach
+      // the machine; the Alt did, and is released as usual.
+      if (key && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        if (const std::optional<FrontEndCommand> command =
+                window_command(*key, WindowModifier::kAlt)) {
+          return !first_press || run_command(machine, *command);
+        }
       }
-      const machine::Key* key = key_for_scancode(code);
       if (!key) return true;
       if (down) {
         send_key(machine, *key, true);  // a repeat is the keyboard's typematic make code
@@ -159,31 +163,33 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
   }
 }
 
-bool WindowHost::handle_front_end_key(machine::Machine& machine, SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_Q:
+bool WindowHost::run_command(machine::Machine& machine, FrontEndCommand command) {
+  switch (command) {
+    case FrontEndCommand::kQuit:
       return false;
-    case SDL_SCANCODE_S:
+    case FrontEndCommand::kScreenshot:
       save_screenshot(machine);
       return true;
-    case SDL_SCANCODE_C:
+    case FrontEndCommand::kCopyScreen:
       SDL_SetClipboardText(screen_text_.copied_text(machine.video()).c_str());
       show_message(machine, "screen copied");
       return true;
-    case SDL_SCANCODE_V:
+    case FrontEndCommand::kPaste:
       if (char* text = SDL_GetClipboardText()) {
         typing_.push_text(text, machine.clock());
         SDL_free(text);
         feed_typing(machine);
       }
       return true;
-    case SDL_SCANCODE_X:
+    case FrontEndCommand::kDropTyping:
       typing_.drop_waiting(machine.clock());
       update_title(machine);
       return true;
-    default:
+    case FrontEndCommand::kFullScreen:
+      toggle_full_screen();
       return true;
   }
+  return true;
 }
 
 void WindowHost::send_key(machine::Machine& machine, const machine::Key& key, bool down) {
@@ -253,9 +259,7 @@ void WindowHost::update_title(const machine::Machine& machine) {
   if (!message_.empty() && machine.clock() < message_until_) title += " - " + message_;
   const std::string typing = typing_.notice(machine.clock());
   if (!typing.empty()) title += " - " + typing;
-  title +=
-      "   (Win+S screenshot, Win+C copy, Win+V paste, Win+X drop paste, Alt+Enter full "
-      "screen, Win+Q quit)";
+  title += "   (" + window_command_hint() + ")";
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());

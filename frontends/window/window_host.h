@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 
+#include "frontends/front_end_commands.h"
 #include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
 #include "frontends/session_files.h"
@@ -68,7 +69,8 @@ class WindowHost final : public machine::Host {
  private:
   // Handles one event; false when it asks to quit.
   bool handle(machine::Machine& machine, const SDL_Event& event);
-  bool handle_front_end_key(machine::Machine& machine, SDL_Scancode code);
+  // Runs a front-end command; false when it asks to quit.
+  bool run_command(machine::Machine& machine, FrontEndCommand command);
   void send_key(machine::Machine& machine, const machine::Key& key, bool down);
   void release_all_keys(machine::Machine& machine);
   // Hands the keyboard controller the pasted keys it can take now.
@@ -113,7 +115,7 @@ class WindowHost final : public machine::Host {
   std::set<const machine::Key*> held_;
   ScreenText screen_text_;
   // Pasted text waits here until the program reads it (the keys by position never do).
-  TypingQueue typing_{"Win+X"};
+  TypingQueue typing_{window_keys_of(FrontEndCommand::kDropTyping)};
   std::vector<std::filesystem::path> screenshots_;
   std::string title_;
   std::string message_;  // shown in the title for a while
