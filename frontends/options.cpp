@@ -180,7 +180,9 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
   if (o.help || o.version) return {o, {}};
   std::error_code ec;
   if (o.drive && !std::filesystem::is_directory(*o.drive, ec)) {
-    return failure("the drive folder '" + o.drive->string() + "' does not exist");
+    const bool exists = std::filesystem::exists(*o.drive, ec);
+    return failure("the drive folder '" + o.drive->string() + "' " +
+                   (exists ? "is not a folder" : "does not exist"));
   }
   return {o, {}};
 }

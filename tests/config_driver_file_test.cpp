@@ -166,6 +166,18 @@ const QuietEnding kQuietEndings[] = {
     {"answer_capital_n", "key 2\nkey 0\ntype N\nidle\n", true},
     {"toggled_twice_still_asks", "key 1\nkey 1\nkey 0\ntype n\nidle\n", true},
     {"keys_8_and_letters_ignored", "key 8\ntype az\nkey 9\nkey 0\nidle\n", false},
+    // Keys with an extended code: their second byte, a scan code, is no digit or letter.
+    {"alt_n_and_alt_m_toggle_nothing", "tap lalt n\ntap lalt m\nkey 0\nidle\n", false},
+    {"alt_b_does_not_quit", "tap lalt b\nkey 2\nkey 0\ntype n\nidle\n", true},
+    {"shift_f6_is_no_yes", "key 1\nkey 0\ntap lshift f6\ntype n\nidle\n", true},
+    {"alt_2_is_no_yes", "key 1\nkey 0\ntap lalt 2\ntype n\nidle\n", true},
+    {"alt_n_in_keyboard_translate", "key 5\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_ega_fonts", "key 6\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_hot_keys", "key 4\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_color_settings", "key 3\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_the_colour_editor", "key 3\nkey 3\ntap lalt n\nkey esc\nkey 0\nkey 0\nidle\n",
+     false},
+    {"alt_n_in_set_borders", "key 3\nkey 2\ntap lalt n\nkey 0\nkey 0\nkey 0\nidle\n", false},
 };
 
 void PrintTo(const QuietEnding& c, std::ostream* os) {
@@ -180,7 +192,8 @@ TEST_P(QuietEndingTest, LeavesTheFileUntouched) {
   const std::vector<uint8_t> before = rig.file("TVK.EXE");
   ConfiguratorRun run = rig.run(std::string("run tvkcfg\n") + GetParam().keys + "screen\n");
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(run.output.find("Save changes to tvk.exe ? ") != std::string::npos, GetParam().asked)
+  // A question still waiting shows without its last blank: the screen drops trailing ones.
+  EXPECT_EQ(run.output.find("Save changes to tvk.exe ?") != std::string::npos, GetParam().asked)
       << run.output;
   if (GetParam().asked) {
     EXPECT_NE(run.output.find("Save changes to tvk.exe ? N\n"), std::string::npos);
@@ -388,5 +401,18 @@ TEST_P(CutShortSaveTest, NextStartRestoresTheDriverFile) {
 
 INSTANTIATE_TEST_SUITE_P(States, CutShortSaveTest, ::testing::ValuesIn(kCutShortSaves),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// Alt+F7 gives 00h and the scan code 6Eh, an "n": it answers nothing, and the Y after it
+// saves.
+TEST(ConfiguratorSave, AltF7IsNoAnswerToTheSaveQuestion) {
+  ConfiguratorRig rig;
+  rig.put_driver(DriverBuild::kConfigured);
+  std::vector<uint8_t> expected = rig.file("TVK.EXE");
+  expected[kBlock + f::initial_mode_flags.offset] ^= common::kLine26Mode;
+  ConfiguratorRun run = rig.run("run tvkcfg\nkey 1\nkey 0\ntap lalt f7\ntype y\nidle\n");
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.output.find("Save changes to tvk.exe ? Y\n"), std::string::npos) << run.output;
+  EXPECT_EQ(rig.file("TVK.EXE"), expected);
+}
 
 }  // namespace

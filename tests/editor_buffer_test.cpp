@@ -58,7 +58,11 @@ class FlatMemoryCpu final : public platform::Cpu {
   void call_far(platform::FarPtr) override { unused(); }
   void jump_far_on_return(platform::FarPtr) override { unused(); }
   void return_far_on_return(uint16_t) override { unused(); }
+  void cli() override { set_flag(platform::kInterruptFlag, false); }
   void sti() override { set_flag(platform::kInterruptFlag, true); }
+  void restore_interrupt_flag(uint16_t saved) override {
+    set_flag(platform::kInterruptFlag, (saved & platform::kInterruptFlag) != 0);
+  }
 
  private:
   static uint32_t linear(uint16_t seg, uint16_t off) {

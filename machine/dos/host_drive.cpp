@@ -335,7 +335,7 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
     r.entry = *e;
     r.host = e->host;
   } else {
-    r.host = host / fcb_to_text(r.name);
+    r.host = host / dos_text_to_host(fcb_to_text(r.name));
   }
   return r;
 }

@@ -110,7 +110,7 @@ class WindowRig : public machine::Host {
     config.drive = folder_ / "drive";
     machine_.emplace(config, frontends::native_programs());
     frontends::window::WindowSettings settings;
-    settings.screenshot_folder = folder_;
+    settings.output_folder = folder_;
     settings.sound = false;
     settings.scale = 2;
     window_.emplace(settings);
@@ -182,7 +182,9 @@ TEST(Window, KeysTypeByPositionAndTheWindowAndScreenshotShowThePicture) {
          ASSERT_EQ(shot.width(), still.width());
          ASSERT_EQ(shot.height(), still.height());
          EXPECT_TRUE(shot.bytes() == still.bytes()) << "the screenshot is not the png picture";
-         EXPECT_NE(w.title().find("saved tavrik-001.png"), std::string::npos) << w.title();
+         EXPECT_NE(w.title().find("saved " + w.screenshots().front().string()), std::string::npos)
+             << w.title();
+         EXPECT_EQ(w.screenshots().front().filename(), "tavrik-001.png");
 #else
          // Without libpng the screenshot key says why there is none.
          EXPECT_TRUE(w.screenshots().empty());
