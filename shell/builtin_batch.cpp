@@ -149,6 +149,7 @@ void for_command(ShellSession& shell, std::string_view tail) {
     for (const FoundFile& f : find_files(shell.dos(), item, 0)) items.push_back(directory + f.name);
   }
   for (const std::string& item : items) {
+    if (shell.command_broken()) break;
     std::string line;
     for (std::size_t i = 0; i < command.size(); ++i) {
       if (command.compare(i, variable.size(), variable) == 0) {

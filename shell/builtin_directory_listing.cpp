@@ -221,6 +221,7 @@ void list_tree(ShellSession& shell, Pager& pager, const std::string& directory,
   totals.bytes += here.bytes;
   if (depth >= 32) return;  // deeper than a DOS path can name
   for (const std::string& folder : sub_folders(shell.dos(), directory)) {
+    if (shell.command_broken()) return;
     list_tree(shell, pager, folder, file_pattern, options, totals, depth + 1);
   }
 }

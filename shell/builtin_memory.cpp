@@ -99,8 +99,10 @@ void print_programs(ShellSession& shell, const std::vector<Block>& blocks, const
       rows.emplace_back("FREE", uint32_t{b.header.size} * kParagraph);
       continue;
     }
-    auto [at, added] = row_of_owner.emplace(b.header.owner, rows.size());
-    if (added) rows.emplace_back(owner_name(dos, b.header.owner), 0);
+    // A copy: the header is a packed record, and emplace takes its key by reference.
+    const uint16_t owner = b.header.owner;
+    auto [at, added] = row_of_owner.emplace(owner, rows.size());
+    if (added) rows.emplace_back(owner_name(dos, owner), 0);
     rows[at->second].second += bytes;
   }
   shell.print_line("");

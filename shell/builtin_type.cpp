@@ -21,7 +21,7 @@ void type_command(ShellSession& shell, std::string_view tail) {
   for (;;) {
     std::string chunk;
     DosStatus got = dos.read(opened.value, chunk);
-    if (got.failed || chunk.empty()) break;
+    if (got.failed || chunk.empty() || shell.command_broken()) break;
     std::size_t end = chunk.find('\x1A');
     shell.print(std::string_view(chunk).substr(0, end));
     if (end != std::string::npos) break;

@@ -20,10 +20,33 @@ constexpr uint16_t kFilesAndDirectories = kAttributeDirectory;
 
 ShellSession::ShellSession(platform::Cpu& cpu) : dos_(cpu, cpu.ds), environment_(dos_) {}
 
+void ShellSession::print(std::string_view text) {
+  if (broken_before_write()) return;
+  dos_.write(text);
+}
+
 void ShellSession::print_line(std::string_view text) {
+  if (broken_before_write()) return;
   std::string line(text);
   line += "\r\n";
   dos_.write(line);
+}
+
+bool ShellSession::broken_before_write() {
+  if (!builtin_running_) return false;
+  if (command_broken_) return true;
+  // The key waiting, as DOS looks at output: the BIOS's break flag stays set after a
+  // Ctrl+Break long dealt with, so it alone breaks nothing off.
+  const std::optional<uint16_t> key = dos_.peek_key();
+  if (!key || !(*key == 0x0000 || (*key & 0xFF) == 0x03)) return false;
+  dos_.take_key();
+  if (*key == 0x0000) dos_.take_break_flag();
+  command_broken_ = true;
+  // On the console even when the output goes to a file.
+  dos_.write("^C\r\n", kStandardError);
+  // A batch file then asks whether to end; "^C" has been shown already.
+  if (!batches_.empty()) break_requested_ = true;
+  return true;
 }
 
 void ShellSession::report(std::string_view text) {
@@ -204,16 +227,25 @@ void ShellSession::run_command(std::string_view command) {
   if (line.word.empty()) return;
   if (is_plain_word(line.word)) {
     if (const Builtin* builtin = find_builtin(line.word)) {
-      run_builtin(*builtin, *this, line.tail);
+      run_builtin_checking_breaks(*builtin, line.tail);
       return;
     }
   } else if (std::optional<RunTogether> split = split_run_together(line.word)) {
     if (const Builtin* builtin = find_builtin(split->name)) {
-      run_builtin(*builtin, *this, split->rest + line.tail);
+      run_builtin_checking_breaks(*builtin, split->rest + line.tail);
       return;
     }
   }
   run_program(*this, line.word, line.tail);
+}
+
+void ShellSession::run_builtin_checking_breaks(const Builtin& builtin, std::string_view tail) {
+  // FOR runs built-ins in its own: the outer one's state comes back after the inner one.
+  const bool outer = builtin_running_;
+  if (!outer) command_broken_ = false;
+  builtin_running_ = true;
+  run_builtin(builtin, *this, tail);
+  builtin_running_ = outer;
 }
 
 void ShellSession::start_batch(const std::string& path, std::string_view name,

@@ -15,6 +15,8 @@
 
 namespace shell {
 
+struct Builtin;
+
 inline constexpr std::string_view kAutoexecPath = "C:\\AUTOEXEC.BAT";
 // Batch files calling batch files: deeper than this is taken for a runaway CALL.
 inline constexpr std::size_t kMaxBatchDepth = 16;
@@ -29,8 +31,13 @@ class ShellSession {
 
   DosCalls& dos() { return dos_; }
   Environment& environment() { return environment_; }
-  void print(std::string_view text) { dos_.write(text); }
+  // What a command writes: while a built-in runs, a Ctrl-C or Ctrl+Break waiting before a
+  // write breaks the command off (as DOS looks for one at each write): "^C" is shown, and
+  // from then on the command's output is dropped and command_broken() says so.
+  void print(std::string_view text);
   void print_line(std::string_view text);
+  // The built-in running now was broken off by Ctrl-C: its loops stop.
+  bool command_broken() const { return command_broken_; }
   // Messages about the command line itself go to the console even when output is
   // redirected (standard error).
   void report(std::string_view text);
@@ -68,6 +75,9 @@ class ShellSession {
   // Runs lines from batch files until there are `depth` of them left.
   void run_batches(std::size_t depth);
   void run_batch_line(std::string_view line);
+  // Before a write of a built-in: true when it has been broken off (now or before).
+  bool broken_before_write();
+  void run_builtin_checking_breaks(const Builtin& builtin, std::string_view tail);
   // Ctrl-C or Ctrl-Break waiting: asks whether to end the batch; true when it must end.
   bool batch_interrupted();
   bool ask_to_end_batch();  // "Terminate batch job (Y/N)?": true for Y
@@ -85,6 +95,8 @@ class ShellSession {
   bool spacing_due_ = false;  // a command ran: a blank line comes before the next prompt
   uint8_t error_level_ = 0;
   bool break_requested_ = false;
+  bool builtin_running_ = false;
+  bool command_broken_ = false;
   unsigned pipe_serial_ = 0;
 };
 

@@ -160,3 +160,59 @@ TEST_F(BiosServicesTest, TimeSetThroughDosOrTheClockReadsBackAsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClockSetCase {
+  const char* name;
+  uint16_t ax;
+  uint16_t cx;
+  uint16_t dx;
+  bool accepted;
+};
+
+class ClockSetTest : public BiosServicesTest, public ::testing::WithParamInterface<ClockSetCase> {};
+
+// The clock keeps what it had for a value that is not BCD or not a date or time of day,
+// and says so with carry; a valid one is taken.
+TEST_P(ClockSetTest, InvalidValuesAreRefusedAndLeaveTheClockAsItWas) {
+  const ClockSetCase& c = GetParam();
+  const uint16_t read_ax = c.ax == 0x0500 ? 0x0400 : 0x0200;
+  Registers read;
+  read.ax = read_ax;
+  const Registers before = machine_.run_interrupt(0x1A, read);
+
+  Registers set;
+  set.ax = c.ax;
+  set.cx = c.cx;
+  set.dx = c.dx;
+  EXPECT_EQ(machine_.run_interrupt(0x1A, set).carry(), !c.accepted);
+
+  const Registers after = machine_.run_interrupt(0x1A, read);
+  if (c.accepted) {
+    EXPECT_EQ(after.cx, c.cx);
+    EXPECT_EQ(after.dh(), c.dx >> 8);
+  } else {
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.dx, before.dx);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockSetTest,
+    ::testing::Values(ClockSetCase{"date_month_80", 0x0500, 0x2026, 0x8001, false},
+                      ClockSetCase{"date_all_zero", 0x0500, 0x2026, 0x0000, false},
+                      ClockSetCase{"date_year_not_bcd", 0x0500, 0x20AA, 0x0101, false},
+                      ClockSetCase{"date_day_not_bcd", 0x0500, 0x2026, 0x011F, false},
+                      ClockSetCase{"date_february_30", 0x0500, 0x2028, 0x0230, false},
+                      ClockSetCase{"date_february_29_of_2027", 0x0500, 0x2027, 0x0229, false},
+                      ClockSetCase{"date_february_29_of_2028", 0x0500, 0x2028, 0x0229, true},
+                      ClockSetCase{"time_hour_24", 0x0300, 0x2400, 0x0000, false},
+                      ClockSetCase{"time_minute_not_bcd", 0x0300, 0x125A, 0x0000, false},
+                      ClockSetCase{"time_second_60", 0x0300, 0x1200, 0x6000, false},
+                      ClockSetCase{"time_23_59_58", 0x0300, 0x2359, 0x5800, true}),
+    [](const ::testing::TestParamInfo<ClockSetCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
+
+}  // namespace

@@ -50,13 +50,14 @@ Result parse_no_arguments(const Arguments& a, ScriptCommand& out) {
   return ok(out, Command{});
 }
 
-Result parse_type(const Arguments& a, ScriptCommand& out) {
+template <typename Command>
+Result parse_text(const Arguments& a, ScriptCommand& out) {
   if (a.text.empty()) return fail("needs the text to type");
   auto text = unescape_typed_text(a.text);
   if (!text) return fail(text.error);
   auto characters = typed_characters(*text.value);
   if (!characters) return fail(characters.error);
-  return ok(out, TypeCommand{std::move(*characters.value)});
+  return ok(out, Command{std::move(*characters.value)});
 }
 
 template <std::vector<KeyEvent> (*Expand)(std::span<const machine::Key* const>), bool kTogether,
@@ -161,9 +162,14 @@ struct CommandEntry {
 constexpr std::array kCommands = {
     CommandEntry{
         "type",
-        parse_type,
+        parse_text<TypeCommand>,
         true,
         {"type TEXT", "types TEXT (UTF-8) until read; \\r is Enter, \\t Tab, \\\\ a backslash"}},
+    CommandEntry{
+        "paste",
+        parse_text<PasteCommand>,
+        true,
+        {"paste TEXT", "types TEXT as a paste: each character by the active layout's key"}},
     CommandEntry{"key",
                  parse_keys<press_and_release_each, false, true>,
                  false,

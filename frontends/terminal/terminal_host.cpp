@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/output_folder.h"
 #include "frontends/terminal/screen_copy.h"
 
 namespace frontends::terminal {
@@ -55,10 +56,20 @@ void TerminalHost::feed_keys(machine::Machine& machine) {
 void TerminalHost::copy_screen(const machine::Machine& machine) {
   const std::string text = screen_text_.copied_text(machine.video());
   tty_.write(clipboard_sequence(text));
-  const SavedCopy saved = save_copy(std::filesystem::current_path(), text);
-  message_ = saved.error.empty() ? "Screen copied to the clipboard (OSC 52) and to " +
-                                       saved.file.filename().string()
-                                 : "Screen copied to the clipboard (OSC 52); " + saved.error;
+  const std::filesystem::path folder = output_folder();
+  SavedCopy saved;
+  if (std::optional<std::string> error = make_output_folder(folder)) {
+    saved.error = *error;
+  } else {
+    saved = save_copy(folder, text);
+  }
+  show_message(saved.error.empty()
+                   ? "Copied to the clipboard (OSC 52) and to " + shown_path(saved.file)
+                   : "Copied to the clipboard (OSC 52); " + saved.error);
+}
+
+void TerminalHost::show_message(std::string message) {
+  message_ = std::move(message);
   message_until_ = HostClock::now() + kMessageTime;
 }
 
@@ -104,6 +115,9 @@ machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::Pa
   if (RawTerminal::stop_signal() != 0) return stop;
   if (!take_input(machine, 0)) return stop;
   if (bell_) ring_for_tones(machine);
+  if (files_) {
+    if (std::optional<std::string> notice = files_->take_printer_notice()) show_message(*notice);
+  }
   if (now - last_draw_ >= kFrame) {
     draw(machine);
     last_draw_ = now;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frontends/screen_text.h"
+#include "frontends/session_files.h"
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
@@ -21,8 +22,13 @@ namespace frontends::terminal {
 
 class TerminalHost final : public machine::Host {
  public:
-  // `bell`: the terminal's bell rings when the speaker starts a tone.
-  TerminalHost(RawTerminal& tty, bool bell) : tty_(tty), bell_(bell) {}
+  // `bell`: the terminal's bell rings when the speaker starts a tone; `typed_text`: typed
+  // characters are text (terminal_input.h).
+  TerminalHost(RawTerminal& tty, bool bell, bool typed_text)
+      : tty_(tty), bell_(bell), input_(typed_text) {}
+
+  // The session's files, whose notices (where the printer went) the hint row shows.
+  void watch(SessionFiles& files) { files_ = &files; }
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
   // Draws the last state of the screen (when the machine stopped).
@@ -39,9 +45,12 @@ class TerminalHost final : public machine::Host {
   void ring_for_tones(machine::Machine& machine);
   // Ctrl+] y: the screen's text to the clipboard and a file, said on the hint row.
   void copy_screen(const machine::Machine& machine);
+  // A message of the front-end's own on the hint row for a few seconds.
+  void show_message(std::string message);
 
   RawTerminal& tty_;
   bool bell_ = false;
+  SessionFiles* files_ = nullptr;
   std::optional<uint64_t> rung_for_;  // the start of the tone the bell last rang for
   RawTerminal::Size shown_size_;
   bool anchored_ = false;

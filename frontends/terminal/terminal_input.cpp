@@ -38,12 +38,23 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
 void TerminalInput::enqueue(const TerminalAction& action) {
   if (action.kind == TerminalAction::Kind::kKeys) {
     queue_.push_chord(action.events);
-  } else if (action.stroke.key) {
-    queue_.push_keys(stroke_events(action.stroke));
-  } else {
-    const HostKey& s = action.stroke;
-    queue_.push_character({s.character, s.shift, s.ctrl, s.alt});
+    return;
   }
+  const HostKey& s = action.stroke;
+  if (s.key) {
+    const char character = s.shift ? s.key->shifted : s.key->plain;
+    const bool printable = character >= 0x20 && character < 0x7F && !s.ctrl && !s.alt;
+    if (typed_text_ && printable) {
+      queue_.push_character(
+          {static_cast<char32_t>(character), false, false, false, CharacterMeaning::kText});
+    } else {
+      queue_.push_stroke(*s.key, s.shift, s.ctrl, s.alt);
+    }
+    return;
+  }
+  const CharacterMeaning meaning =
+      s.pasted || typed_text_ ? CharacterMeaning::kText : CharacterMeaning::kTyped;
+  queue_.push_character({s.character, s.shift, s.ctrl, s.alt, meaning});
 }
 
 std::string TerminalInput::hint(uint64_t clock) const {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontends/output_folder.h"
 #include "frontends/resident_layout.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/sdl_library.h"
@@ -91,6 +92,11 @@ machine::Directive WindowHost::on_pause(machine::Machine& machine, machine::Paus
     if (!handle(machine, event)) return stop;
   }
   feed_typing(machine);
+  if (files_) {
+    if (std::optional<std::string> notice = files_->take_printer_notice()) {
+      show_message(machine, *notice);
+    }
+  }
   if (audio_) audio_->update(machine.pit(), machine.clock());
   present(machine);
   update_title(machine);
@@ -195,12 +201,16 @@ void WindowHost::feed_typing(machine::Machine& machine) {
 }
 
 void WindowHost::save_screenshot(const machine::Machine& machine) {
+  if (std::optional<std::string> error = make_output_folder(settings_.output_folder)) {
+    show_message(machine, "screenshot: " + *error);
+    return;
+  }
   std::filesystem::path file;
   std::error_code ec;
   for (int n = 1; n < 10000; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "tavrik-%03d.png", n);
-    file = settings_.screenshot_folder / name;
+    file = settings_.output_folder / name;
     if (!std::filesystem::exists(file, ec)) break;
   }
   if (auto error = machine::write_png(machine::render_frame(machine.video()), file)) {
@@ -208,7 +218,7 @@ void WindowHost::save_screenshot(const machine::Machine& machine) {
     return;
   }
   screenshots_.push_back(file);
-  show_message(machine, "saved " + file.filename().string());
+  show_message(machine, "saved " + shown_path(file));
 }
 
 void WindowHost::show_message(const machine::Machine& machine, std::string message) {

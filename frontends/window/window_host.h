@@ -21,6 +21,7 @@
 
 #include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
+#include "frontends/session_files.h"
 #include "frontends/typing_queue.h"
 #include "frontends/window/speaker_audio.h"
 #include "machine/keys.h"
@@ -31,7 +32,7 @@
 namespace frontends::window {
 
 struct WindowSettings {
-  std::filesystem::path screenshot_folder = ".";
+  std::filesystem::path output_folder = ".";  // screenshots go here (made when needed)
   bool sound = true;
   int scale = 0;  // whole pixels per picture pixel at the start; 0 picks what fits
 };
@@ -45,6 +46,9 @@ class WindowHost final : public machine::Host {
 
   bool ready() const { return window_ != nullptr; }
   const std::string& error() const { return error_; }
+
+  // The session's files, whose notices (where the printer went) the title shows.
+  void watch(SessionFiles& files) { files_ = &files; }
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
 
@@ -77,6 +81,7 @@ class WindowHost final : public machine::Host {
   void show_message(const machine::Machine& machine, std::string message);
 
   WindowSettings settings_;
+  SessionFiles* files_ = nullptr;
   std::string error_;
   SDL_Window* window_ = nullptr;
   int line_repeat_ = 1;  // 200-line pictures are shown with every line twice

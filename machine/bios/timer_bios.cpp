@@ -13,6 +13,9 @@ uint8_t to_bcd(int v) {
 int from_bcd(uint8_t b) {
   return (b >> 4) * 10 + (b & 0x0F);
 }
+bool is_bcd(uint8_t b) {
+  return (b >> 4) <= 9 && (b & 0x0F) <= 9;
+}
 constexpr uint16_t kTicks = BDA_OFFSET(timer_ticks);
 constexpr uint16_t kOverflow = BDA_OFFSET(timer_overflow);
 }  // namespace
@@ -88,6 +91,13 @@ void time_of_day_service(platform::Cpu& cpu) {
       break;
     }
     case 0x03: {
+      // The clock chip takes only BCD values of a time of day; anything else leaves the
+      // time as it was and is refused with carry.
+      if (!is_bcd(cpu.ch()) || !is_bcd(cpu.cl()) || !is_bcd(cpu.dh()) || from_bcd(cpu.ch()) > 23 ||
+          from_bcd(cpu.cl()) > 59 || from_bcd(cpu.dh()) > 59) {
+        cpu.set_carry(true);
+        break;
+      }
       uint64_t seconds = static_cast<uint64_t>(from_bcd(cpu.ch())) * 3600 +
                          static_cast<uint64_t>(from_bcd(cpu.cl())) * 60 + from_bcd(cpu.dh());
       uint32_t ticks = ticks_for_centiseconds(seconds * 100);
@@ -103,10 +113,18 @@ void time_of_day_service(platform::Cpu& cpu) {
       cpu.set_dl(to_bcd(d.day));
       break;
     }
-    case 0x05:
-      m.set_rtc_date(
-          {from_bcd(cpu.ch()) * 100 + from_bcd(cpu.cl()), from_bcd(cpu.dh()), from_bcd(cpu.dl())});
+    case 0x05: {
+      // A date that is not BCD or not a calendar date the clock keeps leaves the old one.
+      const CalendarDate date{from_bcd(cpu.ch()) * 100 + from_bcd(cpu.cl()), from_bcd(cpu.dh()),
+                              from_bcd(cpu.dl())};
+      if (!is_bcd(cpu.ch()) || !is_bcd(cpu.cl()) || !is_bcd(cpu.dh()) || !is_bcd(cpu.dl()) ||
+          !is_valid_date(date)) {
+        cpu.set_carry(true);
+        break;
+      }
+      m.set_rtc_date(date);
       break;
+    }
     default:
       cpu.set_carry(true);
   }
