@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "common/data_block_fields.h"
+#include "common/driver_file.h"
 #include "machine/dos/dos.h"
 #include "support/configurator_rig.h"
 #include "support/driver_rig.h"
@@ -52,7 +53,8 @@ const ReadFailure kReadFailures[] = {
      "Error reading file tvk.exe", 254},
     {"one_byte_too_long",
      [](ConfiguratorRig& rig) {
-       rig.put_file("TVK.EXE", driver_with([](auto& exe) { exe.resize(16385); }));
+       rig.put_file("TVK.EXE",
+                    driver_with([](auto& exe) { exe.resize(common::kMaxDosDriverFileSize + 1); }));
      },
      "Error reading file tvk.exe", 254},
     // 65,536 bytes more than a good file: the low 16 bits of the length alone would fit.
