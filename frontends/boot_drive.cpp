@@ -1,8 +1,13 @@
 #include "frontends/boot_drive.h"
 
+#include <fcntl.h>
 #include <stdlib.h>  // mkdtemp
-#include <unistd.h>  // getpid
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -87,6 +92,36 @@ std::string newer_program_notice(std::string_view name, const fs::path& shipped_
   return notice;
 }
 
+// Starts a process that removes `root` once this process has ended, however it ended: it
+// waits for the end of a pipe only this process holds open. The pipe's write end and the
+// guard's id go to `pipe_out` and `pid_out` (left -1 when no guard could be started).
+void start_guard(const fs::path& root, int& pipe_out, int& pid_out) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return;
+  }
+  if (pid == 0) {
+    // Ctrl-C and the like reach the whole process group: the guard waits on regardless.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_IGN);
+    // Holding none of the session's files, so that no reader of its output waits for it.
+    ::close_range(0, static_cast<unsigned>(ends[0]) - 1, 0);
+    ::close_range(static_cast<unsigned>(ends[0]) + 1, UINT_MAX, 0);
+    char byte = 0;
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    ::_exit(0);
+  }
+  ::close(ends[0]);
+  pipe_out = ends[1];
+  pid_out = static_cast<int>(pid);
+}
+
 }  // namespace
 
 std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
@@ -97,6 +132,7 @@ std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
     return std::nullopt;
   }
   TemporaryDrive made{fs::path(pattern)};
+  start_guard(made.root_, made.guard_pipe_, made.guard_pid_);
   std::error_code ec;
   copy_writable(source, made.drive(), ec);
   if (ec) {
@@ -107,22 +143,36 @@ std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
   return made;
 }
 
-TemporaryDrive::~TemporaryDrive() {
-  if (root_.empty()) return;
+void TemporaryDrive::remove() {
   std::error_code ec;
-  fs::remove_all(root_, ec);
+  if (!root_.empty()) fs::remove_all(root_, ec);
+  root_.clear();
+  if (guard_pipe_ >= 0) ::close(guard_pipe_);  // the guard finds nothing left and ends
+  if (guard_pid_ > 0) ::waitpid(guard_pid_, nullptr, 0);
+  guard_pipe_ = -1;
+  guard_pid_ = -1;
 }
 
-TemporaryDrive::TemporaryDrive(TemporaryDrive&& other) noexcept : root_(std::move(other.root_)) {
+TemporaryDrive::~TemporaryDrive() {
+  remove();
+}
+
+TemporaryDrive::TemporaryDrive(TemporaryDrive&& other) noexcept
+    : root_(std::move(other.root_)), guard_pipe_(other.guard_pipe_), guard_pid_(other.guard_pid_) {
   other.root_.clear();
+  other.guard_pipe_ = -1;
+  other.guard_pid_ = -1;
 }
 
 TemporaryDrive& TemporaryDrive::operator=(TemporaryDrive&& other) noexcept {
   if (this != &other) {
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
+    remove();
     root_ = std::move(other.root_);
+    guard_pipe_ = other.guard_pipe_;
+    guard_pid_ = other.guard_pid_;
     other.root_.clear();
+    other.guard_pipe_ = -1;
+    other.guard_pid_ = -1;
   }
   return *this;
 }

@@ -21,7 +21,8 @@ inline constexpr std::array<std::string_view, 3> kAnnouncedPrograms = {"TVK.EXE"
                                                                        "EDIT.EXE"};
 
 // A copy of a drive folder in a fresh folder of its own, removed with everything in it
-// when this object goes.
+// when this object goes, or, should the process end without that (a signal), by a small
+// guard process that waits for this one to end.
 class TemporaryDrive {
  public:
   // A copy of `source` in a new folder under `parent`; nothing (and `error` says why) when
@@ -40,7 +41,11 @@ class TemporaryDrive {
 
  private:
   explicit TemporaryDrive(std::filesystem::path root) : root_(std::move(root)) {}
+  void remove();
+
   std::filesystem::path root_;  // empty once moved from
+  int guard_pipe_ = -1;         // closed when this process ends: the guard's signal
+  int guard_pid_ = -1;
 };
 
 struct UserDrive {
