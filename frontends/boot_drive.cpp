@@ -98,9 +98,17 @@ std::string newer_program_notice(std::string_view name, const fs::path& shipped_
 void start_guard(const fs::path& root, int& pipe_out, int& pid_out) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  // The guard's end above the standard three (which may be closed, and so free), so that
+  // closing everything else around it is one range.
+  const int guard_end = ::fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
+  ::close(ends[0]);
+  if (guard_end < 0) {
+    ::close(ends[1]);
+    return;
+  }
   const pid_t pid = ::fork();
   if (pid < 0) {
-    ::close(ends[0]);
+    ::close(guard_end);
     ::close(ends[1]);
     return;
   }
@@ -108,16 +116,16 @@ void start_guard(const fs::path& root, int& pipe_out, int& pid_out) {
     // Ctrl-C and the like reach the whole process group: the guard waits on regardless.
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_IGN);
     // Holding none of the session's files, so that no reader of its output waits for it.
-    ::close_range(0, static_cast<unsigned>(ends[0]) - 1, 0);
-    ::close_range(static_cast<unsigned>(ends[0]) + 1, UINT_MAX, 0);
+    ::close_range(0, static_cast<unsigned>(guard_end) - 1, 0);
+    ::close_range(static_cast<unsigned>(guard_end) + 1, UINT_MAX, 0);
     char byte = 0;
-    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    while (::read(guard_end, &byte, 1) < 0 && errno == EINTR) {
     }
     std::error_code ec;
     fs::remove_all(root, ec);
     ::_exit(0);
   }
-  ::close(ends[0]);
+  ::close(guard_end);
   pipe_out = ends[1];
   pid_out = static_cast<int>(pid);
 }

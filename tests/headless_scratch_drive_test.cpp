@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -77,6 +79,35 @@ TEST_P(HeadlessScratchDriveTest, ARunEndedByASignalLeavesNoCopyBehind) {
   EXPECT_TRUE(wait_until([&] { return fs::is_empty(temp); }))
       << (fs::begin(fs::directory_iterator(temp)))->path() << " is left";
   ::close(script[1]);
+  fs::remove_all(temp);
+}
+
+// With standard input closed, the guard's own pipe may get descriptor 0; the guard must
+// still wait for the end of the run.
+TEST(HeadlessScratchDrive, ARunWithoutStandardInputKeepsItsCopyToTheEnd) {
+  const fs::path temp =
+      fs::temp_directory_path() / ("tavrik_scratch_drive_no_input_" + std::to_string(::getpid()));
+  fs::remove_all(temp);
+  fs::create_directories(temp / "tmp");
+  { std::ofstream(temp / "script.tvs") << "run echo kept>KEPT.TXT\nrun type kept.txt\nscreen\n"; }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(0);
+    const int out = ::open((temp / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::setenv("TMPDIR", (temp / "tmp").c_str(), 1);
+    ::execl(TAVRIK_BINARY, "tavrik", "--headless", "--script", (temp / "script.tvs").c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(temp / "out.txt");
+  const std::string out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(out.find("C:\\>type kept.txt\nkept"), std::string::npos) << out;
+  EXPECT_TRUE(wait_until([&] { return fs::is_empty(temp / "tmp"); }));
   fs::remove_all(temp);
 }
 
