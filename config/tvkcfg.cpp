@@ -81,7 +81,7 @@ bool ask_to_save(Configurator& c) {
   con.write(std::string_view(" ? "));
   uint8_t answer = 0;
   while (answer != 'Y' && answer != 'N') {
-    answer = con.read_key();
+    answer = read_menu_key(c);
     if (answer >= 'a' && answer <= 'z') answer = static_cast<uint8_t>(answer - 'a' + 'A');
   }
   con.write(answer);

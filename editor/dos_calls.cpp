@@ -82,6 +82,16 @@ void dos_free(platform::Cpu& cpu, uint16_t segment) {
   call(cpu, {.ax = 0x4900, .es = segment});
 }
 
+platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector) {
+  const platform::Registers out =
+      platform::call_interrupt(cpu, kDos, {.ax = static_cast<uint16_t>(0x3500 | vector)});
+  return {out.es, out.bx};
+}
+
+void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr to) {
+  call(cpu, {.ax = static_cast<uint16_t>(0x2500 | vector), .dx = to.offset, .ds = to.segment});
+}
+
 void dos_exit(platform::Cpu& cpu, uint8_t code) {
   call(cpu, {.ax = static_cast<uint16_t>(0x4C00 | code)});
 }

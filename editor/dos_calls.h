@@ -36,6 +36,8 @@ DosResult dos_rename(platform::Cpu& cpu, std::string_view from, std::string_view
 // A block of `paragraphs` (48h): the value is its segment. 49h gives it back.
 DosResult dos_allocate(platform::Cpu& cpu, uint16_t paragraphs);
 void dos_free(platform::Cpu& cpu, uint16_t segment);
+platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector);           // 35h
+void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr to);  // 25h
 // Under DOS the program ends here; callers return at once in case it does not.
 void dos_exit(platform::Cpu& cpu, uint8_t code);  // 4Ch
 

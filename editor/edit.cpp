@@ -5,6 +5,7 @@
 #include "editor/dos_calls.h"
 #include "editor/file_io.h"
 #include "editor/keys.h"
+#include "editor/program_layout.h"
 #include "editor/session.h"
 
 namespace editor {
@@ -55,6 +56,7 @@ constexpr MotionKey kMotionKeys[] = {
 };
 
 constexpr uint8_t kCtrlC = 0x03, kCtrlF = 0x06, kCtrlS = 0x13, kCtrlV = 0x16, kCtrlX = 0x18;
+constexpr uint8_t kCtrlBackspace = 0x7F;
 
 bool is_text_mode(uint16_t mode) {
   const uint8_t number = mode & 0xFF;
@@ -260,9 +262,11 @@ bool handle_key(Session& s, const Key& k) {
       find(s, true);
       break;
     default:
-      // Control characters other than Tab stay out of the text; every other code,
-      // 80h-FFh included, is a character typed.
-      if (k.character >= ' ' || k.character == kTab) report(s, e.type(k.character));
+      // Control characters other than Tab, and the 7Fh of Ctrl+Backspace, stay out of
+      // the text; every other code, 80h-FFh included, is a character typed.
+      if ((k.character >= ' ' && k.character != kCtrlBackspace) || k.character == kTab) {
+        report(s, e.type(k.character));
+      }
       break;
   }
   return true;
@@ -296,6 +300,7 @@ bool run(platform::Cpu& cpu, platform::TextConsole& con, TextBuffer& text, TextB
     s.message.clear();
     if (!handle_key(s, k)) break;
   }
+  screen.set_block_cursor(false);
   con.set_attribute(kPlainAttribute);
   con.set_window(1, 1, con.screen_columns(), con.screen_rows());
   con.clear_window();
@@ -323,6 +328,11 @@ CommandLine parse_command_line(std::string_view tail) {
   return line;
 }
 
+void fail_critical_error(platform::Cpu& cpu) {
+  constexpr uint8_t kFail = 3;
+  cpu.set_al(kFail);
+}
+
 void edit(platform::Cpu& cpu) {
   platform::TextConsole con(cpu);
   std::array<char, 128> tail_storage{};
@@ -346,6 +356,9 @@ void edit(platform::Cpu& cpu) {
     case Request::kNoFile:
       break;
   }
+  constexpr uint8_t kCriticalError = 0x24;
+  const platform::FarPtr dos_handler = dos_get_vector(cpu, kCriticalError);
+  dos_set_vector(cpu, kCriticalError, {cpu.cs, kCriticalStubOffset});
   const DosResult text_block = dos_allocate(cpu, kTextParagraphs);
   const DosResult clipboard_block = dos_allocate(cpu, kTextParagraphs);
   uint8_t code = 1;
@@ -367,6 +380,7 @@ void edit(platform::Cpu& cpu) {
   }
   if (clipboard_block.ok) dos_free(cpu, clipboard_block.value);
   if (text_block.ok) dos_free(cpu, text_block.value);
+  dos_set_vector(cpu, kCriticalError, dos_handler);
   dos_exit(cpu, code);
 }
 

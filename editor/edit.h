@@ -10,6 +10,10 @@ namespace editor {
 
 // The entry routine of EDIT.EXE.
 void edit(platform::Cpu& cpu);
+// EDIT's INT 24h handler: a disk that fails makes the DOS call fail, so that the editor
+// says so on its status row and keeps the text, where DOS's own handler would write over
+// the screen and could end the program with the text unsaved.
+void fail_critical_error(platform::Cpu& cpu);
 
 // What the command tail asks for: help for "/?" or "--help", an option EDIT does not
 // know, more than one name, one file name, or no name.

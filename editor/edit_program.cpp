@@ -7,7 +7,7 @@
 namespace editor {
 
 namespace {
-constexpr std::array<platform::NativeRoutine, 1> kRoutines = {edit};
+constexpr std::array<platform::NativeRoutine, 2> kRoutines = {edit, fail_critical_error};
 constexpr platform::NativeProgram kEditProgram{platform::kEditorProgramId, "EDIT", kRoutines};
 }  // namespace
 

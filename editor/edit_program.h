@@ -1,4 +1,4 @@
-// EDIT.EXE as the virtual PC runs it: one native routine, its entry.
+// EDIT.EXE as the virtual PC runs it: its entry and its critical-error handler.
 #pragma once
 
 #include "platform/native.h"

@@ -33,7 +33,8 @@ void paint(Session& s);
 // Rows of plain text over the text area (the help), until a key is pressed.
 void show_page(Session& s, const std::string_view* lines, int count);
 
-// Reads a line on the status row after `prompt`, starting from `answer`; false for Esc.
+// Reads a line on the status row after `prompt`, offering `answer`: Enter takes it,
+// Backspace edits it, a character typed first replaces it. False for Esc.
 bool ask_line(Session& s, std::string_view prompt, ShortText& answer, std::size_t longest);
 enum class Answer { kYes, kNo, kCancel };
 // Y or N (the Y and N keys also while Cyrillic is on), Esc for neither.

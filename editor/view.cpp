@@ -78,6 +78,7 @@ void paint(Session& s) {
     }
   }
   put_text(s, s.screen.rows(), status_text(s).view(), s.scheme.status);
+  s.screen.set_block_cursor(s.editor.overwrite());
   s.screen.place_cursor(static_cast<int>(s.editor.column() - s.editor.left()) + 1,
                         static_cast<int>(s.editor.line() - s.editor.top_line()) + 1);
 }
@@ -92,6 +93,7 @@ void show_page(Session& s, const std::string_view* lines, int count) {
 }
 
 bool ask_line(Session& s, std::string_view prompt, ShortText& answer, std::size_t longest) {
+  bool suggested = !answer.empty();  // the first character typed replaces it
   for (;;) {
     ShortText row(" ");
     row.append(prompt).append(answer.view());
@@ -103,9 +105,11 @@ bool ask_line(Session& s, std::string_view prompt, ShortText& answer, std::size_
     if (k.character == kEscape) return false;
     if (k.character == kBackspace) {
       answer.remove_last();
-    } else if (k.character >= ' ' && answer.size() < longest) {
-      answer.append(static_cast<char>(k.character));
+    } else if (k.character >= ' ') {
+      if (suggested) answer.clear();
+      if (answer.size() < longest) answer.append(static_cast<char>(k.character));
     }
+    suggested = false;
   }
 }
 

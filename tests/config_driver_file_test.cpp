@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "common/data_block_fields.h"
+#include "common/driver_file.h"
 #include "machine/dos/dos.h"
 #include "support/configurator_rig.h"
 #include "support/driver_rig.h"
@@ -52,7 +53,8 @@ const ReadFailure kReadFailures[] = {
      "Error reading file tvk.exe", 254},
     {"one_byte_too_long",
      [](ConfiguratorRig& rig) {
-       rig.put_file("TVK.EXE", driver_with([](auto& exe) { exe.resize(16385); }));
+       rig.put_file("TVK.EXE",
+                    driver_with([](auto& exe) { exe.resize(common::kMaxDosDriverFileSize + 1); }));
      },
      "Error reading file tvk.exe", 254},
     // 65,536 bytes more than a good file: the low 16 bits of the length alone would fit.
@@ -166,6 +168,18 @@ const QuietEnding kQuietEndings[] = {
     {"answer_capital_n", "key 2\nkey 0\ntype N\nidle\n", true},
     {"toggled_twice_still_asks", "key 1\nkey 1\nkey 0\ntype n\nidle\n", true},
     {"keys_8_and_letters_ignored", "key 8\ntype az\nkey 9\nkey 0\nidle\n", false},
+    // Keys with an extended code: their second byte, a scan code, is no digit or letter.
+    {"alt_n_and_alt_m_toggle_nothing", "tap lalt n\ntap lalt m\nkey 0\nidle\n", false},
+    {"alt_b_does_not_quit", "tap lalt b\nkey 2\nkey 0\ntype n\nidle\n", true},
+    {"shift_f6_is_no_yes", "key 1\nkey 0\ntap lshift f6\ntype n\nidle\n", true},
+    {"alt_2_is_no_yes", "key 1\nkey 0\ntap lalt 2\ntype n\nidle\n", true},
+    {"alt_n_in_keyboard_translate", "key 5\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_ega_fonts", "key 6\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_hot_keys", "key 4\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_color_settings", "key 3\ntap lalt n\nkey 0\nkey 0\nidle\n", false},
+    {"alt_n_in_the_colour_editor", "key 3\nkey 3\ntap lalt n\nkey esc\nkey 0\nkey 0\nidle\n",
+     false},
+    {"alt_n_in_set_borders", "key 3\nkey 2\ntap lalt n\nkey 0\nkey 0\nkey 0\nidle\n", false},
 };
 
 void PrintTo(const QuietEnding& c, std::ostream* os) {
@@ -180,7 +194,8 @@ TEST_P(QuietEndingTest, LeavesTheFileUntouched) {
   const std::vector<uint8_t> before = rig.file("TVK.EXE");
   ConfiguratorRun run = rig.run(std::string("run tvkcfg\n") + GetParam().keys + "screen\n");
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(run.output.find("Save changes to tvk.exe ? ") != std::string::npos, GetParam().asked)
+  // A question still waiting shows without its last blank: the screen drops trailing ones.
+  EXPECT_EQ(run.output.find("Save changes to tvk.exe ?") != std::string::npos, GetParam().asked)
       << run.output;
   if (GetParam().asked) {
     EXPECT_NE(run.output.find("Save changes to tvk.exe ? N\n"), std::string::npos);
@@ -388,5 +403,37 @@ TEST_P(CutShortSaveTest, NextStartRestoresTheDriverFile) {
 
 INSTANTIATE_TEST_SUITE_P(States, CutShortSaveTest, ::testing::ValuesIn(kCutShortSaves),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// Alt+F7 gives 00h and the scan code 6Eh, an "n": it answers nothing, and the Y after it
+// saves.
+TEST(ConfiguratorSave, AltF7IsNoAnswerToTheSaveQuestion) {
+  ConfiguratorRig rig;
+  rig.put_driver(DriverBuild::kConfigured);
+  std::vector<uint8_t> expected = rig.file("TVK.EXE");
+  expected[kBlock + f::initial_mode_flags.offset] ^= common::kLine26Mode;
+  ConfiguratorRun run = rig.run("run tvkcfg\nkey 1\nkey 0\ntap lalt f7\ntype y\nidle\n");
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.output.find("Save changes to tvk.exe ? Y\n"), std::string::npos) << run.output;
+  EXPECT_EQ(rig.file("TVK.EXE"), expected);
+}
+
+// Ignore at every one of DOS's questions, while the drive stays not ready for the whole
+// write and the read-back: the old file stays whole.
+TEST(ConfiguratorSave, IgnoredAtEveryQuestionKeepsTheOldFile) {
+  ConfiguratorRig rig;
+  rig.put_driver(DriverBuild::kConfigured);
+  const std::vector<uint8_t> before = rig.file("TVK.EXE");
+  std::string script = "run tvkcfg\nkey 1\nkey 0\ndrive not-ready 40\ntype y\nidle\n";
+  for (int i = 0; i < 40; ++i) script += "type i\nidle\n";
+  // The answers left over reach the shell's line: Esc takes them back.
+  ConfiguratorRun run = rig.run(script + "key esc\nidle\ndrive ready\n");
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.output.find("Abort, Retry, Ignore, Fail?i\n\nError writing file tvk.exe\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.exit_code, 252);
+  EXPECT_EQ(rig.file("TVK.EXE"), before);
+  EXPECT_EQ(rig.file_names(), kDeliveredNames);
+}
 
 }  // namespace

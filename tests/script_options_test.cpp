@@ -57,6 +57,7 @@ TEST_F(ScriptOptionsTest, BadOptionsAreRefusedWithTheReason) {
       {{"--time", "24:00:00", d}, "bad time"},
       {{"--time", "12:00", d}, "bad time"},
       {{"--drive", folder + "/no-such-folder-here"}, "does not exist"},
+      {{"--drive", TAVRIK_BINARY}, "is not a folder"},  // a file
       {{d, "--script"}, "--script needs a value"},
       {{d, "--fast"}, "unknown option '--fast'"},
   };

@@ -1,5 +1,7 @@
 #include "tools/editor_image.h"
 
+#include <stdexcept>
+
 #include "editor/program_layout.h"
 #include "platform/native.h"
 
@@ -16,6 +18,13 @@ MzLayout editor_mz_layout() {
   // editor allocates.
   layout.max_extra_paragraphs = layout.min_extra_paragraphs;
   layout.program_id = platform::kEditorProgramId;
+  if (native_entry_size() > editor::kCriticalStubOffset) {
+    throw std::logic_error("the native entry runs into the critical-error stub of EDIT.EXE");
+  }
+  platform::write_routine_stub(
+      std::span<uint8_t>(layout.image)
+          .subspan(editor::kCriticalStubOffset, platform::stub_size(platform::StubReturn::kIret)),
+      platform::kEditorProgramId, editor::kCriticalErrorRoutine, platform::StubReturn::kIret);
   return layout;
 }
 

@@ -4,11 +4,14 @@
 #include <array>
 #include <vector>
 
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
+#include "machine/calendar.h"
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
+#include "machine/dos/dos_clock.h"
 #include "machine/dos/dos_critical.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/printer_device.h"
@@ -68,8 +71,32 @@ uint32_t readable(const OpenFile& f, uint32_t position, uint32_t wanted) {
   return position >= end ? 0 : std::min(wanted, end - position);
 }
 
+// What a read of CLOCK$ gives: days since 1 January 1980, minutes, hours, hundredths,
+// seconds.
+std::array<uint8_t, 6> clock_record(Dos& dos) {
+  const CalendarDate today = dos.machine().rtc_date();
+  int days = 0;
+  for (CalendarDate d; d.year < today.year; ++d.year) days += is_leap_year(d.year) ? 366 : 365;
+  for (int m = 1; m < today.month; ++m) days += days_in_month(today.year, m);
+  days += today.day - 1;
+  const Memory& memory = dos.machine().memory();
+  const uint32_t ticks = memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+                         uint32_t{memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2)}
+                             << 16;
+  const TimeOfDay t = time_from_ticks(ticks);
+  return {static_cast<uint8_t>(days),         static_cast<uint8_t>(days >> 8),
+          static_cast<uint8_t>(t.minute),     static_cast<uint8_t>(t.hour),
+          static_cast<uint8_t>(t.hundredths), static_cast<uint8_t>(t.second)};
+}
+
 TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr to,
                            uint16_t count) {
+  if (f.device == DeviceKind::kClock) {
+    const std::array<uint8_t, 6> record = clock_record(dos);
+    const auto n = std::min<uint16_t>(count, record.size());
+    cpu.write_block(to.segment, to.offset, std::span<const uint8_t>(record).first(n));
+    return {kDosOk, n};
+  }
   if (f.device != DeviceKind::kConsole) return {kDosOk, 0};  // AUX, PRN and NUL give nothing
   std::vector<uint8_t> bytes(count);
   std::size_t n = 0;
@@ -86,13 +113,21 @@ TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, plat
 TransferResult write_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr from,
                             uint16_t count) {
   if (f.device == DeviceKind::kConsole && !f.raw && count > 0) poll_ctrl_c(cpu, dos);
+  if (f.device == DeviceKind::kClock && count > 0) {
+    // Setting the date and time by writing the clock device is not modelled; 2Bh and 2Dh
+    // set them.
+    dos.note_unmodelled("CLOCK$ write: setting the clock");
+    return {kDosOk, count};
+  }
   for (uint32_t i = 0; i < count; ++i) {
     platform::FarPtr at = advance(from, i);
     uint8_t ch = cpu.read8(at.segment, at.offset);
     if (f.device == DeviceKind::kConsole) {
       f.raw ? console_put(cpu, ch) : console_write(cpu, dos, ch);
     } else if (f.device == DeviceKind::kPrinter) {
-      if (uint16_t error = print_character(cpu, dos, ch)) return {error, static_cast<uint16_t>(i)};
+      if (uint16_t error = print_character(cpu, dos, ch, printer_number(f.name))) {
+        return {error, static_cast<uint16_t>(i)};
+      }
     }
   }
   return {kDosOk, count};

@@ -70,7 +70,10 @@ void TerminalSession::start(const std::optional<fs::path>& drive,
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);
-    if (data_home && ::setenv("XDG_DATA_HOME", data_home->c_str(), 1) != 0) ::_exit(127);
+    // The user's own tavrik folder is the test's (or the one asked): nothing goes into the
+    // real one.
+    const std::filesystem::path home = data_home ? *data_home : folder_ / "data";
+    if (::setenv("XDG_DATA_HOME", home.c_str(), 1) != 0) ::_exit(127);
     if (drive) {
       ::execl(TAVRIK_BINARY, "tavrik", "--terminal", "--drive", drive->c_str(),
               static_cast<char*>(nullptr));

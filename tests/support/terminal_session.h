@@ -24,9 +24,12 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
-  // The working folder; drive C: is its "drive", or the user's drive.
+  // The working folder; drive C: is its "drive", or the user's drive. The user's tavrik
+  // folder (where copies and the printer's output go) is its "data/tavrik", unless the
+  // session was given a data home of its own.
   const std::filesystem::path& folder() const { return folder_; }
   const std::filesystem::path& drive() const { return drive_; }
+  std::filesystem::path output_folder() const { return folder_ / "data" / "tavrik"; }
   // A file of drive C: as it is now (empty when there is none).
   std::string drive_file(const std::string& name) const;
   // Everything tavrik drew so far.
