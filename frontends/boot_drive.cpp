@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -75,21 +76,41 @@ void remember_shipped(const fs::path& shipped_file, const fs::path& record_dir) 
 
 std::string newer_program_notice(std::string_view name, const fs::path& shipped_file,
                                  const fs::path& user_drive) {
-  const fs::path users_file = user_drive / std::string(name);
-  std::error_code ec;
-  if (!fs::exists(users_file, ec)) {
-    return "tavrik: " + std::string(name) + " is shipped (" + shipped_file.string() +
-           ") and your drive " + user_drive.string() + " has none. To take it: cp " +
-           quoted(shipped_file) + " " + quoted(users_file) + ". This is said once.";
-  }
   std::string notice = "tavrik: a newer " + std::string(name) + " is shipped (" +
                        shipped_file.string() + "); C:\\" + std::string(name) + " in your drive " +
                        user_drive.string() + " is kept as it is";
   if (name == "TVK.EXE") notice += ", with the settings saved in it";
-  notice += ". To take the new one: cp " + quoted(shipped_file) + " " + quoted(users_file);
+  notice += ". To take the new one: cp " + quoted(shipped_file) + " " +
+            quoted(user_drive / std::string(name));
   if (name == "TVK.EXE") notice += " (then save your settings again with TVKCFG)";
   notice += ". This is said once.";
   return notice;
+}
+
+std::string missing_programs_notice(const std::vector<std::string>& names, const fs::path& shipped,
+                                    const fs::path& user_drive) {
+  std::string list, files;
+  for (const std::string& name : names) {
+    list += (list.empty() ? "" : ", ") + name;
+    files += quoted(shipped / name) + " ";
+  }
+  return "tavrik: programs are shipped (in " + shipped.string() + ") that your drive " +
+         user_drive.string() + " does not have: " + list + ". To take them: cp " + files +
+         quoted(user_drive / "") + ". This is said once.";
+}
+
+// The programs of the shipped drive: its .EXE and .COM files (in upper case, as shipped).
+std::vector<std::string> shipped_programs(const fs::path& shipped) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(ec) || name.size() < 5) continue;
+    const std::string extension = name.substr(name.size() - 4);
+    if (extension == ".EXE" || extension == ".COM") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Starts a process that removes `root` once this process has ended, however it ended: it
@@ -215,8 +236,8 @@ UserDriveResult open_user_drive(const fs::path& user_folder,
       result.error = error;
       return result;
     }
-    for (std::string_view name : kAnnouncedPrograms) {
-      if (fs::exists(*shipped / name, ec)) remember_shipped(*shipped / name, record);
+    for (const std::string& name : shipped_programs(*shipped)) {
+      remember_shipped(*shipped / name, record);
     }
     user.notices.push_back("tavrik: your drive C: is the folder " + drive.string() +
                            ", made now as a copy of the shipped drive " + shipped->string() +
@@ -227,18 +248,22 @@ UserDriveResult open_user_drive(const fs::path& user_folder,
     return result;
   }
   if (shipped) {
-    for (std::string_view name : kAnnouncedPrograms) {
+    std::vector<std::string> missing;
+    for (const std::string& name : shipped_programs(*shipped)) {
       const fs::path shipped_file = *shipped / name;
       const std::optional<std::string> offered = file_bytes(shipped_file);
       if (!offered) continue;
       if (file_bytes(record / name) == offered) continue;
       // A drive that already has this one (made before any record was kept, or taken by
       // hand) needs no word.
-      if (file_bytes(drive / name) != offered) {
+      if (!fs::exists(drive / name, ec)) {
+        missing.push_back(name);
+      } else if (file_bytes(drive / name) != offered) {
         user.notices.push_back(newer_program_notice(name, shipped_file, drive));
       }
       remember_shipped(shipped_file, record);
     }
+    if (!missing.empty()) user.notices.push_back(missing_programs_notice(missing, *shipped, drive));
   }
   result.drive = std::move(user);
   return result;
