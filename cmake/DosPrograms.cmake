@@ -7,7 +7,10 @@ set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
-    -fno-common -Wall -Wextra -Wpedantic -Wshadow -Werror)
+    -fno-common -Wall -Wextra -Wpedantic -Wshadow)
+if(TAVRIK_WERROR)
+  list(APPEND TAVRIK_REAL_FLAGS -Werror)
+endif()
 set(TAVRIK_REAL_STACK_BYTES 3072)
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
