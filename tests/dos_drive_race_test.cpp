@@ -6,14 +6,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "support/dos_fixture.h"
 
@@ -26,6 +29,7 @@ using testing_support::kDataSegment;
 namespace fs = std::filesystem;
 
 constexpr int kMostRounds = 1500;
+constexpr int kMostSwaps = 2000000;
 constexpr auto kLongestRun = std::chrono::seconds(4);
 constexpr const char* kOutsideText = "outside secret";
 
@@ -104,29 +108,47 @@ class DosDriveRaceTest : public DosFixture, public ::testing::WithParamInterface
   }
 };
 
+// What the swapping process and the test share.
+struct SwapState {
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+};
+
 TEST_P(DosDriveRaceTest, ASwappingHostProcessNeverLetsAProgramOut) {
   const std::string sub = (drive_ / "SUB").string();
   const std::string subx = (drive_ / "SUBX").string();
-  std::atomic<bool> stop{false};
-  std::atomic<int> swaps{0};
-  std::thread swapper([&] {
-    while (!stop && swaps < 200000) {
-      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, subx.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+  void* shared =
+      ::mmap(nullptr, sizeof(SwapState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* state = new (shared) SwapState;
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    const auto begun = std::chrono::steady_clock::now();
+    while (!state->stop && state->swaps < kMostSwaps &&
+           std::chrono::steady_clock::now() - begun < kLongestRun) {
+      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, subx.c_str(), RENAME_EXCHANGE) == 0) {
+        ++state->swaps;
+      }
     }
-  });
+    ::_exit(0);
+  }
   bool read_outside = false;
   const auto start = std::chrono::steady_clock::now();
   int rounds = 0;
   for (; rounds < kMostRounds && std::chrono::steady_clock::now() - start < kLongestRun; ++rounds) {
     if (round(rounds).find("outside") != std::string::npos) read_outside = true;
   }
-  stop = true;
-  swapper.join();
+  state->stop = true;
+  int status = 0;
+  ::waitpid(swapper, &status, 0);
+  const int swaps = state->swaps;
+  ::munmap(shared, sizeof(SwapState));
   EXPECT_FALSE(read_outside) << "a read gave the outside file's bytes";
   EXPECT_EQ(outside_names(), std::set<std::string>{"FILE.TXT"}) << "after " << rounds << " rounds";
   std::ifstream in(root_ / "OUTSIDE" / "FILE.TXT");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kOutsideText);
-  EXPECT_GT(swaps.load(), 0);
+  EXPECT_GT(swaps, 0) << "the host process swapped nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DosDriveRaceTest,
