@@ -33,6 +33,12 @@ constexpr int kMostSwaps = 2000000;
 constexpr auto kLongestRun = std::chrono::seconds(4);
 constexpr const char* kOutsideText = "outside secret";
 
+// What the swapping process and the test share.
+struct SwapState {
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+};
+
 struct SwapCase {
   const char* name;
   bool relative_link;  // "../OUTSIDE" rather than the absolute path
@@ -108,12 +114,6 @@ class DosDriveRaceTest : public DosFixture, public ::testing::WithParamInterface
   }
 };
 
-// What the swapping process and the test share.
-struct SwapState {
-  std::atomic<bool> stop{false};
-  std::atomic<int> swaps{0};
-};
-
 TEST_P(DosDriveRaceTest, ASwappingHostProcessNeverLetsAProgramOut) {
   const std::string sub = (drive_ / "SUB").string();
   const std::string subx = (drive_ / "SUBX").string();
@@ -155,5 +155,54 @@ INSTANTIATE_TEST_SUITE_P(Links, DosDriveRaceTest,
                          ::testing::Values(SwapCase{"AbsoluteLink", false},
                                            SwapCase{"RelativeLink", true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Renames anywhere on the host make the kernel unsure of a ".." for a moment (it asks to
+// be tried again); a link inside that climbs with ".." must still be followed then.
+class DosDriveBusyHostTest : public DosFixture {};
+
+TEST_F(DosDriveBusyHostTest, RenamesElsewhereNeverFailALinkThatClimbsInside) {
+  write_host_file("INSIDE.TXT", "inside");
+  fs::create_directory(drive_ / "SUB");
+  fs::create_symlink("../INSIDE.TXT", drive_ / "SUB" / "REL.TXT");
+  std::ofstream(root_ / "A") << "a";
+  const std::string a = (root_ / "A").string();
+  const std::string b = (root_ / "B").string();
+  void* shared =
+      ::mmap(nullptr, sizeof(SwapState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* state = new (shared) SwapState;
+  const pid_t renamer = ::fork();
+  ASSERT_GE(renamer, 0);
+  if (renamer == 0) {
+    const auto begun = std::chrono::steady_clock::now();
+    while (!state->stop && state->swaps < kMostSwaps &&
+           std::chrono::steady_clock::now() - begun < kLongestRun) {
+      if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ||
+          ::rename(a.c_str(), b.c_str()) == 0 || ::rename(b.c_str(), a.c_str()) == 0) {
+        ++state->swaps;
+      }
+    }
+    ::_exit(0);
+  }
+  int failed = 0;
+  int reads = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; reads < kMostRounds * 4 && std::chrono::steady_clock::now() - start < kLongestRun;
+       ++reads) {
+    Registers o = open_path("SUB\\REL.TXT", 0);
+    if (o.carry()) {
+      ++failed;
+      continue;
+    }
+    int21(0x3E00, o.ax);
+  }
+  state->stop = true;
+  int status = 0;
+  ::waitpid(renamer, &status, 0);
+  const int renames = state->swaps;
+  ::munmap(shared, sizeof(SwapState));
+  EXPECT_EQ(failed, 0) << "of " << reads << " opens";
+  EXPECT_GT(renames, 0) << "the host process renamed nothing";
+}
 
 }  // namespace
