@@ -6,7 +6,7 @@
 
 #include "frontends/front_end_commands.h"
 #include "frontends/headless/script_commands.h"
-#include "frontends/ready_drive.h"
+#include "frontends/user_folder.h"
 #include "machine/calendar.h"
 #include "machine/keys.h"
 
@@ -100,7 +100,7 @@ struct ValueOption {
 constexpr std::array kValueOptions = {
     ValueOption{"--adapter", "vga|ega|ega-mono|cga|mda", set_adapter,
                 "the display adapter (default vga)"},
-    ValueOption{"--drive", "DIR", set_drive, "the host folder behind drive C:"},
+    ValueOption{"--drive", "DIR", set_drive, "the host folder behind drive C: (default: below)"},
     ValueOption{"--date", "YYYY-MM-DD", set_date,
                 "the date at power-on (headless default 2026-12-22)"},
     ValueOption{"--time", "HH:MM:SS", set_time, "the time at power-on (headless default 12:00:00)"},
@@ -181,14 +181,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     if (!error.empty()) return failure(std::string(name) + ": " + error);
   }
   if (o.help || o.version) return {o, {}};
-  if (!o.drive) o.drive = ready_drive();
-  if (!o.drive) {
-    return failure(
-        "no ready drive folder next to tavrik (drive/ or ../share/tavrik/drive/): "
-        "give --drive DIR");
-  }
   std::error_code ec;
-  if (!std::filesystem::is_directory(*o.drive, ec)) {
+  if (o.drive && !std::filesystem::is_directory(*o.drive, ec)) {
     const bool exists = std::filesystem::exists(*o.drive, ec);
     return failure("the drive folder '" + o.drive->string() + "' " +
                    (exists ? "is not a folder" : "does not exist"));
@@ -255,6 +249,17 @@ std::string help_text() {
   }
   t += "  --help                             this text\n";
   t += "  --version                          the version of tavrik\n";
+  t += "\n"
+       "Drive C: without --drive: the window and the terminal boot your own drive,\n"
+       "$XDG_DATA_HOME/tavrik/drive (~/.local/share/tavrik/drive when XDG_DATA_HOME is\n"
+       "unset), here ";
+  const std::optional<std::filesystem::path> folder = user_folder();
+  t += folder ? (*folder / "drive").string() : std::string("unknown (neither is set)");
+  t += ".\n"
+       "The first start makes it as a copy of the shipped drive; builds and installs never\n"
+       "write there, and a newer shipped TVK.EXE or TVKCFG.EXE is announced, not copied over\n"
+       "yours. To start again from the shipped drive, remove or rename that folder. With\n"
+       "--headless the drive is a fresh copy of the shipped drive, removed at the end.\n";
   t += "\n"
        "Script commands (one a line; '#' starts a comment line, and after a blank a comment\n"
        "to the end of the line except in the text of type and run; addresses, bytes,\n"

@@ -42,8 +42,8 @@ struct ParsedOptions {
 };
 
 // Parses the arguments after the program name. Values follow their option as the next
-// argument or after '='. The drive folder must exist; without --drive the ready drive
-// folder found next to the executable (see ready_drive.h) is used.
+// argument or after '='. A drive folder given must exist; without --drive, `drive` stays
+// empty and the front-end's own default is booted (see boot_drive.h).
 ParsedOptions parse_options(std::span<const std::string_view> args);
 
 // The machine the options describe; the date and time not given are `defaults`'.

@@ -161,10 +161,9 @@ class Machine {
   // kPushFlags), back at the caller's CS:IP with the stack as it was.
   template <bool kPushFlags, bool kAsInterrupt>
   void enter(MachineCpu& cpu, platform::FarPtr target);
-  // execute() itself, inlined into enter(): a native trip is one call on the host. The
-  // trip to one routine stub that returns to its caller runs here; anything else in
-  // run_code(), `hops` far jumps made already. `start` is CS:IP.
-  void run_until_return(MachineCpu& cpu, platform::FarPtr start);
+  // execute() itself, inlined into enter(): a native trip is one call on the host, the
+  // loop in run_code(), `hops` far jumps made already.
+  void run_until_return(MachineCpu& cpu);
   void run_code(MachineCpu& cpu, int hops);
   // Runs the routine of the stub at CS:IP; true when it ended with a far jump.
   bool run_stub(MachineCpu& cpu, platform::DecodedStub stub);
@@ -185,7 +184,12 @@ class Machine {
                                                     platform::FarPtr stub) const;
   [[noreturn, gnu::cold]] void fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
                                                  platform::FarPtr ret, uint16_t ret_sp) const;
+  struct GuestRunClock;
+  friend struct GuestRunClock;
   void run_guest(MachineCpu& cpu);
+  // Instructions guest code may run before the next device event is due.
+  uint64_t guest_budget() const;
+  void charge_guest_instruction();
   void halt(MachineCpu& cpu);
   void take_guest_interrupt(MachineCpu& cpu, uint8_t vector);
   void service_events(MachineCpu& cpu);
@@ -217,6 +221,8 @@ class Machine {
 
   CalendarDate rtc_date_;
   uint64_t clock_ = 0;
+  // The part of a clock guest instructions have run beyond clock_, in 1/cpu_speed clocks.
+  uint64_t guest_fraction_ = 0;
   uint64_t next_irq0_ = kClocksPerTick;
   uint64_t next_event_ = kClocksPerTick;
   uint64_t attention_ = kClocksPerTick;  // see interrupt_point()

@@ -41,7 +41,12 @@ class MachineCpu final : public platform::Cpu {
   void call_far(platform::FarPtr target) override;
   void jump_far_on_return(platform::FarPtr target) override;
   void return_far_on_return(uint16_t pop_bytes) override;
+  // Interrupts are taken only at accesses, so the flag in the registers is the processor's.
+  void cli() override { set_flag(platform::kInterruptFlag, false); }
   void sti() override;
+  void restore_interrupt_flag(uint16_t saved) override {
+    set_flag(platform::kInterruptFlag, (saved & platform::kInterruptFlag) != 0);
+  }
 
   // How the routine now running asked to end (consumed by Machine::execute): with its
   // stub's own return, a far jump, or RETF n. Eight bytes, copied whole: every native
@@ -117,7 +122,7 @@ inline uint16_t Machine::pop_frame_word(MachineCpu& cpu) {
 inline uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
   const uint32_t at = linear(seg, off);
   if (at - kVideoWindowBegin >= kVideoWindowEnd - kVideoWindowBegin) [[likely]] {
-    const uint8_t v = machine_->memory().ram(at);
+    const uint8_t v = *machine_->memory().ram_bytes(at);
     if (machine_->charge_access()) [[unlikely]]
       return attend_returning(v);
     return v;
@@ -128,7 +133,7 @@ inline uint8_t MachineCpu::read8(uint16_t seg, uint16_t off) {
 inline uint16_t MachineCpu::read16(uint16_t seg, uint16_t off) {
   const uint32_t at = linear(seg, off);
   if (off != 0xFFFF && at + 1 < kVideoWindowBegin) [[likely]] {
-    const uint8_t* bytes = &machine_->memory().ram(at);
+    const uint8_t* bytes = machine_->memory().ram_bytes(at);
     const auto v = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     if (machine_->charge_access()) [[unlikely]]
       return attend_returning(v);

@@ -2,6 +2,7 @@
 // native routines, and the processor runs for guest code between them.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 
 #include "machine/cpu/guest_processor.h"
@@ -83,32 +84,15 @@ uint64_t Machine::guest_instructions() const {
 }
 
 void Machine::execute(MachineCpu& cpu) {
-  run_until_return(cpu, {cpu.cs, cpu.ip});
+  run_until_return(cpu);
 }
 
-[[gnu::always_inline]] inline void Machine::run_until_return(MachineCpu& cpu,
-                                                             platform::FarPtr start) {
+[[gnu::always_inline]] inline void Machine::run_until_return(MachineCpu& cpu) {
   DepthGuard guard(*this, cpu);
   // A continuation requested by the routine that called us belongs to it, not to us.
   const MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  // Most trips are one routine stub in plain memory that returns to its caller: that one
-  // is run here, anything else by the general loop.
-  const uint32_t at = linear(start.segment, start.offset);
-  if (at != kNativeReturnAt) {
-    const uint8_t* bytes = memory_.plain_bytes(at, platform::kMaxStubSize);
-    platform::DecodedStub stub;
-    if (bytes && platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; },
-                                                        stub)) [[likely]] {
-      if (run_stub(cpu, stub)) {
-        run_code(cpu, 1);
-      } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
-        fault_routine_return(cpu, start);
-      }
-    } else {
-      run_code(cpu, 0);
-    }
-  }
+  run_code(cpu, 0);
   cpu.continuation() = outer;
 }
 
@@ -251,17 +235,61 @@ void Machine::fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
         far_text(target.segment, target.offset));
 }
 
-// One run of the processor: up to the next device event, a routine stub, HLT or a fault.
+// Guest time: each instruction costs 1/rate of a second, kept exactly (the fraction of a
+// clock carried from run to run), each IN or OUT a fixed bus time. At the host's speed a
+// run costs the host time it took.
+struct Machine::GuestRunClock final : GuestClock {
+  GuestRunClock(Machine& m)
+      : machine(m),
+        base_clock(m.clock_),
+        base_fraction(m.guest_fraction_),
+        host_start(std::chrono::steady_clock::now()) {}
+  void reached(const GuestCounts& so_far) override {
+    const uint64_t rate = machine.config_.cpu_speed;
+    uint64_t clock = base_clock + so_far.port_accesses * kGuestPortAccessClocks;
+    if (rate == kHostCpuSpeed) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now() - host_start)
+                          .count();
+      clock += static_cast<uint64_t>(ns) * kPitHz / 1'000'000'000;
+    } else {
+      const uint64_t total = base_fraction + so_far.instructions * kPitHz;
+      clock += total / rate;
+      machine.guest_fraction_ = total % rate;
+    }
+    machine.clock_ = std::max(machine.clock_, clock);
+  }
+  Machine& machine;
+  uint64_t base_clock;
+  uint64_t base_fraction;
+  std::chrono::steady_clock::time_point host_start;
+};
+
+uint64_t Machine::guest_budget() const {
+  const uint64_t rate = config_.cpu_speed;
+  if (rate == kHostCpuSpeed || next_event_ <= clock_) {
+    return rate == kHostCpuSpeed ? kGuestMaxSlice : 1;
+  }
+  // The fewest instructions that reach the next event.
+  const uint64_t need = (next_event_ - clock_) * rate - guest_fraction_;
+  return std::min((need + kPitHz - 1) / kPitHz, kGuestMaxSlice);
+}
+
+void Machine::charge_guest_instruction() {
+  GuestRunClock clock(*this);
+  clock.reached({1, 0});
+}
+
+// One run of the processor: up to the next device event, a routine stub, an interrupt,
+// HLT or a fault.
 void Machine::run_guest(MachineCpu& cpu) {
   if (cpu.interrupts_enabled() && pic_.has_pending()) {
     take_guest_interrupt(cpu, pic_.acknowledge());
+    charge_guest_instruction();
     return;
   }
-  uint64_t budget = 1;
-  if (next_event_ > clock_) {
-    budget = (next_event_ - clock_ + kGuestInstructionClocks - 1) / kGuestInstructionClocks;
-  }
-  const GuestStop stop = processor_->run(cpu, std::min(budget, kGuestMaxSlice), clock_);
+  GuestRunClock clock(*this);
+  const GuestStop stop = processor_->run(cpu, guest_budget(), clock);
   switch (stop.kind) {
     case GuestStopKind::kSliceEnd:
     case GuestStopKind::kStub:
@@ -269,16 +297,22 @@ void Machine::run_guest(MachineCpu& cpu) {
     case GuestStopKind::kHalt:
       halt(cpu);
       break;
+    case GuestStopKind::kInterrupt:
+      take_guest_interrupt(cpu, stop.vector);
+      break;
     case GuestStopKind::kInvalidOpcode:
-      fault("invalid opcode at " + far_text(cpu.cs, cpu.ip));
+      // As on a 286 and later: INT 6, with CS:IP at the instruction. The BIOS's own
+      // handler stops the machine.
+      take_guest_interrupt(cpu, kInvalidOpcodeVector);
+      break;
     case GuestStopKind::kTooLong:
       fault("an instruction longer than 15 bytes at " + far_text(cpu.cs, cpu.ip));
+    case GuestStopKind::kProtection:
+      fault("general protection fault at " + far_text(cpu.cs, cpu.ip));
+    case GuestStopKind::kOutsideMemory:
+      fault("an access outside the address space at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kIntoNothing:
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
-    case GuestStopKind::kDivideOverflow:
-      // The divide error the interpreter could not raise itself, CS:IP at the division.
-      take_guest_interrupt(cpu, 0x00);
-      break;
   }
   if (clock_ >= next_event_) service_events(cpu);
 }
@@ -293,7 +327,8 @@ void Machine::halt(MachineCpu& cpu) {
   clock_ = std::max(clock_, next_event_);
 }
 
-// A hardware interrupt taken between two guest instructions, as the processor takes it.
+// An interrupt taken by guest code, as the processor takes it: a hardware interrupt between
+// two instructions, INT n, or an exception.
 void Machine::take_guest_interrupt(MachineCpu& cpu, uint8_t vector) {
   push_frame_word(cpu, cpu.flags);
   push_frame_word(cpu, cpu.cs);
@@ -302,7 +337,6 @@ void Machine::take_guest_interrupt(MachineCpu& cpu, uint8_t vector) {
   cpu.set_flag(platform::kTrapFlag, false);
   cpu.ip = memory_.peek16(vector * 4u);
   cpu.cs = memory_.peek16(vector * 4u + 2);
-  clock_ += kGuestInstructionClocks;
 }
 
 // The callee returns to the native return point, which ends the execution loop; the
@@ -318,7 +352,7 @@ template <bool kPushFlags, bool kAsInterrupt>
   }
   cpu.cs = target.segment;
   cpu.ip = target.offset;
-  run_until_return(cpu, target);
+  run_until_return(cpu);
   if (linear(cpu.cs, cpu.ip) != kNativeReturnAt || cpu.sp != ret_sp) [[unlikely]] {
     fault_call_return(cpu, target, ret, ret_sp);
   }

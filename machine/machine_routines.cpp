@@ -42,6 +42,7 @@ constexpr std::array<platform::NativeRoutine, kMachineRoutineCount> kRoutines = 
   t[kRoutineCriticalError] = default_critical_error;
   t[kRoutineDosKeepResident] = dos_keep_resident_interrupt;
   t[kRoutineDivideOverflow] = default_divide_overflow;
+  t[kRoutineInvalidOpcode] = invalid_opcode;
   return t;
 }();
 }  // namespace

@@ -34,6 +34,7 @@ enum MachineRoutine : uint8_t {
   kRoutineCriticalError,    // INT 24h: DOS's default critical error handler
   kRoutineDosKeepResident,  // INT 27h
   kRoutineDivideOverflow,   // INT 0: DOS's default divide overflow handler
+  kRoutineInvalidOpcode,    // INT 06h: the BIOS's invalid opcode handler
   kMachineRoutineCount
 };
 

@@ -8,7 +8,13 @@ namespace machine {
 Memory::Memory() : bytes_(kAddressSpace, 0) {}
 
 void Memory::load(uint32_t address, std::span<const uint8_t> data) {
-  for (uint8_t b : data) ram(address++) = b;
+  address &= kAddressSpace - 1;
+  const auto first =
+      static_cast<uint32_t>(std::min<std::size_t>(data.size(), kAddressSpace - address));
+  std::memcpy(bytes_.data() + address, data.data(), first);
+  std::memcpy(bytes_.data(), data.data() + first, data.size() - first);  // past 1 MiB it wraps
+  if (first != 0) note_written(address, first);
+  if (data.size() > first) note_written(0, static_cast<uint32_t>(data.size() - first));
 }
 
 namespace {
@@ -63,6 +69,7 @@ void Memory::write_block(uint32_t address, std::span<const uint8_t> in) {
     switch (region_of(at)) {
       case Region::kRam:
         std::memcpy(bytes_.data() + at, part.data(), n);
+        note_written(at, n);
         break;
       case Region::kVideo:
         if (video_) video_->memory_write_block(at, part);
@@ -85,6 +92,7 @@ void Memory::move(uint32_t from, uint32_t to, uint32_t count) {
     if (source != Region::kVideo && target == Region::kRom) {
       // Nothing to read with a side effect, nothing that takes the writes.
     } else if (source != Region::kVideo && target == Region::kRam) {
+      note_written(dst, n);
       // A destination inside the source, above its start, sees its own bytes again.
       if (dst > src && dst < src + n) {
         for (uint32_t i = 0; i < n; ++i) bytes_[dst + i] = bytes_[src + i];
@@ -96,7 +104,10 @@ void Memory::move(uint32_t from, uint32_t to, uint32_t count) {
     } else if (source == Region::kVideo) {
       std::vector<uint8_t> bytes(n, 0xFF);
       if (video_) video_->memory_read_block(src, bytes);
-      if (target == Region::kRam) std::memcpy(bytes_.data() + dst, bytes.data(), n);
+      if (target == Region::kRam) {
+        std::memcpy(bytes_.data() + dst, bytes.data(), n);
+        note_written(dst, n);
+      }
     } else if (video_) {  // RAM or ROM into the video window
       video_->memory_write_block(dst, std::span<const uint8_t>(bytes_.data() + src, n));
     }

@@ -68,6 +68,7 @@ class Memory {
     }
     if (address >= kRomBegin) return;  // ROM
     bytes_[address] = value;
+    note_written(address, 1);
   }
   uint8_t peek(uint32_t address) const {
     address &= kAddressSpace - 1;
@@ -93,6 +94,7 @@ class Memory {
     if (address + 1 < kVideoWindowBegin) {
       bytes_[address] = static_cast<uint8_t>(value);
       bytes_[address + 1] = static_cast<uint8_t>(value >> 8);
+      note_written(address, 2);
       return;
     }
     write(address, static_cast<uint8_t>(value));
@@ -130,7 +132,16 @@ class Memory {
   // Direct RAM/ROM access for the machine's own firmware (no device routing, no ROM
   // protection): power-on tables, ROM fonts, tests.
   void load(uint32_t address, std::span<const uint8_t> data);
-  uint8_t& ram(uint32_t address) { return bytes_[address & (kAddressSpace - 1)]; }
+  // A reference into RAM may be written through: its block and the next count as written.
+  uint8_t& ram(uint32_t address) {
+    address &= kAddressSpace - 1;
+    note_written(address, kWrittenBlock + 1);
+    return bytes_[address];
+  }
+  // The byte at `address` for reading only.
+  const uint8_t* ram_bytes(uint32_t address) const {
+    return bytes_.data() + (address & (kAddressSpace - 1));
+  }
   uint16_t ram16(uint32_t address) const {
     return static_cast<uint16_t>(bytes_[address & (kAddressSpace - 1)] |
                                  (bytes_[(address + 1) & (kAddressSpace - 1)] << 8));
@@ -140,9 +151,42 @@ class Memory {
     ram(address + 1) = static_cast<uint8_t>(value >> 8);
   }
 
+  // The whole address space as one array (the video window's bytes there are unused):
+  // the guest processor maps RAM and ROM from it.
+  uint8_t* host_bytes() { return bytes_.data(); }
+
+  // RAM and ROM written by anything but guest code are marked in blocks of kWrittenBlock
+  // bytes: code the processor translated from them may be stale. Calls `each(begin, end)`
+  // for every run of marked blocks and clears the marks.
+  static constexpr uint32_t kWrittenBlock = 256;
+  void note_written(uint32_t address, uint32_t count) {
+    const uint32_t first = address / kWrittenBlock;
+    const uint32_t last = std::min(address + count - 1, kAddressSpace - 1) / kWrittenBlock;
+    for (uint32_t b = first; b <= last; ++b) written_[b / 64] |= uint64_t{1} << (b % 64);
+    any_written_ = true;
+  }
+  template <typename Each>
+  void take_written(Each each) {
+    if (!any_written_) return;
+    any_written_ = false;
+    uint32_t run_begin = 0;
+    bool in_run = false;
+    for (uint32_t b = 0; b < kWrittenBlocks; ++b) {
+      const bool marked = (written_[b / 64] >> (b % 64) & 1) != 0;
+      if (marked && !in_run) run_begin = b;
+      if (!marked && in_run) each(run_begin * kWrittenBlock, b * kWrittenBlock);
+      in_run = marked;
+    }
+    if (in_run) each(run_begin * kWrittenBlock, kAddressSpace);
+    written_.fill(0);
+  }
+
  private:
+  static constexpr uint32_t kWrittenBlocks = kAddressSpace / kWrittenBlock;
   std::vector<uint8_t> bytes_;
   MemoryMappedDevice* video_ = nullptr;
+  std::array<uint64_t, kWrittenBlocks / 64> written_{};
+  bool any_written_ = false;
 };
 
 }  // namespace machine

@@ -2,7 +2,7 @@
 // copies text up to its Ctrl-Z and ends the copy with one, /b copies every byte (the
 // usual for a single file; joining files is text unless /b says otherwise). A file is
 // read whole before its destination is written, and an existing destination is replaced
-// only once the new copy is complete.
+// only once the new copy, under a helper name, reads back whole.
 #include <cstdio>
 
 #include "shell/builtins.h"
@@ -121,11 +121,14 @@ std::optional<std::string> read_file(DosCalls& dos, const std::string& name, boo
 
 constexpr std::string_view kCreateFailed = "File creation error";
 constexpr std::string_view kDiskFull = "Insufficient disk space";
+constexpr std::string_view kWriteFailed = "Write failure";
 
-// Writes a new file whole, or leaves none behind; why not, or empty when it is written.
+// Writes a new file whole and reads it back, or leaves none behind; why not, or empty
+// when it is written.
 std::string_view write_new_file(DosCalls& dos, const std::string& name, std::string_view bytes) {
   DosStatus created = dos.create(name);
   if (created.failed) return kCreateFailed;
+  const std::string_view whole = bytes;
   bool ok = true;
   while (ok && !bytes.empty()) {
     DosStatus wrote = dos.write_to(created.value, bytes);
@@ -133,8 +136,18 @@ std::string_view write_new_file(DosCalls& dos, const std::string& name, std::str
     if (ok) bytes.remove_prefix(std::min<std::size_t>(wrote.value, bytes.size()));
   }
   dos.close(created.value);
-  if (!ok) dos.remove(name);
-  return ok ? "" : kDiskFull;
+  if (!ok) {
+    dos.remove(name);
+    return kDiskFull;
+  }
+  // A disk error answered with Ignore leaves counts that say nothing: the copy is whole
+  // only when the file reads back as written.
+  std::optional<std::string> written = read_file(dos, name, false);
+  if (!written || *written != whole) {
+    dos.remove(name);
+    return kWriteFailed;
+  }
+  return "";
 }
 
 // Writes the destination; an existing one stays as it was until the new copy is whole.

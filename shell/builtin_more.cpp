@@ -18,7 +18,7 @@ void more_command(ShellSession& shell, std::string_view) {
       shell.print(std::string_view(&c, 1));
       if (c != '\n' || ++lines < page) continue;
       shell.print("-- More --");
-      if (dos.read_key() == 0) dos.read_key();
+      dos.take_key();  // from the keyboard: standard input is the text shown
       shell.print("\r\n");
       lines = 0;
     }

@@ -111,9 +111,9 @@ TEST_F(DosSystemTest, FunctionsDosDoesNotOfferAnswerAsDos) {
   Registers new_style = int21(0x5F00);
   EXPECT_TRUE(new_style.carry());
   EXPECT_EQ(new_style.ax, 0x0001);
-  Registers exec_load_only = int21(0x4B01);
-  EXPECT_TRUE(exec_load_only.carry());
-  EXPECT_EQ(exec_load_only.ax, 0x0001);
+  Registers exec_unknown = int21(0x4B02);
+  EXPECT_TRUE(exec_unknown.carry());
+  EXPECT_EQ(exec_unknown.ax, 0x0001);
 }
 
 TEST_F(DosSystemTest, ServicesKeepTheCallersInterruptFlagAndReturnTheirCarry) {

@@ -104,14 +104,15 @@ TEST_F(GuestCpuTest, UpperHalvesOfGuestRegistersSurviveNativeRoutines) {
 }
 
 TEST_F(GuestCpuTest, FifteenByteInstructionRuns) {
-  // 13 CS prefixes, MOV AX,1234h: an instruction of 15 bytes; then IRET.
+  // 12 CS prefixes, MOV AX,1234h: an instruction of 15 bytes; then IRET.
   place_guest(0x68, 0x0000,
-              {0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0xB8,
-               0x34, 0x12, 0xCF});
+              {0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0x2E, 0xB8, 0x34,
+               0x12, 0xCF});
   EXPECT_EQ(run(0x68).ax, 0x1234);
 }
 
-// Waits up to about four timer ticks for the tick count to change; DI=1 when it did.
+// Waits for the tick count to change, up to 64 * 65,535 rounds of a three-instruction
+// loop (about eight timer ticks at the default speed); DI=1 when it did.
 std::vector<uint8_t> tick_wait(bool interrupts_enabled) {
   return {interrupts_enabled ? uint8_t{0xFB} : uint8_t{0xFA},  // STI or CLI
           0xB8,
@@ -126,8 +127,8 @@ std::vector<uint8_t> tick_wait(bool interrupts_enabled) {
           0x31,
           0xFF,  // XOR DI,DI
           0xBA,
-          0x04,
-          0x00,  // MOV DX,4
+          0x40,
+          0x00,  // MOV DX,64
           0xB9,
           0xFF,
           0xFF,  // MOV CX,FFFFh

@@ -15,6 +15,7 @@
 #include "driver/status/status_tables.h"
 #include "platform/native.h"
 #include "tools/configurator_image.h"
+#include "tools/editor_image.h"
 #include "tools/image_builder_data_block.h"
 #include "tools/image_builder_layout_tables.h"
 #include "tools/translate_table_files.h"
@@ -157,6 +158,7 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
   const std::vector<uint8_t> configured = build_driver_exe(DriverBuild::kConfigured, *fonts);
   const std::vector<uint8_t> clean = build_driver_exe(DriverBuild::kClean, {});
   const std::vector<uint8_t> configurator = build_configurator_exe();
+  const std::vector<uint8_t> text_editor = build_editor_exe();
 
   for (const fs::path& dir : {paths.tvk_dir, paths.tvk_dir / "clean", paths.drive_dir}) {
     if (auto failed = make_folder(dir)) return failed;
@@ -172,6 +174,7 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
                           Output{paths.tvk_dir / "TVKCFG.EXE", configurator},
                           Output{paths.drive_dir / "TVK.EXE", configured},
                           Output{paths.drive_dir / "TVKCFG.EXE", configurator},
+                          Output{paths.drive_dir / "EDIT.EXE", text_editor},
                           Output{paths.drive_dir / "AUTOEXEC.BAT", autoexec}}) {
     if (!write_file(o.path, o.bytes)) return "cannot write " + o.path.string();
   }

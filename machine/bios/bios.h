@@ -11,6 +11,7 @@ class Machine;
 void bios_power_on(Machine& machine);
 
 void unused_interrupt(platform::Cpu& cpu);     // any vector nobody serves
+void invalid_opcode(platform::Cpu& cpu);       // INT 06h: stops the machine
 void timer_interrupt(platform::Cpu& cpu);      // INT 08h
 void keyboard_interrupt(platform::Cpu& cpu);   // INT 09h
 void spurious_irq(platform::Cpu& cpu);         // IRQ 2-7

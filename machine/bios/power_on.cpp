@@ -23,7 +23,8 @@ void fill_vector_table(Machine& m) {
   for (int v = 0; v < 256; ++v) {
     set_vector(m, static_cast<uint8_t>(v), m.machine_stub(kRoutineUnusedInterrupt));
   }
-  const std::array<std::pair<uint8_t, uint8_t>, 10> services = {{
+  const std::array<std::pair<uint8_t, uint8_t>, 11> services = {{
+      {0x06, kRoutineInvalidOpcode},
       {0x08, kRoutineTimer},
       {0x09, kRoutineKeyboardIrq},
       {0x10, kRoutineVideo},
@@ -83,6 +84,13 @@ void bios_power_on(Machine& m) {
 }
 
 void unused_interrupt(platform::Cpu& /*cpu*/) {}
+
+// The frame's return address is the instruction the processor could not run.
+void invalid_opcode(platform::Cpu& cpu) {
+  const uint16_t ip = cpu.read16(cpu.ss, cpu.sp);
+  const uint16_t cs = cpu.read16(cpu.ss, static_cast<uint16_t>(cpu.sp + 2));
+  throw MachineFault("invalid opcode at " + far_text(cs, ip));
+}
 
 void spurious_irq(platform::Cpu& cpu) {
   cpu.out8(0x20, 0x20);

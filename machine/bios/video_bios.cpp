@@ -62,9 +62,14 @@ void video_service(platform::Cpu& cpu) {
   const uint8_t function = cpu.ah();
   if (function < kFunctions.size() && kFunctions[function]) {
     kFunctions[function](cpu);
-  } else {
+  } else if (function < kFunctions.size()) {
+    // A function of the PC video BIOS that this one lacks (light pen, the CGA palette,
+    // pixels).
     note_unsupported(cpu, "INT 10h");
   }
+  // Anything above 1Ch is no function of a PC video BIOS, which returns from it with
+  // every register as it was: doing the same is what it does, not a gap (resident
+  // programs' install checks, E9h among them, are asked this way).
 }
 
 void video_power_on(Machine& m) {

@@ -1,18 +1,23 @@
-// The interpreter divides with the host's own division instruction, so a guest IDIV whose
-// quotient does not fit its register (80000000h / FFFFFFFFh, 8000h:0000h / FFFFh) traps
-// in the host (SIGFPE) where a PC raises its divide error. This runs the interpreter with
-// that trap caught and reported instead, so a guest program can never take the host down;
-// the machine stops with a fault naming the instruction.
+// The engine divides a 32-bit IDIV's 64-bit dividend with the host's own 64-bit division,
+// so 8000000000000000h / FFFFFFFFh (a quotient too big for EAX) traps in the host
+// (SIGFPE) where it computes a quotient it would then find too big for EAX and answer
+// with the guest's divide error. While guest code runs, that trap is caught: the host's
+// division is given a quotient too big for EAX, and the engine raises the divide error
+// itself. Any other SIGFPE keeps its usual ending.
 #pragma once
-
-struct x86emu_s;
 
 namespace machine {
 
-// Runs the interpreter as x86emu_run(emu, X86EMU_RUN_MAX_INSTR) does. False when it was
-// stopped by a host divide trap; the interpreter's state is then that of the dividing
-// instruction's start (saved_cs:saved_eip) with its prefixes half decoded, not to be
-// run on from.
-bool run_catching_divide_trap(x86emu_s* emu);
+// Installs the handler (once per process).
+void install_divide_trap();
+
+// Marks the time the engine runs guest code on this thread.
+class DivideTrapScope {
+ public:
+  DivideTrapScope();
+  ~DivideTrapScope();
+  DivideTrapScope(const DivideTrapScope&) = delete;
+  DivideTrapScope& operator=(const DivideTrapScope&) = delete;
+};
 
 }  // namespace machine

@@ -1,32 +1,32 @@
 #include "machine/cpu/guest_processor.h"
 
-#include <x86emu.h>
+#include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "machine/cpu/divide_trap.h"
-#include "machine/cpu/guest_timing.h"
 #include "machine/machine_cpu.h"
 #include "platform/native.h"
 
 namespace machine {
 
 namespace {
-// Instruction bytes of 00h in a row after which control has run into empty memory: real
-// code never holds sixteen ADD [BX+SI],AL in a row.
-constexpr uint32_t kEmptyMemoryBytes = 32;
-
-// The longest instruction a 386 decodes; a longer one faults. The interpreter has no such
-// limit: a long run of LOCK or REP prefixes makes it write its disassembly text past its
-// own buffer, so decoding is cut off here.
+// Instructions of 00 00 (ADD [BX+SI],AL) in a row after which control has run into empty
+// memory: real code never holds sixteen of them in a row.
+constexpr uint32_t kEmptyMemoryInstructions = 16;
+// With A20 off, addresses from 1 MiB to 1 MiB + 64 KiB - 16 wrap to the bottom of RAM.
+constexpr uint32_t kWrapSize = 0x10000;
+// Never reached: runs end by count or by a stop.
+constexpr uint64_t kNoEndAddress = 0xFFFFFFFF;
+constexpr uint32_t kFlagsAlwaysOn = 0x0002;
+constexpr uint8_t kProtectionVector = 0x0D;
+constexpr uint8_t kIntOpcode = 0xCD;
 constexpr unsigned kLongestInstruction = 15;
-// FE /7: undefined on every x86, fed to the decoder in place of the bytes after the 15th
-// so that it stops at an invalid opcode.
-constexpr uint8_t kUndefinedOpcode[] = {0xFE, 0x38};
-
-GuestProcessor* owner(x86emu_s* emu) {
-  return static_cast<GuestProcessor*>(emu->_private);
-}
 
 uint32_t with_high(uint16_t low, uint16_t high) {
   return static_cast<uint32_t>(high) << 16 | low;
@@ -34,211 +34,370 @@ uint32_t with_high(uint16_t low, uint16_t high) {
 uint16_t high_of(uint32_t value) {
   return static_cast<uint16_t>(value >> 16);
 }
+
+bool is_prefix(uint8_t b) {
+  switch (b) {
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0:
+    case 0xF2:
+    case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void check(uc_err err, const char* what) {
+  if (err != UC_ERR_OK) {
+    throw std::runtime_error(std::string("guest processor: ") + what + ": " + uc_strerror(err));
+  }
+}
 }  // namespace
 
+struct GuestProcessor::Engine {
+  Engine(Memory& m, IoBus& bus) : memory(m), io(bus) {}
+  ~Engine() {
+    if (uc) uc_close(uc);
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Memory& memory;
+  IoBus& io;
+  uc_engine* uc = nullptr;
+  uint64_t total_instructions = 0;
+
+  // The run in progress.
+  GuestClock* clock = nullptr;
+  GuestCounts counts;
+  uint64_t budget = 0;
+  bool stopping = false;
+  bool stopped_at_instruction = false;  // stopped by the code hook before `stop_address`
+  uint64_t stop_address = 0;
+  GuestStop stop;
+  std::exception_ptr error;
+  uint32_t empty_instructions = 0;
+  uint64_t empty_start = 0;
+  // ROM bytes a guest write changed, put back when the run ends.
+  struct RomWrite {
+    uint32_t address;
+    std::array<uint8_t, 8> before;
+    uint32_t size;
+  };
+  std::vector<RomWrite> rom_writes;
+
+  void request_stop() {
+    if (!stopping) {
+      stopping = true;
+      uc_emu_stop(uc);
+    }
+  }
+  void stop_with(GuestStopKind kind, uint8_t vector = 0) {
+    stop.kind = kind;
+    stop.vector = vector;
+    request_stop();
+  }
+  void fail(std::exception_ptr e) {
+    if (!error) error = std::move(e);
+    request_stop();
+  }
+  void tell_clock() { clock->reached(counts); }
+
+  static void on_code(uc_engine* /*uc*/, uint64_t address, uint32_t /*size*/, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    if (self->stopping || self->counts.instructions == self->budget) [[unlikely]] {
+      // The instruction at `address` does not run: the run ends before it.
+      self->stopping = true;
+      self->stopped_at_instruction = true;
+      self->stop_address = address;
+      uc_emu_stop(self->uc);
+      return;
+    }
+    ++self->counts.instructions;
+    const auto linear_address = static_cast<uint32_t>(address) & (kAddressSpace - 1);
+    const uint8_t* at = self->memory.ram_bytes(linear_address);
+    if (linear_address + 1 < kAddressSpace && (at[0] | at[1]) == 0) [[unlikely]] {
+      if (self->empty_instructions++ == 0) self->empty_start = address;
+      if (self->empty_instructions == kEmptyMemoryInstructions) {
+        self->stop_with(GuestStopKind::kIntoNothing);
+      }
+    } else {
+      self->empty_instructions = 0;
+    }
+  }
+
+  static uint32_t on_in(uc_engine* /*uc*/, uint32_t port, int size, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    try {
+      ++self->counts.port_accesses;
+      self->tell_clock();
+      uint32_t v = 0;
+      for (int i = 0; i < size; ++i) {
+        v |= static_cast<uint32_t>(self->io.in(static_cast<uint16_t>(port + i))) << (8 * i);
+      }
+      return v;
+    } catch (...) {
+      self->fail(std::current_exception());
+      return 0xFFFFFFFF;
+    }
+  }
+
+  static void on_out(uc_engine* /*uc*/, uint32_t port, int size, uint32_t value, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    try {
+      ++self->counts.port_accesses;
+      self->tell_clock();
+      for (int i = 0; i < size; ++i) {
+        self->io.out(static_cast<uint16_t>(port + i), static_cast<uint8_t>(value >> (8 * i)));
+      }
+    } catch (...) {
+      self->fail(std::current_exception());
+    }
+  }
+
+  static uint64_t on_video_read(uc_engine* /*uc*/, uint64_t offset, unsigned size, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    try {
+      self->tell_clock();
+      uint64_t v = 0;
+      const auto at = static_cast<uint32_t>(kVideoWindowBegin + offset);
+      for (unsigned i = 0; i < size; ++i) v |= uint64_t{self->memory.read(at + i)} << (8 * i);
+      return v;
+    } catch (...) {
+      self->fail(std::current_exception());
+      return ~uint64_t{0};
+    }
+  }
+
+  static void on_video_write(uc_engine* /*uc*/, uint64_t offset, unsigned size, uint64_t value,
+                             void* user) {
+    auto* self = static_cast<Engine*>(user);
+    try {
+      self->tell_clock();
+      const auto at = static_cast<uint32_t>(kVideoWindowBegin + offset);
+      for (unsigned i = 0; i < size; ++i) {
+        self->memory.write(at + i, static_cast<uint8_t>(value >> (8 * i)));
+      }
+    } catch (...) {
+      self->fail(std::current_exception());
+    }
+  }
+
+  // ROM takes no writes: the engine makes the write, and the byte is put back when the run
+  // ends, which is at the next instruction.
+  static bool on_rom_write(uc_engine* /*uc*/, uc_mem_type /*type*/, uint64_t address, int size,
+                           int64_t /*value*/, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    RomWrite w{static_cast<uint32_t>(address), {}, static_cast<uint32_t>(std::min(size, 8))};
+    for (uint32_t i = 0; i < w.size; ++i) w.before[i] = self->memory.peek(w.address + i);
+    self->rom_writes.push_back(w);
+    self->request_stop();
+    return true;
+  }
+
+  static void on_interrupt(uc_engine* /*uc*/, uint32_t vector, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    self->stop_with(GuestStopKind::kInterrupt, static_cast<uint8_t>(vector));
+  }
+
+  static bool on_invalid(uc_engine* /*uc*/, void* user) {
+    auto* self = static_cast<Engine*>(user);
+    self->stop_with(GuestStopKind::kInvalidOpcode);
+    return true;
+  }
+
+  void open() {
+    check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), "open");
+    uint8_t* bytes = memory.host_bytes();
+    check(uc_mem_map_ptr(uc, 0, kVideoWindowBegin, UC_PROT_ALL, bytes), "map RAM");
+    check(uc_mmio_map(uc, kVideoWindowBegin, kVideoWindowEnd - kVideoWindowBegin,
+                      &Engine::on_video_read, this, &Engine::on_video_write, this),
+          "map the video window");
+    check(uc_mem_map_ptr(uc, kRomBegin, kAddressSpace - kRomBegin, UC_PROT_READ | UC_PROT_EXEC,
+                         bytes + kRomBegin),
+          "map ROM");
+    check(uc_mem_map_ptr(uc, kAddressSpace, kWrapSize, UC_PROT_ALL, bytes), "map the wrap");
+    uc_hook hook = 0;
+    check(
+        uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&Engine::on_code), this, 1, 0),
+        "code hook");
+    check(uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(&Engine::on_in), this, 1, 0,
+                      UC_X86_INS_IN),
+          "IN hook");
+    check(uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(&Engine::on_out), this, 1, 0,
+                      UC_X86_INS_OUT),
+          "OUT hook");
+    check(uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Engine::on_interrupt), this,
+                      1, 0),
+          "interrupt hook");
+    check(uc_hook_add(uc, &hook, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Engine::on_invalid),
+                      this, 1, 0),
+          "invalid opcode hook");
+    check(uc_hook_add(uc, &hook, UC_HOOK_MEM_WRITE_PROT,
+                      reinterpret_cast<void*>(&Engine::on_rom_write), this, kRomBegin,
+                      kAddressSpace - 1),
+          "ROM write hook");
+  }
+
+  // Code translated from bytes the machine has written since the last run is dropped.
+  void drop_stale_translations() {
+    memory.take_written([this](uint32_t begin, uint32_t end) {
+      uc_ctl_remove_cache(uc, begin, end);
+      if (begin < kWrapSize)
+        uc_ctl_remove_cache(uc, kAddressSpace + begin, kAddressSpace + std::min(end, kWrapSize));
+    });
+  }
+
+  void put_back_rom() {
+    for (auto w = rom_writes.rbegin(); w != rom_writes.rend(); ++w) {
+      for (uint32_t i = 0; i < w->size; ++i) memory.ram(w->address + i) = w->before[i];
+    }
+    rom_writes.clear();
+  }
+
+  void write(int reg, uint32_t value) { uc_reg_write(uc, reg, &value); }
+  uint32_t read(int reg) {
+    uint32_t value = 0;
+    uc_reg_read(uc, reg, &value);
+    return value;
+  }
+
+  void load_registers(const MachineCpu& cpu) {
+    const MachineCpu::Extended& ext = cpu.extended();
+    write(UC_X86_REG_EAX, with_high(cpu.ax, ext.high[0]));
+    write(UC_X86_REG_EBX, with_high(cpu.bx, ext.high[1]));
+    write(UC_X86_REG_ECX, with_high(cpu.cx, ext.high[2]));
+    write(UC_X86_REG_EDX, with_high(cpu.dx, ext.high[3]));
+    write(UC_X86_REG_ESI, with_high(cpu.si, ext.high[4]));
+    write(UC_X86_REG_EDI, with_high(cpu.di, ext.high[5]));
+    write(UC_X86_REG_EBP, with_high(cpu.bp, ext.high[6]));
+    write(UC_X86_REG_ESP, cpu.sp);
+    write(UC_X86_REG_EFLAGS, static_cast<uint32_t>(cpu.flags) | kFlagsAlwaysOn);
+    write(UC_X86_REG_CS, cpu.cs);
+    write(UC_X86_REG_DS, cpu.ds);
+    write(UC_X86_REG_ES, cpu.es);
+    write(UC_X86_REG_SS, cpu.ss);
+    write(UC_X86_REG_FS, ext.fs);
+    write(UC_X86_REG_GS, ext.gs);
+    write(UC_X86_REG_EIP, cpu.ip);
+  }
+
+  void store_registers(MachineCpu& cpu) {
+    const uint32_t eax = read(UC_X86_REG_EAX);
+    const uint32_t ebx = read(UC_X86_REG_EBX);
+    const uint32_t ecx = read(UC_X86_REG_ECX);
+    const uint32_t edx = read(UC_X86_REG_EDX);
+    const uint32_t esi = read(UC_X86_REG_ESI);
+    const uint32_t edi = read(UC_X86_REG_EDI);
+    const uint32_t ebp = read(UC_X86_REG_EBP);
+    cpu.ax = static_cast<uint16_t>(eax);
+    cpu.bx = static_cast<uint16_t>(ebx);
+    cpu.cx = static_cast<uint16_t>(ecx);
+    cpu.dx = static_cast<uint16_t>(edx);
+    cpu.si = static_cast<uint16_t>(esi);
+    cpu.di = static_cast<uint16_t>(edi);
+    cpu.bp = static_cast<uint16_t>(ebp);
+    cpu.sp = static_cast<uint16_t>(read(UC_X86_REG_ESP));
+    cpu.flags = static_cast<uint16_t>(read(UC_X86_REG_EFLAGS) | kFlagsAlwaysOn);
+    cpu.cs = static_cast<uint16_t>(read(UC_X86_REG_CS));
+    cpu.ds = static_cast<uint16_t>(read(UC_X86_REG_DS));
+    cpu.es = static_cast<uint16_t>(read(UC_X86_REG_ES));
+    cpu.ss = static_cast<uint16_t>(read(UC_X86_REG_SS));
+    MachineCpu::Extended& ext = cpu.extended();
+    ext.fs = static_cast<uint16_t>(read(UC_X86_REG_FS));
+    ext.gs = static_cast<uint16_t>(read(UC_X86_REG_GS));
+    ext.high = {high_of(eax), high_of(ebx), high_of(ecx), high_of(edx),
+                high_of(esi), high_of(edi), high_of(ebp)};
+    // Stopped before an instruction by the code hook, the engine leaves that
+    // instruction's linear address in EIP: the offset is worked out from it.
+    const uint32_t base = static_cast<uint32_t>(cpu.cs) << 4;
+    cpu.ip = stopped_at_instruction ? static_cast<uint16_t>(stop_address - base)
+                                    : static_cast<uint16_t>(read(UC_X86_REG_EIP));
+    if (stop.kind == GuestStopKind::kIntoNothing) {
+      cpu.ip = static_cast<uint16_t>(empty_start - base);
+    }
+  }
+
+  // A stub reached by guest code mid-run, or an invalid opcode that is none.
+  GuestStopKind classify_invalid(const MachineCpu& cpu) const {
+    const uint32_t at = linear(cpu.cs, cpu.ip);
+    platform::DecodedStub decoded;
+    const bool stub = platform::decode_routine_stub_in_place(
+        [this, at](std::size_t i) { return memory.peek(at + static_cast<uint32_t>(i)); }, decoded);
+    return stub ? GuestStopKind::kStub : GuestStopKind::kInvalidOpcode;
+  }
+
+  // An exception the engine raised as an interrupt: a general protection fault stops the
+  // machine (in real mode its vector is IRQ5's, whose handler would return to the fault
+  // again); INT n and the others go through the vector table.
+  void classify_interrupt(const MachineCpu& cpu) {
+    if (stop.vector != kProtectionVector) return;
+    const uint32_t ip = cpu.ip;
+    const bool software =
+        ip >= 2 && memory.peek(linear(cpu.cs, static_cast<uint16_t>(ip - 2))) == kIntOpcode &&
+        memory.peek(linear(cpu.cs, static_cast<uint16_t>(ip - 1))) == kProtectionVector;
+    if (software) return;
+    bool all_prefixes = true;
+    for (unsigned i = 0; i < kLongestInstruction && all_prefixes; ++i) {
+      all_prefixes = is_prefix(memory.peek(linear(cpu.cs, static_cast<uint16_t>(cpu.ip + i))));
+    }
+    stop.kind = all_prefixes ? GuestStopKind::kTooLong : GuestStopKind::kProtection;
+  }
+};
+
 GuestProcessor::GuestProcessor(Memory& memory, IoBus& io)
-    : memory_(memory), io_(io), emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
-  emu_->_private = this;
-  x86emu_set_memio_handler(emu_, &GuestProcessor::memory_access);
-  x86emu_set_intr_handler(emu_, &GuestProcessor::interrupt);
+    : engine_(std::make_unique<Engine>(memory, io)) {
+  install_divide_trap();
+  engine_->open();
 }
 
-GuestProcessor::~GuestProcessor() {
-  x86emu_done(emu_);
-}
+GuestProcessor::~GuestProcessor() = default;
 
 uint64_t GuestProcessor::instructions_executed() const {
-  return emu_->x86.R_TSC;
+  return engine_->total_instructions;
 }
 
-GuestStop GuestProcessor::run(MachineCpu& cpu, uint64_t max_instructions, uint64_t& clock) {
-  x86emu_regs_t& r = emu_->x86;
-  const MachineCpu::Extended& ext = cpu.extended();
-  r.R_EAX = with_high(cpu.ax, ext.high[0]);
-  r.R_EBX = with_high(cpu.bx, ext.high[1]);
-  r.R_ECX = with_high(cpu.cx, ext.high[2]);
-  r.R_EDX = with_high(cpu.dx, ext.high[3]);
-  r.R_ESI = with_high(cpu.si, ext.high[4]);
-  r.R_EDI = with_high(cpu.di, ext.high[5]);
-  r.R_EBP = with_high(cpu.bp, ext.high[6]);
-  r.R_ESP = cpu.sp;
-  r.R_EIP = cpu.ip;
-  r.R_EFLG = static_cast<uint32_t>(cpu.flags) | F_ALWAYS_ON;
-  x86emu_set_seg_register(emu_, r.R_CS_SEL, cpu.cs);
-  x86emu_set_seg_register(emu_, r.R_DS_SEL, cpu.ds);
-  x86emu_set_seg_register(emu_, r.R_ES_SEL, cpu.es);
-  x86emu_set_seg_register(emu_, r.R_SS_SEL, cpu.ss);
-  x86emu_set_seg_register(emu_, r.R_FS_SEL, ext.fs);
-  x86emu_set_seg_register(emu_, r.R_GS_SEL, ext.gs);
-  r.mode &= ~static_cast<uint32_t>(_MODE_HALTED);
-
-  clock_ = &clock;
-  run_start_clock_ = clock;
-  run_start_count_ = r.R_TSC;
-  extra_clocks_ = 0;
-  stop_ = GuestStopKind::kSliceEnd;
-  error_ = nullptr;
-  zero_run_bytes_ = 0;
-  too_long_ = false;
-  emu_->max_instr = r.R_TSC + (max_instructions == 0 ? 1 : max_instructions);
-  if (!run_catching_divide_trap(emu_)) {
-    // A quotient too big for its register, which the interpreter computed with the host's
-    // own division: the machine stops with CS:IP at the dividing instruction.
-    x86emu_set_seg_register(emu_, r.R_CS_SEL, r.saved_cs);
-    r.R_EIP = r.saved_eip;
-    stop_ = GuestStopKind::kDivideOverflow;
+GuestStop GuestProcessor::run(MachineCpu& cpu, uint64_t max_instructions, GuestClock& clock) {
+  Engine& e = *engine_;
+  e.drop_stale_translations();
+  e.load_registers(cpu);
+  e.clock = &clock;
+  e.counts = {};
+  e.budget = std::max<uint64_t>(max_instructions, 1);
+  e.stopping = false;
+  e.stopped_at_instruction = false;
+  e.stop = {};
+  e.error = nullptr;
+  e.empty_instructions = 0;
+  // The start is CS * 16 + IP, not wrapped: the engine works IP out of it.
+  const uint64_t start = (uint64_t{cpu.cs} << 4) + cpu.ip;
+  uc_err err = UC_ERR_OK;
+  {
+    const DivideTrapScope trap;
+    err = uc_emu_start(e.uc, start, kNoEndAddress, 0, 0);
   }
-
-  GuestStop result;
-  result.instructions = r.R_TSC - run_start_count_;
-  sync_clock();
-  clock_ = nullptr;
-  if (stop_ == GuestStopKind::kSliceEnd && (r.mode & _MODE_HALTED) != 0) {
-    stop_ = GuestStopKind::kHalt;
+  e.put_back_rom();
+  e.store_registers(cpu);
+  // A run that ended by none of the hooks ended at HLT, or at an access the engine has
+  // no memory for.
+  if (!e.stopping && !e.error) {
+    e.stop.kind = err == UC_ERR_OK ? GuestStopKind::kHalt : GuestStopKind::kOutsideMemory;
   }
-  result.kind = stop_;
-
-  MachineCpu::Extended& out = cpu.extended();
-  cpu.ax = r.R_AX;
-  cpu.bx = r.R_BX;
-  cpu.cx = r.R_CX;
-  cpu.dx = r.R_DX;
-  cpu.si = r.R_SI;
-  cpu.di = r.R_DI;
-  cpu.bp = r.R_BP;
-  cpu.sp = r.R_SP;
-  cpu.ip = r.R_IP;
-  cpu.flags = static_cast<uint16_t>(r.R_FLG | F_ALWAYS_ON);
-  out.high = {high_of(r.R_EAX), high_of(r.R_EBX), high_of(r.R_ECX), high_of(r.R_EDX),
-              high_of(r.R_ESI), high_of(r.R_EDI), high_of(r.R_EBP)};
-  cpu.cs = r.R_CS;
-  cpu.ds = r.R_DS;
-  cpu.es = r.R_ES;
-  cpu.ss = r.R_SS;
-  out.fs = r.R_FS;
-  out.gs = r.R_GS;
-  if (stop_ == GuestStopKind::kIntoNothing) {
-    cpu.ip = static_cast<uint16_t>(zero_run_start_ - (static_cast<uint32_t>(cpu.cs) << 4));
-  }
-  if (error_) std::rethrow_exception(error_);
-  return result;
-}
-
-void GuestProcessor::sync_clock() {
-  if (!clock_) return;
-  *clock_ = run_start_clock_ + (emu_->x86.R_TSC - run_start_count_) * kGuestInstructionClocks +
-            extra_clocks_;
-}
-
-void GuestProcessor::stop_with(GuestStopKind kind) {
-  stop_ = kind;
-  x86emu_stop(emu_);
-}
-
-unsigned GuestProcessor::memory_access(x86emu_s* emu, uint32_t address, uint32_t* value,
-                                       unsigned type) {
-  // No C++ exception may cross the interpreter's frames: a device that throws ends the
-  // run, and run() throws it again once the interpreter has returned.
-  GuestProcessor* self = owner(emu);
-  try {
-    return self->access(address, value, type);
-  } catch (...) {
-    self->error_ = std::current_exception();
-    x86emu_stop(emu);
-    *value = 0xFFFFFFFF;
-    return 0;
-  }
-}
-
-int GuestProcessor::interrupt(x86emu_s* emu, uint8_t vector, unsigned type) {
-  return owner(emu)->on_interrupt(vector, type);
-}
-
-void GuestProcessor::note_fetch(uint32_t address, uint32_t value, unsigned bytes) {
-  if (value != 0) {
-    zero_run_bytes_ = 0;
-    return;
-  }
-  if (zero_run_bytes_ == 0) zero_run_start_ = address;
-  zero_run_bytes_ += bytes;
-  if (zero_run_bytes_ >= kEmptyMemoryBytes && stop_ == GuestStopKind::kSliceEnd) {
-    stop_with(GuestStopKind::kIntoNothing);
-  }
-}
-
-unsigned GuestProcessor::access(uint32_t address, uint32_t* value, unsigned type) {
-  const unsigned size = type & 0xFF;
-  const unsigned bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
-  switch (type & ~0xFFu) {
-    case X86EMU_MEMIO_X:
-    case X86EMU_MEMIO_R: {
-      address &= kAddressSpace - 1;
-      if (address >= kVideoWindowBegin && address < kVideoWindowEnd) sync_clock();
-      if ((type & ~0xFFu) == X86EMU_MEMIO_X && emu_->x86.instr_len >= kLongestInstruction) {
-        *value = kUndefinedOpcode[too_long_ ? 1 : 0];
-        too_long_ = true;
-        return 0;
-      }
-      uint32_t v = memory_.read(address);
-      for (unsigned i = 1; i < bytes; ++i)
-        v |= static_cast<uint32_t>(memory_.read(address + i)) << (8 * i);
-      *value = v;
-      if ((type & ~0xFFu) == X86EMU_MEMIO_X) {
-        note_fetch(address, v, bytes);
-      } else {
-        extra_clocks_ += kGuestMemoryAccessClocks;
-      }
-      return 0;
-    }
-    case X86EMU_MEMIO_W: {
-      address &= kAddressSpace - 1;
-      if (address >= kVideoWindowBegin && address < kVideoWindowEnd) sync_clock();
-      const uint32_t v = *value;
-      for (unsigned i = 0; i < bytes; ++i)
-        memory_.write(address + i, static_cast<uint8_t>(v >> (8 * i)));
-      extra_clocks_ += kGuestMemoryAccessClocks;
-      return 0;
-    }
-    case X86EMU_MEMIO_I: {
-      extra_clocks_ += kGuestPortAccessClocks;
-      sync_clock();
-      uint32_t v = 0;
-      for (unsigned i = 0; i < bytes; ++i) {
-        v |= static_cast<uint32_t>(io_.in(static_cast<uint16_t>(address + i))) << (8 * i);
-      }
-      *value = v;
-      return 0;
-    }
-    case X86EMU_MEMIO_O: {
-      extra_clocks_ += kGuestPortAccessClocks;
-      sync_clock();
-      for (unsigned i = 0; i < bytes; ++i) {
-        io_.out(static_cast<uint16_t>(address + i), static_cast<uint8_t>(*value >> (8 * i)));
-      }
-      return 0;
-    }
-    default:
-      return 0;
-  }
-}
-
-int GuestProcessor::on_interrupt(uint8_t vector, unsigned type) {
-  constexpr uint8_t kInvalidOpcodeVector = 0x06;
-  if (vector != kInvalidOpcodeVector || (type & 0xFF) != INTR_TYPE_FAULT) {
-    return 0;  // software interrupts and other exceptions go through the vector table
-  }
-  // FE 38 is invalid on every x86: it marks a routine stub. Either way CS:IP goes back to
-  // the start of the instruction.
-  x86emu_regs_t& r = emu_->x86;
-  const uint32_t at = linear(r.saved_cs, static_cast<uint16_t>(r.saved_eip));
-  const bool stub =
-      memory_.peek(at) == platform::kStubOpcode0 && memory_.peek(at + 1) == platform::kStubOpcode1;
-  x86emu_set_seg_register(emu_, r.R_CS_SEL, r.saved_cs);
-  r.R_EIP = r.saved_eip;
-  stop_with(too_long_ ? GuestStopKind::kTooLong
-            : stub    ? GuestStopKind::kStub
-                      : GuestStopKind::kInvalidOpcode);
-  return 1;
+  if (e.stop.kind == GuestStopKind::kInvalidOpcode) e.stop.kind = e.classify_invalid(cpu);
+  if (e.stop.kind == GuestStopKind::kInterrupt) e.classify_interrupt(cpu);
+  e.stop.counts = e.counts;
+  e.total_instructions += e.counts.instructions;
+  clock.reached(e.counts);
+  e.clock = nullptr;
+  if (e.error) std::rethrow_exception(e.error);
+  return e.stop;
 }
 
 }  // namespace machine

@@ -1,21 +1,20 @@
-// Virtual time of guest instructions, in PIT input clocks (1,193,182 a second).
+// Virtual time of guest code, in PIT input clocks (1,193,182 a second).
 //
-// Instructions fall into three classes by the bus cycles they make: every instruction
-// costs kGuestInstructionClocks; each memory read or write of a data operand (stack
-// included) adds kGuestMemoryAccessClocks; each port read or write adds
-// kGuestPortAccessClocks. Instruction fetches cost nothing extra. This runs a register
-// loop at about 1.2 million instructions per virtual second, an AT-class machine.
+// Guest instructions cost 1/cpu_speed of a virtual second each, whatever they do (the
+// machine's setting, a 486-class speed by default); each IN or OUT instruction adds the
+// time of an ISA bus cycle, kGuestPortAccessClocks, at every speed. Memory accesses cost
+// nothing beyond their instruction.
 #pragma once
 
 #include <cstdint>
 
 namespace machine {
 
-inline constexpr uint64_t kGuestInstructionClocks = 1;
-inline constexpr uint64_t kGuestMemoryAccessClocks = 1;
-inline constexpr uint64_t kGuestPortAccessClocks = 2;
+inline constexpr uint64_t kGuestPortAccessClocks = 1;
 // The most instructions one run of the processor executes before the machine looks at
 // its devices again, even with no event due sooner.
 inline constexpr uint64_t kGuestMaxSlice = 1u << 16;
+// The vector of the invalid opcode exception.
+inline constexpr uint8_t kInvalidOpcodeVector = 0x06;
 
 }  // namespace machine

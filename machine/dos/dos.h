@@ -37,6 +37,14 @@ struct RunningProgram {
   platform::FarPtr parent_dta;
 };
 
+// A program that 4B01h loaded and its caller (a debugger) starts and runs itself: it
+// ends when it terminates as the current program.
+struct LoadedProgram {
+  uint16_t psp = 0;
+  uint16_t parent = 0;
+  platform::FarPtr parent_dta;
+};
+
 class Dos {
  public:
   explicit Dos(Machine& machine);
@@ -95,6 +103,7 @@ class Dos {
   ConsoleState& console() { return console_; }
   std::vector<FcbName>& current_directory() { return current_directory_; }
   std::vector<RunningProgram>& running() { return running_; }
+  std::vector<LoadedProgram>& loaded() { return loaded_; }
 
   // A directory that find first has searched: a small number kept in the DTA names it,
   // and find next walks the listing its latest find first took.
@@ -121,6 +130,7 @@ class Dos {
   ConsoleState console_;
   std::vector<FcbName> current_directory_;
   std::vector<RunningProgram> running_;
+  std::vector<LoadedProgram> loaded_;
   std::vector<SearchedDirectory> search_directories_;
   uint16_t kernel_psp_ = 0;
   uint16_t current_psp_ = 0;

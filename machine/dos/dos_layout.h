@@ -53,6 +53,8 @@ inline constexpr uint16_t kMediaDescriptorOffset = 0x00F0;
 // The table of double-byte character lead ranges that 6300h points at: empty (a zero
 // word), as for every single-byte code page.
 inline constexpr uint16_t kDbcsTableOffset = 0x00F2;
+// The byte a character function moves through a redirected standard handle.
+inline constexpr uint16_t kConsoleByteOffset = 0x00F4;
 inline constexpr platform::FarPtr device_header_address(DosDevice d) {
   return {kKernelDataSegment,
           static_cast<uint16_t>(kDeviceHeadersOffset + 18 * static_cast<uint16_t>(d))};

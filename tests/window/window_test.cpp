@@ -3,7 +3,9 @@
 // screenshot key writes the same picture as `png` does, and the copy key gives the text
 // through the glyphs shown.
 #include <gtest/gtest.h>
+#if TAVRIK_HAVE_PNG
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +55,7 @@ TEST(WindowKeys, HostKeysMapToThePcKeyInTheSamePlace) {
   }
 }
 
+#if TAVRIK_HAVE_PNG
 // Reads an 8-bit RGB PNG as written by `png`.
 machine::PixelFrame read_png(const std::filesystem::path& file) {
   png_image image{};
@@ -70,6 +73,7 @@ machine::PixelFrame read_png(const std::filesystem::path& file) {
   }
   return frame;
 }
+#endif
 
 void push_key(SDL_Scancode code, bool down, uint16_t mod = KMOD_NONE) {
   SDL_Event e{};
@@ -175,20 +179,26 @@ TEST(Window, KeysTypeByPositionAndTheWindowAndScreenshotShowThePicture) {
       {-1,
        [&](machine::Machine& m, WindowHost& w) {
          shown_text = screen_text(m);
+#if TAVRIK_HAVE_PNG
          ASSERT_EQ(w.screenshots().size(), 1u);
          const machine::PixelFrame shot = read_png(w.screenshots().front());
          const machine::PixelFrame still = machine::render_frame(m.video());
          ASSERT_EQ(shot.width(), still.width());
          ASSERT_EQ(shot.height(), still.height());
          EXPECT_TRUE(shot.bytes() == still.bytes()) << "the screenshot is not the png picture";
+         EXPECT_NE(w.title().find("saved " + w.screenshots().front().string()), std::string::npos)
+             << w.title();
+         EXPECT_EQ(w.screenshots().front().filename(), "tavrik-001.png");
+#else
+         // Without libpng the screenshot key says why there is none.
+         EXPECT_TRUE(w.screenshots().empty());
+         EXPECT_NE(w.title().find("built without libpng"), std::string::npos) << w.title();
+#endif
          const machine::PixelFrame window = w.read_picture();
          const machine::PixelFrame now = machine::render_frame(m.video(), w.shown_phase());
          ASSERT_EQ(window.width(), now.width());
          ASSERT_EQ(window.height(), now.height());
          EXPECT_TRUE(window.bytes() == now.bytes()) << "the window does not show the picture";
-         EXPECT_NE(w.title().find("saved " + w.screenshots().front().string()), std::string::npos)
-             << w.title();
-         EXPECT_EQ(w.screenshots().front().filename(), "tavrik-001.png");
          compared = true;
        }},
   });
