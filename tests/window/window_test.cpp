@@ -267,6 +267,27 @@ TEST(Window, LosingFocusReleasesTheKeysHeldDown) {
   EXPECT_EQ(after_focus_loss & 0x02, 0);
 }
 
+// A key held down goes up on the machine when it is let go, also while the Windows key
+// or Alt, which make the front-end's keys, is held by then.
+TEST(Window, AKeyLetGoWithAFrontEndModifierHeldGoesUp) {
+  for (const uint16_t modifier :
+       {static_cast<uint16_t>(KMOD_LGUI), static_cast<uint16_t>(KMOD_LALT)}) {
+    WindowRig rig;
+    uint8_t held = 0, after = 0xFF;
+    rig.run({
+        {2.0, [](machine::Machine&, WindowHost&) { push_key(SDL_SCANCODE_LSHIFT, true); }},
+        {2.3,
+         [&](machine::Machine& m, WindowHost&) {
+           held = m.memory().peek(0x417) & 0x02;
+           push_key(SDL_SCANCODE_LSHIFT, false, modifier);
+         }},
+        {2.6, [&](machine::Machine& m, WindowHost&) { after = m.memory().peek(0x417) & 0x02; }},
+    });
+    EXPECT_EQ(held, 0x02) << modifier;
+    EXPECT_EQ(after, 0) << modifier;
+  }
+}
+
 // NAP.COM: waits a second (18 timer ticks) without reading a key, then ends.
 void write_nap_program(const std::filesystem::path& drive) {
   const std::vector<uint8_t> code = {
