@@ -8,15 +8,16 @@ set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
     -fno-common -Wall -Wextra -Wpedantic -Wshadow -Werror)
-set(TAVRIK_REAL_STACK_BYTES 1536)
+set(TAVRIK_REAL_STACK_BYTES 3072)
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
+find_program(TAVRIK_OBJCOPY NAMES objcopy)
 set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/real_mode_probe.cpp)
 file(WRITE ${probe} "#include <array>\n#include <span>\nint f(std::array<int, 2> a) { return a[1]; }\n")
 execute_process(
   COMMAND ${CMAKE_CXX_COMPILER} ${TAVRIK_REAL_FLAGS} -c ${probe} -o ${probe}.o
   RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
-if(NOT probe_result EQUAL 0 OR NOT TAVRIK_LD OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(NOT probe_result EQUAL 0 OR NOT TAVRIK_LD OR NOT TAVRIK_OBJCOPY OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(STATUS "g++ -m16 cannot build here (install g++-multilib): "
                  "the build goes on without the DOS programs build/dos/TVK.EXE")
   set(TAVRIK_DOS_PROGRAMS OFF)
@@ -75,7 +76,7 @@ target_include_directories(dos_image_base PRIVATE ${everything_view})
 set(tvk_raw ${TAVRIK_DOS_DIR}/tvk.bin)
 add_custom_command(
   OUTPUT ${tvk_raw} ${TAVRIK_DOS_DIR}/tvk.map
-  COMMAND ${CMAKE_COMMAND} -DLD=${TAVRIK_LD} -DBASE_TOOL=$<TARGET_FILE:dos_image_base>
+  COMMAND ${CMAKE_COMMAND} -DLD=${TAVRIK_LD} -DOBJCOPY=${TAVRIK_OBJCOPY} -DBASE_TOOL=$<TARGET_FILE:dos_image_base>
           -DSCRIPT=${CMAKE_SOURCE_DIR}/dos/tvk.ld -DSTACK=${TAVRIK_REAL_STACK_BYTES}
           -DOUTPUT=${tvk_raw} -DMAP=${TAVRIK_DOS_DIR}/tvk.map "-DOBJECTS=${tvk_objects}"
           -P ${CMAKE_SOURCE_DIR}/cmake/LinkRealImage.cmake
@@ -92,6 +93,23 @@ add_custom_command(
   COMMENT "Writing build/dos/TVK.EXE"
   VERBATIM)
 add_custom_target(dos_programs ALL DEPENDS ${TAVRIK_DOS_DIR}/TVK.EXE)
+
+# The ready drive folder again with TVK.EXE for DOS, set up by "tvkcfg /i" as the native
+# one is: the e2e scripts of the driver run on it too (as guest code in the virtual PC).
+set(TAVRIK_DOS_DRIVE_DIR ${TAVRIK_DOS_DIR}/drive)
+set(TAVRIK_DOS_DRIVE_STAMP ${TAVRIK_DOS_DIR}/drive_fonts_set_up.stamp)
+add_custom_command(
+  OUTPUT ${TAVRIK_DOS_DRIVE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TAVRIK_DOS_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TAVRIK_DRIVE_DIR} ${TAVRIK_DOS_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DOS_DRIVE_DIR}/TVK.EXE
+  COMMAND ${CMAKE_COMMAND} -DTAVRIK=$<TARGET_FILE:tavrik> -DDRIVE=${TAVRIK_DOS_DRIVE_DIR}
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/tools/drive_setup.tvs -DSTAMP=${TAVRIK_DOS_DRIVE_STAMP}
+          -P ${CMAKE_SOURCE_DIR}/cmake/PrepareDrive.cmake
+  DEPENDS tavrik drive_fonts ${TAVRIK_DOS_DIR}/TVK.EXE ${CMAKE_SOURCE_DIR}/tools/drive_setup.tvs
+  COMMENT "Running tvkcfg /i on TVK.EXE for DOS"
+  VERBATIM)
+add_custom_target(dos_drive ALL DEPENDS ${TAVRIK_DOS_DRIVE_STAMP})
 
 install(FILES ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DRIVER_FONTS}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)

@@ -149,7 +149,7 @@ bool read_driver_file(Configurator& c) {
   const uint16_t handle = opened.value;
   const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
   // A file that cannot fit the buffer is refused before anything is read.
-  if (!length || *length > common::kMaxDriverFileSize) {
+  if (!length || *length > common::kMaxDosDriverFileSize) {
     return fail_with_name(c, "Error reading file ", kExitReadError);
   }
   c.image.size = static_cast<uint16_t>(*length);

@@ -257,9 +257,10 @@ std::string help_text() {
   t += folder ? (*folder / "drive").string() : std::string("unknown (neither is set)");
   t += ".\n"
        "The first start makes it as a copy of the shipped drive; builds and installs never\n"
-       "write there, and a newer shipped TVK.EXE or TVKCFG.EXE is announced, not copied over\n"
-       "yours. To start again from the shipped drive, remove or rename that folder. With\n"
-       "--headless the drive is a fresh copy of the shipped drive, removed at the end.\n";
+       "write there, and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, not\n"
+       "copied over yours.\n"
+       "To start again from the shipped drive, remove or rename that folder. With --headless\n"
+       "the drive is a fresh copy of the shipped drive, removed at the end.\n";
   t += "\n"
        "Script commands (one a line; '#' starts a comment line, and after a blank a comment\n"
        "to the end of the line except in the text of type and run; addresses, bytes,\n"

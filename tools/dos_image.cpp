@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/driver_file.h"
 #include "driver/core/resident_layout.h"
 #include "driver/core/startup_layout.h"
 
@@ -65,7 +66,12 @@ std::vector<uint8_t> build_real_driver_exe(std::span<const uint8_t> raw, DriverB
   layout.stack = {0, h->stack_top};
   layout.min_extra_paragraphs = static_cast<uint16_t>((h->memory_end - h->load_end + 15) / 16);
   layout.max_extra_paragraphs = layout.min_extra_paragraphs;
-  return build_mz(layout);
+  std::vector<uint8_t> file = build_mz(layout);
+  if (file.size() > common::kMaxDosDriverFileSize) {
+    error = "TVK.EXE for DOS grew past " + std::to_string(common::kMaxDosDriverFileSize) + " bytes";
+    return {};
+  }
+  return file;
 }
 
 }  // namespace tools

@@ -10,6 +10,7 @@
 
 #undef i386  // the preprocessor defines it; the assembler needs the name
 
+        .section .note.GNU-stack, "", @progbits
         .code16
 
 // ---------------------------------------------------------------------------------------
