@@ -319,7 +319,7 @@ CommandLine parse_command_line(std::string_view tail) {
     const std::size_t start = i;
     while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r') ++i;
     if (i == start) break;
-    const std::string_view word = tail.substr(start, i - start);
+    const std::string_view word = part_of(tail, start, i - start);
     if (word == "/?" || word == "--help") return {Request::kHelp, word};
     if (word.starts_with('/') || word.starts_with("--")) return {Request::kBadOption, word};
     if (++names > 1) return {Request::kTooManyNames, word};
