@@ -103,11 +103,28 @@ bool report_load(ShortText& message, LoadResult result, std::string_view name) {
   return true;
 }
 
+// DOS names match without regard to case.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold_case(static_cast<uint8_t>(a[i])) != fold_case(static_cast<uint8_t>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // True once the text is in its file.
 bool save(Session& s, bool ask_name) {
   ShortText name = s.name;
   if (s.name.empty() || ask_name) {
     if (!ask_line(s, "Save as: ", name, kLongestName) || name.empty()) return false;
+    // Another file of that name is the user's: it goes only when they say so.
+    if (!same_name(name.view(), s.name.view()) && dos_name_taken(s.cpu, name.view())) {
+      ShortText question(name.view());
+      question.append(" is there already. Write over it?");
+      if (ask_yes_no(s, question.view()) != Answer::kYes) return false;
+    }
   }
   ShortText helper;
   switch (save_file(s.cpu, name.view(), s.editor.text(), helper)) {

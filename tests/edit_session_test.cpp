@@ -218,6 +218,16 @@ TEST_F(EditSession, NewTextsAreWrittenOnTheirFirstSave) {
   EXPECT_EQ(file("OTHER.TXT"), "three");
 }
 
+TEST_F(EditSession, SavingUnderTheNameOfAnotherFileAsksFirst) {
+  put("KEEP.TXT", "precious\r\n");
+  const std::string shown =
+      run("run edit\ntype draft\nkey f2\nidle\ntype keep.txt\\r\nidle\nscreen\ntype n\nidle\n"
+          "key f5\nidle\ntype keep.txt\\r\nidle\ntype y\nidle\nscreen\nkey esc\nidle\n");
+  EXPECT_TRUE(contains(shown, "keep.txt is there already. Write over it? (Y/N)")) << shown;
+  EXPECT_TRUE(contains(shown, "keep.txt    Ln 1  Col 6  Ins  Saved keep.txt")) << shown;
+  EXPECT_EQ(file("KEEP.TXT"), "draft");
+}
+
 TEST_F(EditSession, ALongLineScrollsSidewaysAndBack) {
   std::string line;
   for (int i = 0; i < 15; ++i) line += "part" + std::to_string(10 + i) + "....";  // 150
