@@ -228,6 +228,25 @@ TEST_F(EditSession, SavingUnderTheNameOfAnotherFileAsksFirst) {
   EXPECT_EQ(file("KEEP.TXT"), "draft");
 }
 
+// Keys stored as a driver stores them (INT 16h 05h: scan code, character): E0h is the
+// grey cursor keys' mark only with their scan codes; any other key with E0h, and every
+// code up to FFh, is a character typed.
+TEST_F(EditSession, CodesFrom80hToFFhAreTypedAndGreyKeysMove) {
+  put("NOTE.TXT", "ab\r\ncd\r\n");
+  run("run edit note.txt\n"
+      "int 16 AH=05 CX=50E0\n"  // grey Down
+      "int 16 AH=05 CX=1EE0\n"  // E0h on the A key
+      "int 16 AH=05 CX=1FFF\n"  // FFh on the S key
+      "int 16 AH=05 CX=1080\n"  // 80h on the Q key
+      "int 16 AH=05 CX=4DE0\n"  // grey Right
+      "int 16 AH=05 CX=1E61\n"  // a
+      "int 16 AH=05 CX=3C00\n"  // F2
+      "idle\nkey esc\nidle\n");
+  EXPECT_EQ(file("NOTE.TXT"),
+            "ab\r\n\xE0\xFF\x80"
+            "cad\r\n");
+}
+
 TEST_F(EditSession, ALongLineScrollsSidewaysAndBack) {
   std::string line;
   for (int i = 0; i < 15; ++i) line += "part" + std::to_string(10 + i) + "....";  // 150
