@@ -91,7 +91,7 @@ bool report_load(ShortText& message, LoadResult result, std::string_view name) {
       message.append("New file");
       return false;
     case LoadResult::kTooLarge:
-      message.append(name).append(" is larger than 64 KB: EDIT does not open it");
+      message.append(name).append(" is larger than 64 KB: not opened");
       break;
     case LoadResult::kCannotOpen:
       message.append("Cannot open ").append(name);

@@ -179,13 +179,25 @@ TEST_P(EditFileSize, FilesUpTo64KbOpenAndLargerOnesAreRefusedUntouched) {
   const std::string shown =
       run("run edit big.txt\nscreen\nkey esc\nidle\n" + std::string(kErrorlevelProbe));
   EXPECT_EQ(contains(shown, "big.txt    Ln 1  Col 1"), c.opens) << shown;
-  EXPECT_EQ(contains(shown, "big.txt is larger than 64 KB: EDIT does not open it"), !c.opens)
-      << shown;
+  EXPECT_EQ(contains(shown, "big.txt is larger than 64 KB: not opened"), !c.opens) << shown;
   EXPECT_EQ(contains(shown, "\nLEVEL1\n"), !c.opens) << shown;
   EXPECT_EQ(file("BIG.TXT"), big);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, EditFileSize, ::testing::ValuesIn(kSizeCases),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(EditSession, OpeningAFileOver64KbKeepsTheTextThatIsOpen) {
+  put("NOTE.TXT", "abc\r\n");
+  put("HUGE.TXT", std::string(70000, 'x'));
+  const std::string shown =
+      run("run edit note.txt\ntype changed \nkey f3\nidle\ntype n\nidle\ntype huge.txt\\r\n"
+          "idle\nscreen\nkey f2\nidle\nkey esc\nidle\n");
+  EXPECT_TRUE(contains(shown, "changed abc\n")) << shown;
+  EXPECT_TRUE(contains(shown, "note.txt *  Ln 1  Col 9  Ins  huge.txt is larger than 64 KB"))
+      << shown;
+  EXPECT_EQ(file("NOTE.TXT"), "changed abc\r\n");
+  EXPECT_EQ(file("HUGE.TXT"), std::string(70000, 'x'));
+}
 
 TEST_F(EditSession, ASaveThatFailsLeavesTheFileAsItWasAndTheTextUnsaved) {
   put("NOTE.TXT", "old\r\n");
