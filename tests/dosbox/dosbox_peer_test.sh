@@ -2,7 +2,8 @@
 # TVK.EXE for DOS on a peer PC: DOSBox 0.74 under a virtual X display, with real key
 # events. Shows that tvk installs with its messages, that a Ctrl tap switches to Cyrillic
 # so that the next keys reach a program reading INT 16h as the driver's Cyrillic codes,
-# and that the 26th line shows the clock. Exits 77 (skipped) when dosbox, Xvfb or
+# that the 26th line shows the clock, and that a second start finds the resident copy.
+# Exits 77 (skipped) when dosbox, Xvfb or
 # xdotool is missing.
 #
 #   dosbox_peer_test.sh TVK_EXE PROGRAMS_DIR WORK_DIR
@@ -43,6 +44,7 @@ c:
 TVK > INSTALL.TXT
 KEYS16 > KEYS.TXT
 SCRDUMP
+TVK > AGAIN.TXT
 exit
 CONF
 
@@ -130,6 +132,10 @@ else
   if ! grep -qE '[ 0-9][0-9]:[0-5][0-9]:[0-5][0-9] [ap]m' <<<"$line26"; then
     echo "the 26th line shows no clock: '$line26'"; failed=1
   fi
+fi
+again=$(tr -d '\r' <"$work/c/AGAIN.TXT" 2>/dev/null || true)
+if ! grep -qxF "Already installed" <<<"$again"; then
+  echo "a second TVK did not find the resident one; it said:"; echo "$again"; failed=1
 fi
 ls "$work/captures"/*.png >/dev/null 2>&1 || echo "note: no screenshot was captured"
 exit $failed
