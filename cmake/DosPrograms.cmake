@@ -11,7 +11,7 @@ set(TAVRIK_REAL_FLAGS
 if(TAVRIK_WERROR)
   list(APPEND TAVRIK_REAL_FLAGS -Werror)
 endif()
-set(TAVRIK_REAL_STACK_BYTES 3072)
+set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
 find_program(TAVRIK_OBJCOPY NAMES objcopy)
