@@ -27,6 +27,7 @@ struct LaunchOptions {
   std::optional<std::filesystem::path> printer;  // LPT1's output is appended here
   bool bell = false;                             // the terminal rings for the speaker's tones
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
+  uint64_t cpu_speed = machine::kCpuSpeed486;           // --cpu-speed
   std::optional<std::filesystem::path> drive;           // checked to be a folder
   std::optional<int> year, month, day;                  // --date
   std::optional<int> hour, minute, second;              // --time

@@ -47,6 +47,10 @@ struct RunCommand {
   std::u32string text;  // Enter included
 };
 struct IdleCommand {};
+// How long `run` and `idle` let a program go on before it must wait for a key.
+struct IdleLimitCommand {
+  uint64_t clocks = 0;
+};
 struct ScreenCommand {};
 struct PeekCommand {
   platform::FarPtr at;
@@ -81,7 +85,8 @@ struct DriveCommand {
 using ScriptCommand =
     std::variant<KeysCommand, TypeCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
                  ScreenCommand, PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
-                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand, DriveCommand>;
+                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand, DriveCommand,
+                 IdleLimitCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {
