@@ -1,12 +1,14 @@
 # Fails when a program source reaches outside its layer by a relative include, the one
 # way around the layer views.
 # Each layer and the folders it must not name.
-set(forbidden_driver "machine|frontends|tools|config")
-set(forbidden_config "machine|frontends|tools|driver")
-set(forbidden_common "machine|frontends|tools|driver|config")
-set(forbidden_platform "machine|frontends|tools|driver|config|common")
+set(forbidden_driver "machine|frontends|tools|config|shell|editor")
+set(forbidden_config "machine|frontends|tools|driver|shell|editor")
+set(forbidden_shell "machine|frontends|tools|driver|config|editor")
+set(forbidden_editor "machine|frontends|tools|driver|config|shell")
+set(forbidden_common "machine|frontends|tools|driver|config|shell|editor")
+set(forbidden_platform "machine|frontends|tools|driver|config|common|shell|editor")
 set(bad "")
-foreach(layer driver config common platform)
+foreach(layer driver config shell editor common platform)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*)
   foreach(f IN LISTS sources)
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")

@@ -1,6 +1,6 @@
 # A build that is moved, and a build installed with `cmake --install` to a prefix, each
-# boot their own ready drive folder when no --drive is given, found from where the
-# executable lies. Each copy of the drive gets a file of its own, so the boot shows
+# boot (a headless copy of) their own ready drive folder when no --drive is given, found
+# from where the executable lies. Each copy of the drive gets a file of its own, so the boot shows
 # which folder became drive C:, and a path the build wrote into the executable would
 # show the build's folder instead.
 file(REMOVE_RECURSE ${WORK})

@@ -11,6 +11,9 @@ namespace common {
 
 inline constexpr std::size_t kHeaderParagraphsWord = 0x08;  // file offset of the word
 inline constexpr std::size_t kMaxDriverFileSize = 16384;
+// TVK.EXE built for DOS carries its compiled code behind the same image: a file of one
+// segment less the PSP, at most. The configurator edits files up to this size.
+inline constexpr std::size_t kMaxDosDriverFileSize = 0xC000;
 
 // File offset of the data block: 16 x the header paragraphs; nullopt when the file is too
 // short to hold the header word.

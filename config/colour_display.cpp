@@ -37,7 +37,7 @@ void edit_colour(Configurator& c, uint8_t& attribute, int x, int y) {
   bool background = false;
   for (;;) {
     c.console.go_to(x, y);
-    const uint8_t key = c.console.read_key();
+    const uint8_t key = read_menu_key(c);
     if (key == kEscape) return;
     bool changed = false;
     if (key == 'f' || key == 'F') {

@@ -5,6 +5,7 @@
 
 #include "common/data_block.h"
 #include "common/data_block_fields.h"
+#include "config/menu.h"
 #include "config/toolkit.h"
 
 namespace config {
@@ -48,52 +49,6 @@ constexpr std::array<BorderPrompt, common::kBorderChars> kBorderPrompts = {{
     {"vert. line (right)", 56, 1},
 }};
 
-struct ColourScreen {
-  int first_field_row = 0;
-  int value_column = 0;
-  Position select;
-};
-
-void line(Configurator& c, std::string_view text) {
-  c.console.write(text);
-  end_line(c);
-}
-
-ColourScreen draw_layout(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  ColourScreen s;
-  open_frame(c, kColourFrame, ':');
-  center_title(c, "Color Settings");
-  end_line(c);
-  end_line(c);
-  line(c, " 1. Reset to factory settings");
-  line(c, " 2. Borders...");
-  end_line(c);
-  line(c, "    Field     Letters  Intensity  Backgr.");
-  line(c, "                f<n>       i        b<n>");
-  s.first_field_row = con.where_y();
-  for (int i = 0; i < common::kStatusColours; ++i) {
-    con.write(' ');
-    con.write(static_cast<uint8_t>('0' + i + 3));
-    con.write(std::string_view(". "));
-    con.write(kFieldNames[i]);
-    s.value_column = con.where_x() + 2;
-    end_line(c);
-  }
-  s.select = menu_foot(c, " ");
-
-  open_frame(c, kHelpFrame, ' ');
-  center_title(c, "Help");
-  end_line(c);
-  end_line(c);
-  for (std::string_view text : kHelpLines) line(c, text);
-  end_line(c);
-  con.write(std::string_view(" <n> is a color number (0..7)"));
-  clear_to_bottom(c);
-  con.set_window(kColourInner.x1, kColourInner.y1, kColourInner.x2, kColourInner.y2);
-  return s;
-}
-
 uint8_t& colour_byte(Configurator& c, int i) {
   return c.image.bytes[c.image.header_bytes + common::field::status_colour(i).offset];
 }
@@ -101,77 +56,121 @@ uint8_t& border_byte(Configurator& c, int i) {
   return c.image.bytes[c.image.header_bytes + common::field::border_char(i).offset];
 }
 
-void draw_values(Configurator& c, const ColourScreen& s) {
-  for (int i = 0; i < common::kStatusColours; ++i) {
-    c.console.go_to(s.value_column, s.first_field_row + i);
-    show_colour(c, colour_byte(c, i));
-  }
-  draw_sample(c, s.select);
+void use_window(Configurator& c, Rect r) {
+  c.console.set_window(r.x1, r.y1, r.x2, r.y2);
 }
 
-void use_colour_window(Configurator& c) {
-  c.console.set_window(kColourInner.x1, kColourInner.y1, kColourInner.x2, kColourInner.y2);
+// Set Borders draws into the Color Settings window, where the sample and its prompts are.
+template <void (*change)(Configurator&)>
+MenuStep in_colour_window(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  use_window(c, kColourInner);
+  change(c);
+  c.config_changed = true;
+  use_window(c, kBordersInner);
+  return MenuStep::kStay;
 }
+
+void default_borders(Configurator& c) {
+  for (int i = 0; i < common::kBorderChars; ++i) border_byte(c, i) = kDefaultBorders[i];
+  draw_sample(c, c.sample_anchor);
+}
+void space_borders(Configurator& c) {
+  for (int i = 0; i < common::kBorderChars; ++i) border_byte(c, i) = ' ';
+  draw_sample(c, c.sample_anchor);
+}
+void typed_borders(Configurator& c) {
+  for (int i = 0; i < common::kBorderChars; ++i) {
+    ask_border_char(c, border_byte(c, i), kBorderPrompts[i].dx, kBorderPrompts[i].dy,
+                    kBorderPrompts[i].label);
+  }
+}
+
+constexpr std::array<MenuItem, 6> kBorderItems = {{
+    {'1', " Default Borders", in_colour_window<default_borders>},
+    {'2', " Space borders", in_colour_window<space_borders>},
+    {'3', " User defined borders ", in_colour_window<typed_borders>},
+    {kTextLine, ""},
+    {'0', "End", leave_menu},
+    {kTextLine, ""},
+}};
 
 void set_borders(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  open_frame(c, kBordersFrame, '+');
-  center_title(c, "Set Borders");
-  end_line(c);
-  end_line(c);
-  line(c, "  1.  Default Borders");
-  line(c, "  2.  Space borders");
-  line(c, "  3.  User defined borders ");
-  end_line(c);
-  line(c, "  0. End");
-  end_line(c);
-  con.write(std::string_view("  Select: "));
-  clear_to_bottom(c);
-  const Position select{con.where_x(), con.where_y()};
-  for (;;) {
-    con.go_to(select.x, select.y);
-    const uint8_t key = con.read_key();
-    if (key == '0') return;
-    if (key < '1' || key > '3') continue;
-    use_colour_window(c);
-    if (key == '1' || key == '2') {
-      for (int i = 0; i < common::kBorderChars; ++i) {
-        border_byte(c, i) = key == '1' ? kDefaultBorders[i] : ' ';
-      }
-      draw_sample(c, c.sample_anchor);
-    } else {
-      for (int i = 0; i < common::kBorderChars; ++i) {
-        ask_border_char(c, border_byte(c, i), kBorderPrompts[i].dx, kBorderPrompts[i].dy,
-                        kBorderPrompts[i].label);
-      }
-    }
-    c.config_changed = true;
-    con.set_window(kBordersInner.x1, kBordersInner.y1, kBordersInner.x2, kBordersInner.y2);
-  }
+  run_menu(c, {.frame = kBordersFrame,
+               .frame_char = '+',
+               .title = "Set Borders",
+               .indent = "  ",
+               .items = kBorderItems,
+               .prompt = "  Select: ",
+               .close_on_leave = false});
 }
+
+// The field values beside their names and the sample under the prompt.
+void draw_values(Configurator& c, const MenuScreen& screen) {
+  for (int i = 0; i < common::kStatusColours; ++i) {
+    const Position name_end = screen.item(static_cast<uint8_t>('3' + i)).end;
+    c.console.go_to(name_end.x + 2, name_end.y);
+    show_colour(c, colour_byte(c, i));
+  }
+  draw_sample(c, screen.select);
+}
+
+// The help window beside the field list, left open, then the values.
+void draw_help_and_values(Configurator& c, const MenuScreen& screen) {
+  platform::TextConsole& con = c.console;
+  open_frame(c, kHelpFrame, ' ');
+  center_title(c, "Help");
+  end_line(c);
+  end_line(c);
+  for (std::string_view text : kHelpLines) {
+    con.write(text);
+    end_line(c);
+  }
+  end_line(c);
+  con.write(std::string_view(" <n> is a color number (0..7)"));
+  clear_to_bottom(c);
+  use_window(c, kColourInner);
+  draw_values(c, screen);
+}
+
+MenuStep factory_colours(Configurator& c, const MenuScreen& screen, uint8_t /*key*/) {
+  for (int i = 0; i < common::kStatusColours; ++i) colour_byte(c, i) = kFactoryColours[i];
+  c.config_changed = true;
+  draw_values(c, screen);
+  return MenuStep::kStay;
+}
+
+MenuStep borders(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  set_borders(c);
+  return MenuStep::kRedraw;
+}
+
+MenuStep edit_field(Configurator& c, const MenuScreen& screen, uint8_t key) {
+  const Position name_end = screen.item(key).end;
+  edit_colour(c, colour_byte(c, key - '3'), name_end.x + 2, name_end.y);
+  return MenuStep::kStay;
+}
+
+constexpr std::array<MenuItem, 14> kColourItems = {{
+    {'1', "Reset to factory settings", factory_colours},
+    {'2', "Borders...", borders},
+    {kTextLine, ""},
+    {kTextLine, "    Field     Letters  Intensity  Backgr."},
+    {kTextLine, "                f<n>       i        b<n>"},
+    {'3', kFieldNames[0], edit_field},
+    {'4', kFieldNames[1], edit_field},
+    {'5', kFieldNames[2], edit_field},
+    {'6', kFieldNames[3], edit_field},
+    {'7', kFieldNames[4], edit_field},
+    {'8', kFieldNames[5], edit_field},
+    {kTextLine, ""},
+    {'0', "End", leave_menu},
+    {kTextLine, ""},
+}};
 }  // namespace
 
 void color_settings(Configurator& c) {
-  ColourScreen s = draw_layout(c);
-  draw_values(c, s);
-  for (;;) {
-    c.console.go_to(s.select.x, s.select.y);
-    const uint8_t key = c.console.read_key();
-    if (key == '0') break;
-    if (key == '1') {
-      for (int i = 0; i < common::kStatusColours; ++i) colour_byte(c, i) = kFactoryColours[i];
-      c.config_changed = true;
-      draw_values(c, s);
-    } else if (key == '2') {
-      set_borders(c);
-      s = draw_layout(c);
-      draw_values(c, s);
-    } else if (key >= '3' && key <= '8') {
-      const int field = key - '3';
-      edit_colour(c, colour_byte(c, field), s.value_column, s.first_field_row + field);
-    }
-  }
-  close_window(c, kColourFrame);
+  run_menu(c, {kColourFrame, ':', "Color Settings", " ", kColourItems,
+               " Select: ", draw_help_and_values});
 }
 
 }  // namespace config

@@ -2,7 +2,9 @@
 // image and what was found of a resident copy.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "config/driver_image.h"
 #include "platform/cpu.h"
@@ -22,6 +24,14 @@ struct Position {
   int y = 1;
 };
 
+// A name a save gives its helper files: TVK.$N0 to TVK.$N9 for the new copy while it is
+// written, TVK.$O0 to TVK.$O9 for the old one while the new one takes its name.
+struct HelperName {
+  std::array<char, 7> chars{};  // all NUL: no name
+  bool empty() const { return chars[0] == 0; }
+  std::string_view view() const { return {chars.data(), empty() ? 0 : chars.size()}; }
+};
+
 struct Configurator {
   explicit Configurator(platform::Cpu& c) : cpu(c), console(c) {}
 
@@ -36,6 +46,7 @@ struct Configurator {
   Position sample_anchor;           // where the status-window sample hangs from
   Position sample_origin;           // its top-left corner, for the border prompts
   unsigned font_used = 0;           // font space bytes taken by loaded fonts
+  HelperName restored_from;         // the helper TVK.EXE was restored from at start-up
 };
 
 }  // namespace config

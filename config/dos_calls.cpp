@@ -46,21 +46,37 @@ DosResult dos_close(platform::Cpu& cpu, uint16_t handle) {
   return call(cpu, {.ax = 0x3E00, .bx = handle});
 }
 
+// A buffer larger than the transfer buffer goes through it in pieces, until DOS moves
+// fewer bytes than asked (the end of the file, a full disk) or reports an error.
 DosResult dos_read(platform::Cpu& cpu, uint16_t handle, std::span<uint8_t> out) {
-  const auto count = static_cast<uint16_t>(std::min<std::size_t>(out.size(), kTransferBytes));
-  DosResult r =
-      call(cpu, {.ax = 0x3F00, .bx = handle, .cx = count, .dx = kTransferOffset, .ds = cpu.cs});
-  if (r.ok) {
+  DosResult total{true, 0};
+  while (total.value < out.size()) {
+    const std::span<uint8_t> rest = out.subspan(total.value);
+    const auto count = static_cast<uint16_t>(std::min<std::size_t>(rest.size(), kTransferBytes));
+    DosResult r =
+        call(cpu, {.ax = 0x3F00, .bx = handle, .cx = count, .dx = kTransferOffset, .ds = cpu.cs});
+    if (!r.ok) return r;
     r.value = std::min(r.value, count);
-    cpu.read_block(cpu.cs, kTransferOffset, out.first(r.value));
+    cpu.read_block(cpu.cs, kTransferOffset, rest.first(r.value));
+    total.value = static_cast<uint16_t>(total.value + r.value);
+    if (r.value < count) break;
   }
-  return r;
+  return total;
 }
 
 DosResult dos_write(platform::Cpu& cpu, uint16_t handle, std::span<const uint8_t> in) {
-  const auto count = static_cast<uint16_t>(std::min<std::size_t>(in.size(), kTransferBytes));
-  cpu.write_block(cpu.cs, kTransferOffset, in.first(count));
-  return call(cpu, {.ax = 0x4000, .bx = handle, .cx = count, .dx = kTransferOffset, .ds = cpu.cs});
+  DosResult total{true, 0};
+  while (total.value < in.size()) {
+    const std::span<const uint8_t> rest = in.subspan(total.value);
+    const auto count = static_cast<uint16_t>(std::min<std::size_t>(rest.size(), kTransferBytes));
+    cpu.write_block(cpu.cs, kTransferOffset, rest.first(count));
+    DosResult r =
+        call(cpu, {.ax = 0x4000, .bx = handle, .cx = count, .dx = kTransferOffset, .ds = cpu.cs});
+    if (!r.ok) return r;
+    total.value = static_cast<uint16_t>(total.value + std::min(r.value, count));
+    if (r.value < count) break;
+  }
+  return total;
 }
 
 DosResult dos_delete(platform::Cpu& cpu, std::string_view name) {

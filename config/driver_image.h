@@ -26,7 +26,7 @@ enum class ImageCheck {
 };
 
 struct DriverImage {
-  std::array<uint8_t, common::kMaxDriverFileSize> bytes{};
+  std::array<uint8_t, common::kMaxDosDriverFileSize> bytes{};
   uint16_t size = 0;                 // bytes read, and written back
   std::size_t header_bytes = 0;      // where the data block starts in the file
   std::size_t font_space_start = 0;  // where the font space starts in the file

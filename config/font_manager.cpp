@@ -9,6 +9,7 @@
 #include "config/dos_calls.h"
 #include "config/file_prompt.h"
 #include "config/font_table_edit.h"
+#include "config/menu.h"
 #include "config/toolkit.h"
 
 namespace config {
@@ -19,116 +20,154 @@ namespace {
 constexpr Rect kFontsFrame{11, 10, 63, 24};
 constexpr uint8_t kReadWrite = 2;
 constexpr uint32_t kRecord = 256;
-constexpr uint8_t kColumnLine = 0xD3;
 constexpr uint8_t kEscape = 0x1B;
-
-struct FontsScreen {
-  Position mark;
-  int list_column = 0;
-  Position select;
-  int count = 0;
-};
 
 void write_right_aligned(Configurator& c, std::string_view text, std::size_t width) {
   for (std::size_t i = text.size(); i < width; ++i) c.console.write(' ');
   c.console.write(text);
 }
 
-FontsScreen draw_screen(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  FontsScreen s;
-  open_frame(c, kFontsFrame, 'x');
-  center_title(c, "EGA Fonts");
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  1. "));
-  s.mark = {con.where_x(), con.where_y()};
-  con.write(std::string_view("  Enable Font Switching "));
-  con.write(kColumnLine);
-  s.list_column = con.where_x() + 2;
-  for (std::string_view text : {"  2.   Load font             ", "  3.   Add ROM font          ",
-                                "  4.   Delete font           ", "  5.   Move font             "}) {
-    end_line(c);
-    con.write(text);
-    con.write(kColumnLine);
-  }
-  end_line(c);
-  s.select = menu_foot(c, "  ");
+struct Decimal {
+  std::array<char, 3> digits{};
+  std::size_t first = 3;
+  std::string_view view() const { return {digits.data() + first, digits.size() - first}; }
+};
+Decimal decimal(uint8_t value) {
+  Decimal d;
+  do {
+    d.digits[--d.first] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint8_t>(value / 10);
+  } while (value != 0);
+  return d;
+}
 
+// The list column: two columns right of item 1's column line.
+Position list_start(const MenuScreen& screen) {
+  const MenuScreen::Line& first = screen.item('1');
+  return {first.end.x + 2, first.end.y};
+}
+
+// The font list beside the items, and font_used worked out again from the table.
+void draw_font_list(Configurator& c, const MenuScreen& screen) {
+  platform::TextConsole& con = c.console;
+  const Position list = list_start(screen);
   common::ImageBlock block = c.image.block();
   c.font_used = 0;
-  for (int i = 0; i < common::kFontSlots && block.get(f::font_height(i)) != 0; ++i) {
-    con.go_to(s.list_column, s.mark.y + i + 1);
+  const int count = font_count(c.image);
+  for (int i = 0; i < count; ++i) {
+    con.go_to(list.x, list.y + i + 1);
     con.write(static_cast<uint8_t>('0' + i));
     std::array<uint8_t, 8> name{};
     block.read_bytes(f::font_name(i), name);
     write_right_aligned(
         c, std::string_view(reinterpret_cast<const char*>(name.data()), name.size()), 9);
-    write_right_aligned(c, std::to_string(block.get(f::font_height(i))), 3);
+    const uint8_t height = block.get(f::font_height(i));
+    write_right_aligned(c, decimal(height).view(), 3);
     if (block.get(f::font_rom_flag(i)) == 1) {
       con.write(std::string_view(" ROM"));
     } else {
-      c.font_used +=
-          common::font_size(block.get(f::font_height(i)), block.get(f::font_char_count(i)));
+      c.font_used += common::font_size(height, block.get(f::font_char_count(i)));
     }
-    s.count = i + 1;
   }
-  con.go_to(s.list_column, s.mark.y);
+  con.go_to(list.x, list.y);
   con.set_attribute(c.scheme.highlight_attr);
-  con.write(std::string_view(s.count > 0 ? "Font list:" : "No fonts defined"));
+  con.write(std::string_view(count > 0 ? "Font list:" : "No fonts defined"));
   con.set_attribute(c.scheme.normal_attr);
-  return s;
+}
+
+bool table_full(Configurator& c) {
+  return font_count(c.image) == common::kFontSlots;
 }
 
 // The second prompt row under "Select: ".
-void prompt(Configurator& c, const FontsScreen& s, std::string_view text) {
-  c.console.go_to(s.select.x, s.select.y + 1);
+void prompt(Configurator& c, const MenuScreen& screen, std::string_view text) {
+  c.console.go_to(screen.select.x, screen.select.y + 1);
   c.console.write(text);
 }
 
-bool ask_rom_font(Configurator& c, const FontsScreen& s) {
-  prompt(c, s, "Font size (1-8, 2-14, 3-16): ");
+MenuStep toggle_switching(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  const uint8_t was = c.image.block().get(f::font_switch_enabled);
+  c.image.block().set(f::font_switch_enabled, was == 0 ? 1 : 0);
+  c.config_changed = true;
+  return MenuStep::kStay;
+}
+uint8_t switching_mark(Configurator& c) {
+  return mark_char(c.image.block().get(f::font_switch_enabled) != 0);
+}
+// "-" beside loading and adding while the table is full.
+uint8_t room_mark(Configurator& c) {
+  return table_full(c) ? '-' : ' ';
+}
+
+MenuStep load_entry(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  if (table_full(c)) return MenuStep::kStay;
+  load_font(c, font_count(c.image), "");
+  return MenuStep::kRedraw;
+}
+
+MenuStep add_rom_entry(Configurator& c, const MenuScreen& screen, uint8_t /*key*/) {
+  if (table_full(c)) return MenuStep::kStay;
+  prompt(c, screen, "Font size (1-8, 2-14, 3-16): ");
   for (;;) {
-    const uint8_t key = c.console.read_key();
+    const uint8_t key = read_menu_key(c);
     if (key == kEscape) {
-      c.console.go_to(s.select.x, s.select.y + 1);
+      c.console.go_to(screen.select.x, screen.select.y + 1);
       clear_to_bottom(c);
-      return false;
+      return MenuStep::kStay;
     }
     if (key >= '1' && key <= '3') {
       constexpr std::array<uint8_t, 3> kHeights = {8, 14, 16};
-      add_rom_font(c.image, s.count, kHeights[key - '1']);
+      add_rom_font(c.image, font_count(c.image), kHeights[key - '1']);
       c.config_changed = true;
-      return true;
+      return MenuStep::kRedraw;
     }
   }
 }
 
-bool ask_delete(Configurator& c, const FontsScreen& s) {
-  prompt(c, s, "Delete which font: ");
+MenuStep delete_entry(Configurator& c, const MenuScreen& screen, uint8_t /*key*/) {
+  prompt(c, screen, "Delete which font: ");
+  const int count = font_count(c.image);
   for (;;) {
-    const uint8_t key = c.console.read_key();
-    if (key == kEscape) return false;
-    if (key >= '0' && key < '0' + s.count) {
+    const uint8_t key = read_menu_key(c);
+    if (key == kEscape) return MenuStep::kStay;
+    if (key >= '0' && key < '0' + count) {
       delete_font(c.image, key - '0');
       c.config_changed = true;
-      return true;
+      return MenuStep::kRedraw;
     }
   }
 }
+
+// "Move font" has no action of its own.
+MenuStep move_entry(Configurator& /*c*/, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  return MenuStep::kStay;
+}
+
+// D3h, a vertical line in the driver's fonts, ends each item: a column line between the
+// items and the font list.
+constexpr std::array<MenuItem, 8> kItems = {{
+    {'1', "  Enable Font Switching \xD3", toggle_switching, switching_mark},
+    {'2', "  Load font             \xD3", load_entry, room_mark},
+    {'3', "  Add ROM font          \xD3", add_rom_entry, room_mark},
+    {'4', "  Delete font           \xD3", delete_entry},
+    {'5', "  Move font             \xD3", move_entry},
+    {kTextLine, ""},
+    {'0', "End", leave_menu},
+    {kTextLine, ""},
+}};
 }  // namespace
 
-void load_font(Configurator& c, int k, std::string_view name) {
+bool load_font(Configurator& c, int k, std::string_view name) {
   std::string asked;
   if (name.empty()) {
     asked = ask_file_name(c, "EGA Font Load");
-    if (asked.empty()) return;
+    if (asked.empty()) return false;
     name = asked;
   }
   DosResult opened = dos_open(c.cpu, name, kReadWrite);
   if (!opened.ok) {
     show_message(c, "File not found");
-    return;
+    return false;
   }
   const uint16_t handle = opened.value;
   const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
@@ -136,7 +175,7 @@ void load_font(Configurator& c, int k, std::string_view name) {
   if (records < common::kMinLoadedFontHeight || records > common::kMaxLoadedFontHeight) {
     dos_close(c.cpu, handle);
     show_message(c, "Incorrect file format");
-    return;
+    return false;
   }
   const auto height = static_cast<uint8_t>(records);
   std::array<uint8_t, common::kMaxLoadedFontHeight * kRecord> glyphs{};
@@ -145,47 +184,20 @@ void load_font(Configurator& c, int k, std::string_view name) {
   dos_close(c.cpu, handle);
   if (!read.ok || read.value < wanted.size()) {
     show_message(c, "I/O Error");
-    return;
+    return false;
   }
   if (place_loaded_font(c.image, k, wanted, height, font_name_from(name), c.font_used) ==
       FontPlacement::kNoRoom) {
     show_message(c, "No room for this font");
-    return;
+    return false;
   }
   c.font_used += height * kRecord;
   c.config_changed = true;
+  return true;
 }
 
 void ega_fonts(Configurator& c) {
-  FontsScreen s = draw_screen(c);
-  for (;;) {
-    if (s.count == common::kFontSlots) {
-      c.console.go_to(s.mark.x, s.mark.y + 1);
-      c.console.write('-');
-      c.console.go_to(s.mark.x, s.mark.y + 2);
-      c.console.write('-');
-    }
-    c.console.go_to(s.mark.x, s.mark.y);
-    c.console.write(mark_char(c.image.block().get(f::font_switch_enabled) != 0));
-    c.console.go_to(s.select.x, s.select.y);
-    const uint8_t key = c.console.read_key();
-    bool redraw = false;
-    if (key == '0') break;
-    if (key == '1') {
-      const uint8_t was = c.image.block().get(f::font_switch_enabled);
-      c.image.block().set(f::font_switch_enabled, was == 0 ? 1 : 0);
-      c.config_changed = true;
-    } else if (key == '2' && s.count < common::kFontSlots) {
-      load_font(c, s.count, "");
-      redraw = true;
-    } else if (key == '3' && s.count < common::kFontSlots) {
-      redraw = ask_rom_font(c, s);
-    } else if (key == '4') {
-      redraw = ask_delete(c, s);
-    }
-    if (redraw) s = draw_screen(c);
-  }
-  close_window(c, kFontsFrame);
+  run_menu(c, {kFontsFrame, 'x', "EGA Fonts", "  ", kItems, "  Select: ", draw_font_list});
 }
 
 }  // namespace config

@@ -12,7 +12,8 @@ namespace config {
 
 void ega_fonts(Configurator& c);
 // Loads a font file into entry k at font space position c.font_used; an empty name asks
-// for one. Failures show their message and change nothing.
-void load_font(Configurator& c, int k, std::string_view name);
+// for one. Failures show their message and change nothing; false for a failure or a
+// cancelled prompt.
+bool load_font(Configurator& c, int k, std::string_view name);
 
 }  // namespace config

@@ -3,28 +3,24 @@
 #include <array>
 #include <string_view>
 
+#include "common/bios_data_area.h"
 #include "common/data_block.h"
 #include "common/data_block_fields.h"
+#include "config/menu.h"
 #include "config/toolkit.h"
 
 namespace config {
 
 namespace {
 constexpr Rect kHotKeyFrame{3, 10, 72, 24};
-constexpr uint16_t kBiosSegment = 0x40;
-constexpr uint16_t kShiftFlags = 0x17;
 constexpr uint8_t kModifierBits = 0x0F;  // right Shift, left Shift, Ctrl, Alt
 constexpr uint16_t kHotKeyOff = 0xFFFF;
 constexpr uint8_t kBlank = 0x20;
 
 constexpr std::array<uint16_t, common::kHotKeys> kDefaultHotKeys = {0x000C, 0x0004, 0x0003, 0x0005,
                                                                     0x000F};
-constexpr std::array<std::string_view, common::kHotKeys> kItems = {
-    "  2. CLOCK key             ", "  3. CYRILLIC SWITCH key", "  4. FONT SWITCH key",
-    "  5. Transl. Table toggle", "  6. Printer disable"};
-
 uint8_t modifiers(Configurator& c) {
-  return c.cpu.read8(kBiosSegment, kShiftFlags) & kModifierBits;
+  return c.cpu.read8(common::kBdaSegment, BDA_OFFSET(keyboard_flags)) & kModifierBits;
 }
 
 uint16_t hot_key(Configurator& c, int i) {
@@ -32,29 +28,6 @@ uint16_t hot_key(Configurator& c, int i) {
 }
 void set_hot_key(Configurator& c, int i, uint16_t code) {
   c.image.block().set(common::field::hot_key(i), code);
-}
-
-struct HotKeyScreen {
-  Position value;  // of the first item
-  Position prompt;
-};
-
-HotKeyScreen draw_screen(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  HotKeyScreen s;
-  open_frame(c, kHotKeyFrame, '*');
-  center_title(c, "Hot Keys");
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  1. Reset to default keys"));
-  end_line(c);
-  for (std::size_t i = 0; i < kItems.size(); ++i) {
-    con.write(kItems[i]);
-    if (i == 0) s.value = {con.where_x(), con.where_y()};
-    end_line(c);
-  }
-  s.prompt = menu_foot(c, "  ");
-  return s;
 }
 
 bool equal_keys(Configurator& c) {
@@ -65,6 +38,57 @@ bool equal_keys(Configurator& c) {
   }
   return false;
 }
+
+// The five codes beside their items, from column 28 of item 2's row.
+void draw_hot_keys(Configurator& c, const MenuScreen& screen) {
+  const Position value = screen.item('2').end;
+  for (int i = 0; i < common::kHotKeys; ++i) {
+    c.console.go_to(value.x, value.y + i);
+    show_hot_key(c, hot_key(c, i));
+  }
+}
+
+MenuStep reset_hot_keys(Configurator& c, const MenuScreen& screen, uint8_t /*key*/) {
+  for (int i = 0; i < common::kHotKeys; ++i) set_hot_key(c, i, kDefaultHotKeys[i]);
+  c.config_changed = true;
+  draw_hot_keys(c, screen);
+  return MenuStep::kStay;
+}
+
+MenuStep record_hot_key(Configurator& c, const MenuScreen& screen, uint8_t key) {
+  const int item = key - '2';
+  const Position value = screen.item('2').end;
+  c.config_changed = true;
+  uint16_t code = hot_key(c, item);
+  capture_hot_key(c, value.x, value.y + item, code);
+  set_hot_key(c, item, code);
+  draw_hot_keys(c, screen);
+  return MenuStep::kStay;
+}
+
+// Equal hot keys are refused on leaving, until one of them is changed or switched off.
+MenuStep leave_if_distinct(Configurator& c, const MenuScreen& screen, uint8_t /*key*/) {
+  if (!equal_keys(c)) return MenuStep::kLeave;
+  end_line(c);
+  center_title(c, "Equal hotkeys not allowed. Press <sp>");
+  while (read_menu_key(c) != kBlank) {
+  }
+  c.console.go_to(screen.select.x, screen.select.y);
+  clear_to_bottom(c);
+  return MenuStep::kStay;
+}
+
+constexpr std::array<MenuItem, 9> kItems = {{
+    {'1', "Reset to default keys", reset_hot_keys},
+    {'2', "CLOCK key             ", record_hot_key},
+    {'3', "CYRILLIC SWITCH key", record_hot_key},
+    {'4', "FONT SWITCH key", record_hot_key},
+    {'5', "Transl. Table toggle", record_hot_key},
+    {'6', "Printer disable", record_hot_key},
+    {kTextLine, ""},
+    {'0', "End", leave_if_distinct},
+    {kTextLine, ""},
+}};
 }  // namespace
 
 void capture_hot_key(Configurator& c, int x, int y, uint16_t& target) {
@@ -80,7 +104,7 @@ void capture_hot_key(Configurator& c, int x, int y, uint16_t& target) {
   uint8_t m = 0;
   for (;;) {
     if (con.key_available()) {
-      if (con.read_key() == kBlank) {
+      if (read_menu_key(c) == kBlank) {
         target = kHotKeyOff;
         return;
       }
@@ -104,41 +128,7 @@ void capture_hot_key(Configurator& c, int x, int y, uint16_t& target) {
 }
 
 void hot_key_menu(Configurator& c) {
-  HotKeyScreen s = draw_screen(c);
-  bool values_due = true;
-  for (;;) {
-    if (values_due) {
-      for (int i = 0; i < common::kHotKeys; ++i) {
-        c.console.go_to(s.value.x, s.value.y + i);
-        show_hot_key(c, hot_key(c, i));
-      }
-      values_due = false;
-    }
-    c.console.go_to(s.prompt.x, s.prompt.y);
-    const uint8_t key = c.console.read_key();
-    if (key == '0') {
-      if (!equal_keys(c)) break;
-      end_line(c);
-      center_title(c, "Equal hotkeys not allowed. Press <sp>");
-      while (c.console.read_key() != kBlank) {
-      }
-      c.console.go_to(s.prompt.x, s.prompt.y);
-      clear_to_bottom(c);
-      continue;
-    }
-    if (key < '1' || key > '6') continue;
-    c.config_changed = true;
-    values_due = true;
-    if (key == '1') {
-      for (int i = 0; i < common::kHotKeys; ++i) set_hot_key(c, i, kDefaultHotKeys[i]);
-      continue;
-    }
-    const int item = key - '2';
-    uint16_t code = hot_key(c, item);
-    capture_hot_key(c, s.value.x, s.value.y + item, code);
-    set_hot_key(c, item, code);
-  }
-  close_window(c, kHotKeyFrame);
+  run_menu(c, {kHotKeyFrame, '*', "Hot Keys", "  ", kItems, "  Select: ", draw_hot_keys});
 }
 
 }  // namespace config

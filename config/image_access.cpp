@@ -1,18 +1,21 @@
 #include "config/image_access.h"
 
+#include <algorithm>
 #include <array>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "common/data_block_fields.h"
 #include "common/install_signature.h"
 #include "config/dos_calls.h"
 #include "config/program_layout.h"
+#include "config/save_guard.h"
 #include "platform/interrupt_call.h"
 
 namespace config {
 
 namespace {
+constexpr uint8_t kReadOnly = 0;
 constexpr uint8_t kReadWrite = 2;
 constexpr uint16_t kFirstCopied = 0x1A;                                // config_version
 constexpr uint16_t kCopiedBytes = kLastEditedByte - kFirstCopied + 1;  // 209
@@ -37,31 +40,116 @@ bool fail(Configurator& c, std::string_view text, uint8_t code) {
 }
 
 bool fail_with_name(Configurator& c, std::string_view text, uint8_t code) {
-  return fail(c, std::string(text) + kDriverFileName, code);
+  c.console.write(text);
+  return fail(c, kDriverFileName, code);
 }
 
-// Names for the new copy while it is written and for the old one while the new one
-// takes its name: the first pair the directory does not hold yet.
-struct SaveNames {
-  std::string fresh;
-  std::string old;
-};
-std::optional<SaveNames> free_save_names(platform::Cpu& cpu) {
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    SaveNames names{std::string("TVK.$N") + digit, std::string("TVK.$O") + digit};
-    if (!dos_name_taken(cpu, names.fresh) && !dos_name_taken(cpu, names.old)) return names;
+constexpr uint16_t kFileNotFound = 2;
+constexpr int kHelperPairs = 10;
+constexpr std::size_t kCompared = 256;  // bytes read back at a time
+
+HelperName helper_name(char role, int pair) {
+  return {{'T', 'V', 'K', '.', '$', role, static_cast<char>('0' + pair)}};
+}
+HelperName fresh_name(int pair) {
+  return helper_name('N', pair);
+}
+HelperName old_name(int pair) {
+  return helper_name('O', pair);
+}
+
+bool exists(Configurator& c, const HelperName& name) {
+  return dos_name_taken(c.cpu, name.view());
+}
+
+// The first pair the directory holds neither name of, so that files found under these
+// names are left alone; when every pair is taken, they can only be what earlier saves
+// left behind, and pair 0 is used again.
+int save_pair(Configurator& c) {
+  for (int pair = 0; pair < kHelperPairs; ++pair) {
+    if (!exists(c, fresh_name(pair)) && !exists(c, old_name(pair))) return pair;
   }
-  return std::nullopt;
+  return 0;
+}
+
+// Whether the file holds exactly the image: read back through DOS, piece by piece.
+bool holds_image(Configurator& c, const HelperName& name) {
+  DosResult opened = dos_open(c.cpu, name.view(), kReadOnly);
+  if (!opened.ok) return false;
+  const std::span<const uint8_t> image = c.image.file();
+  std::array<uint8_t, kCompared> piece{};
+  std::size_t at = 0;
+  bool same = true;
+  while (same) {
+    DosResult read = dos_read(c.cpu, opened.value, piece);
+    if (!read.ok) {
+      same = false;
+      break;
+    }
+    const std::size_t count = read.value;
+    if (count == 0) break;
+    same = at + count <= image.size() &&
+           std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                      image.begin() + static_cast<std::ptrdiff_t>(at));
+    at += count;
+  }
+  const bool closed = dos_close(c.cpu, opened.value).ok;
+  return same && closed && at == image.size();
+}
+
+std::optional<uint32_t> length_of(Configurator& c, const HelperName& name) {
+  DosResult opened = dos_open(c.cpu, name.view(), kReadOnly);
+  if (!opened.ok) return std::nullopt;
+  const std::optional<uint32_t> length = dos_file_length(c.cpu, opened.value);
+  dos_close(c.cpu, opened.value);
+  return length;
+}
+
+// A save cut short between its two renames leaves no TVK.EXE but both helper files, each
+// a whole driver: the new one was read back before the old one stepped aside. The save
+// is finished: the new copy takes the name and the old one goes. An old copy alone (the
+// new one lost) takes its name back. A new copy alone may be a cut-short write and is
+// left as it is.
+void restore_cut_short_save(Configurator& c) {
+  for (int pair = 0; pair < kHelperPairs; ++pair) {
+    const HelperName fresh = fresh_name(pair);
+    const HelperName old = old_name(pair);
+    if (!exists(c, old)) continue;
+    const std::optional<uint32_t> old_length = length_of(c, old);
+    if (exists(c, fresh) && old_length && length_of(c, fresh) == old_length &&
+        dos_rename(c.cpu, fresh.view(), kDriverFileName).ok) {
+      dos_delete(c.cpu, old.view());
+      c.restored_from = fresh;
+      return;
+    }
+    if (!exists(c, fresh) && dos_rename(c.cpu, old.view(), kDriverFileName).ok) {
+      c.restored_from = old;
+      return;
+    }
+  }
+}
+
+DosResult open_driver_file(Configurator& c) {
+  DosResult opened = dos_open(c.cpu, kDriverFileName, kReadWrite);
+  if (opened.ok || opened.value != kFileNotFound) return opened;
+  restore_cut_short_save(c);
+  if (c.restored_from.empty()) return opened;
+  return dos_open(c.cpu, kDriverFileName, kReadWrite);
+}
+
+bool save_failed(Configurator& c, std::string_view text, uint8_t code) {
+  end_save_guard(c.cpu);
+  return fail_with_name(c, text, code);
 }
 }  // namespace
 
 bool read_driver_file(Configurator& c) {
-  DosResult opened = dos_open(c.cpu, kDriverFileName, kReadWrite);
+  DosResult opened = open_driver_file(c);
   if (!opened.ok) return fail_with_name(c, "Cannot find ", kExitCannotOpen);
   const uint16_t handle = opened.value;
   const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
   // A file that cannot fit the buffer is refused before anything is read.
-  if (!length || *length > common::kMaxDriverFileSize) {
+  if (!length || *length > common::kMaxDosDriverFileSize) {
     return fail_with_name(c, "Error reading file ", kExitReadError);
   }
   c.image.size = static_cast<uint16_t>(*length);
@@ -81,32 +169,42 @@ bool read_driver_file(Configurator& c) {
   return false;
 }
 
-// The new image goes to a file of its own first. Only when it is whole on the drive does
-// the old file step aside under a second name, the new one take the driver's name and
-// the old one go; should the new one fail to take the name, the old one takes it back.
-// So a whole TVK.EXE, old or new, is on the drive at every moment, and neither helper
-// file outlives the save.
+// The new image goes to a file of its own first and is read back. Only when it is whole
+// on the drive does the old file step aside under a second name, the new one take the
+// driver's name (the next DOS call: nothing runs between the two renames) and the old
+// one go; should the new one fail to take the name, the old one takes it back. So a
+// whole TVK.EXE, old or new, is on the drive at every moment but between the renames,
+// and every way out removes the helper file the save made. What DOS reports of the
+// write is not trusted: an error answered with Ignore leaves bytes unwritten, and only
+// the read-back shows it.
 bool write_driver_file(Configurator& c) {
-  const std::optional<SaveNames> names = free_save_names(c.cpu);
-  if (!names) return fail_with_name(c, "Cannot write ", kExitCannotCreate);
-  DosResult created = dos_create(c.cpu, names->fresh);
-  if (!created.ok) return fail_with_name(c, "Cannot write ", kExitCannotCreate);
+  start_save_guard(c.cpu);
+  const int pair = save_pair(c);
+  const HelperName fresh = fresh_name(pair);
+  const HelperName old = old_name(pair);
+  DosResult created = dos_create(c.cpu, fresh.view());
+  if (!created.ok) return save_failed(c, "Cannot write ", kExitCannotCreate);
   DosResult written = dos_write(c.cpu, created.value, c.image.file());
-  DosResult closed = dos_close(c.cpu, created.value);
-  if (!written.ok || written.value < c.image.size || !closed.ok) {
-    dos_delete(c.cpu, names->fresh);
-    return fail_with_name(c, "Error writing file ", kExitWriteError);
+  const bool closed = dos_close(c.cpu, created.value).ok;
+  set_save_guard_phase(c.cpu, GuardPhase::kReadingBack);
+  const bool whole = written.ok && written.value == c.image.size && closed && holds_image(c, fresh);
+  set_save_guard_phase(c.cpu, GuardPhase::kWriting);
+  if (!whole) {
+    dos_delete(c.cpu, fresh.view());
+    return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  if (!dos_rename(c.cpu, kDriverFileName, names->old).ok) {
-    dos_delete(c.cpu, names->fresh);
-    return fail_with_name(c, "Error writing file ", kExitWriteError);
+  if (exists(c, old)) dos_delete(c.cpu, old.view());
+  if (!dos_rename(c.cpu, kDriverFileName, old.view()).ok) {
+    dos_delete(c.cpu, fresh.view());
+    return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  if (!dos_rename(c.cpu, names->fresh, kDriverFileName).ok) {
-    dos_rename(c.cpu, names->old, kDriverFileName);
-    dos_delete(c.cpu, names->fresh);
-    return fail_with_name(c, "Error writing file ", kExitWriteError);
+  if (!dos_rename(c.cpu, fresh.view(), kDriverFileName).ok) {
+    dos_rename(c.cpu, old.view(), kDriverFileName);
+    dos_delete(c.cpu, fresh.view());
+    return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  dos_delete(c.cpu, names->old);
+  dos_delete(c.cpu, old.view());
+  end_save_guard(c.cpu);
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include "config/font_manager.h"
 #include "config/hot_key_menu.h"
 #include "config/image_access.h"
-#include "config/toolkit.h"
+#include "config/menu.h"
 #include "config/translate_menu.h"
 
 namespace config {
@@ -17,95 +17,70 @@ namespace {
 constexpr Rect kMenuFrame{15, 5, 65, 19};
 constexpr uint8_t kMenuFrameChar = '+';
 
-// A menu key and what it does; the menu is drawn again after it.
-struct MenuEntry {
-  uint8_t key;
-  void (*action)(Configurator&);
-};
-
-void write_memory_entry(Configurator& c) {
-  if (c.resident_ok) write_into_memory(c);
+uint8_t start_flags(Configurator& c) {
+  return c.image.block().get(common::field::initial_mode_flags);
 }
 
-constexpr std::array<MenuEntry, 5> kEditorEntries = {{
-    {'3', color_settings},
-    {'4', hot_key_menu},
-    {'5', translate_menu},
-    {'6', ega_fonts},
-    {'7', write_memory_entry},
-}};
-
-struct MenuPlaces {
-  Position first_mark;  // the mark of item 1; item 2's is one row below
-  Position select;
-};
-
-void write_item(Configurator& c, std::string_view text) {
-  c.console.write(text);
-  end_line(c);
-}
-
-MenuPlaces draw_menu(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  open_frame(c, kMenuFrame, kMenuFrameChar);
-  center_title(c, "Tavrik configurator");
-  end_line(c);
-  end_line(c);
-  MenuPlaces places;
-  const uint8_t flags = c.image.block().get(common::field::initial_mode_flags);
-  con.write(std::string_view("  1. "));
-  places.first_mark = {con.where_x(), con.where_y()};
-  con.write(bit_mark(flags, common::kLine26Mode));
-  write_item(c, " 26th line enable (standard CGA only)");
-  con.write(std::string_view("  2. "));
-  con.write(bit_mark(flags, common::kPrinterCutOff));
-  write_item(c, " Printer disable flag");
-  write_item(c, "  3.   Colors/Borders...");
-  write_item(c, "  4.   Hot Keys...");
-  write_item(c, "  5.   Keyboard Translate...");
-  write_item(c, "  6.   EGA Fonts ...");
-  if (c.resident_ok) write_item(c, "  7.   Write configuration into memory");
-  end_line(c);
-  con.write(std::string_view("  0.   Quit/Save"));
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  Select:"));
-  places.select = {con.where_x(), con.where_y()};
-  clear_to_bottom(c);
-  return places;
-}
-
-void toggle(Configurator& c, uint8_t mask, Position mark) {
-  common::ImageBlock block = c.image.block();
-  const auto flags = static_cast<uint8_t>(block.get(common::field::initial_mode_flags) ^ mask);
-  block.set(common::field::initial_mode_flags, flags);
-  c.console.go_to(mark.x, mark.y);
-  c.console.write(bit_mark(flags, mask));
+void toggle_start_flag(Configurator& c, uint8_t mask) {
+  c.image.block().set(common::field::initial_mode_flags,
+                      static_cast<uint8_t>(start_flags(c) ^ mask));
   c.config_changed = true;
 }
+
+MenuStep toggle_line26(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  toggle_start_flag(c, common::kLine26Mode);
+  return MenuStep::kStay;
+}
+MenuStep toggle_printer(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  toggle_start_flag(c, common::kPrinterCutOff);
+  return MenuStep::kStay;
+}
+uint8_t line26_mark(Configurator& c) {
+  return bit_mark(start_flags(c), common::kLine26Mode);
+}
+uint8_t printer_mark(Configurator& c) {
+  return bit_mark(start_flags(c), common::kPrinterCutOff);
+}
+
+template <void (*editor)(Configurator&)>
+MenuStep open_editor(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  editor(c);
+  return MenuStep::kRedraw;
+}
+
+// Items 1 to 6, then item 7 when a resident driver answered.
+constexpr std::size_t kResidentItem = 6;
+constexpr std::array<MenuItem, 10> kItems = {{
+    {'1', "  26th line enable (standard CGA only)", toggle_line26, line26_mark},
+    {'2', "  Printer disable flag", toggle_printer, printer_mark},
+    {'3', "  Colors/Borders...", open_editor<color_settings>},
+    {'4', "  Hot Keys...", open_editor<hot_key_menu>},
+    {'5', "  Keyboard Translate...", open_editor<translate_menu>},
+    {'6', "  EGA Fonts ...", open_editor<ega_fonts>},
+    {'7', "  Write configuration into memory", open_editor<write_into_memory>},
+    {kTextLine, ""},
+    {'0', "  Quit/Save", leave_menu},
+    {kTextLine, ""},
+}};
+
+// The same without item 7.
+constexpr std::array<MenuItem, kItems.size() - 1> without_resident_item() {
+  std::array<MenuItem, kItems.size() - 1> items{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kItems.size(); ++i) {
+    if (i != kResidentItem) items[n++] = kItems[i];
+  }
+  return items;
+}
+constexpr std::array<MenuItem, kItems.size() - 1> kItemsWithoutResident = without_resident_item();
 }  // namespace
 
 void main_menu(Configurator& c) {
-  MenuPlaces places = draw_menu(c);
-  for (;;) {
-    c.console.go_to(places.select.x, places.select.y);
-    const uint8_t key = c.console.read_key();
-    if (key == '0') break;
-    if (key == '1') {
-      toggle(c, common::kLine26Mode, places.first_mark);
-      continue;
-    }
-    if (key == '2') {
-      toggle(c, common::kPrinterCutOff, {places.first_mark.x, places.first_mark.y + 1});
-      continue;
-    }
-    for (const MenuEntry& entry : kEditorEntries) {
-      if (entry.key != key) continue;
-      entry.action(c);
-      places = draw_menu(c);
-    }
-  }
-  close_window(c, kMenuFrame);
+  Menu menu{
+      kMenuFrame, kMenuFrameChar, "Tavrik configurator", "  ", std::span<const MenuItem>(kItems),
+      "  Select:"};
+  if (!c.resident_ok) menu.items = kItemsWithoutResident;
+  run_menu(c, menu);
 }
 
 }  // namespace config

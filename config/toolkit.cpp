@@ -64,18 +64,10 @@ void clear_to_bottom(Configurator& c) {
   con.go_to(x, y);
 }
 
-Position menu_foot(Configurator& c, std::string_view indent) {
-  platform::TextConsole& con = c.console;
-  end_line(c);
-  con.write(indent);
-  con.write(std::string_view("0. End"));
-  end_line(c);
-  end_line(c);
-  con.write(indent);
-  con.write(std::string_view("Select: "));
-  const Position prompt{con.where_x(), con.where_y()};
-  clear_to_bottom(c);
-  return prompt;
+uint8_t read_menu_key(Configurator& c) {
+  const uint8_t key = c.console.read_key();
+  if (key == 0) c.console.read_key();
+  return key;
 }
 
 uint8_t mark_char(bool flag) {
@@ -91,7 +83,7 @@ void show_message(Configurator& c, std::string_view text) {
   center_title(c, text);
   end_line(c);
   center_title(c, "Press  <Space>");
-  while (c.console.read_key() != kBlank) {
+  while (read_menu_key(c) != kBlank) {
   }
 }
 

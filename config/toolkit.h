@@ -22,9 +22,9 @@ void close_window(Configurator& c, Rect r);
 void center_title(Configurator& c, std::string_view text);
 void end_line(Configurator& c);
 void clear_to_bottom(Configurator& c);
-// The foot of an editor's menu: a blank row, "0. End", a blank row and "Select: ", each
-// after `indent`, and the rest of the window cleared. Returns where the prompt waits.
-Position menu_foot(Configurator& c, std::string_view indent);
+// One key without echo; 00h for a key with an extended code, whose scan code is read
+// and dropped with it, so that it is never taken for a digit or a letter.
+uint8_t read_menu_key(Configurator& c);
 uint8_t mark_char(bool flag);
 uint8_t bit_mark(uint8_t value, uint8_t mask);
 void show_message(Configurator& c, std::string_view text);

@@ -7,6 +7,7 @@
 #include "common/data_block_fields.h"
 #include "config/dos_calls.h"
 #include "config/file_prompt.h"
+#include "config/menu.h"
 #include "config/toolkit.h"
 #include "config/translate_table_file.h"
 
@@ -15,34 +16,6 @@ namespace config {
 namespace {
 constexpr Rect kTranslateFrame{11, 11, 63, 23};
 constexpr uint8_t kReadOnly = 0;
-constexpr int kChoices = 3;
-
-struct TranslateScreen {
-  Position mark;
-  Position prompt;
-};
-
-TranslateScreen draw_screen(Configurator& c) {
-  platform::TextConsole& con = c.console;
-  TranslateScreen s;
-  open_frame(c, kTranslateFrame, 'x');
-  center_title(c, "Keyboard Translate");
-  end_line(c);
-  end_line(c);
-  con.write(std::string_view("  1. "));
-  s.mark = {con.where_x(), con.where_y()};
-  for (std::string_view text :
-       {"  Use Bulgarian standard translation (BDS)", "  2.   Use phonetic translation",
-        "  3.   Use custom translate table", "  4.   Load new custom translate table", "",
-        "  0. End", ""}) {
-    con.write(text);
-    end_line(c);
-  }
-  con.write(std::string_view("  Select: "));
-  s.prompt = {con.where_x(), con.where_y()};
-  clear_to_bottom(c);
-  return s;
-}
 
 // The file through the transfer buffer, piece by piece, until the reader has its lines.
 std::optional<TranslationBytes> read_table(Configurator& c, uint16_t handle) {
@@ -55,6 +28,36 @@ std::optional<TranslationBytes> read_table(Configurator& c, uint16_t handle) {
   }
   return reader.finish();
 }
+
+uint8_t layout_choice(Configurator& c) {
+  return c.image.block().get(common::field::layout_choice);
+}
+
+template <uint8_t kChoice>
+MenuStep choose_layouts(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  c.image.block().set(common::field::layout_choice, kChoice);
+  c.config_changed = true;
+  return MenuStep::kStay;
+}
+template <uint8_t kChoice>
+uint8_t choice_mark(Configurator& c) {
+  return mark_char(layout_choice(c) == kChoice);
+}
+
+MenuStep load_table(Configurator& c, const MenuScreen& /*screen*/, uint8_t /*key*/) {
+  load_translate_table(c);
+  return MenuStep::kRedraw;
+}
+
+constexpr std::array<MenuItem, 7> kItems = {{
+    {'1', "  Use Bulgarian standard translation (BDS)", choose_layouts<0>, choice_mark<0>},
+    {'2', "  Use phonetic translation", choose_layouts<1>, choice_mark<1>},
+    {'3', "  Use custom translate table", choose_layouts<2>, choice_mark<2>},
+    {'4', "  Load new custom translate table", load_table},
+    {kTextLine, ""},
+    {'0', "End", leave_menu},
+    {kTextLine, ""},
+}};
 }  // namespace
 
 void load_translate_table(Configurator& c) {
@@ -76,25 +79,7 @@ void load_translate_table(Configurator& c) {
 }
 
 void translate_menu(Configurator& c) {
-  TranslateScreen s = draw_screen(c);
-  for (;;) {
-    const uint8_t choice = c.image.block().get(common::field::layout_choice);
-    for (int i = 0; i < kChoices; ++i) {
-      c.console.go_to(s.mark.x, s.mark.y + i);
-      c.console.write(mark_char(choice == i));
-    }
-    c.console.go_to(s.prompt.x, s.prompt.y);
-    const uint8_t key = c.console.read_key();
-    if (key == '0') break;
-    if (key >= '1' && key <= '3') {
-      c.image.block().set(common::field::layout_choice, static_cast<uint8_t>(key - '1'));
-      c.config_changed = true;
-    } else if (key == '4') {
-      load_translate_table(c);
-      s = draw_screen(c);
-    }
-  }
-  close_window(c, kTranslateFrame);
+  run_menu(c, {kTranslateFrame, 'x', "Keyboard Translate", "  ", kItems, "  Select: "});
 }
 
 }  // namespace config

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "common/data_block.h"
+#include "common/data_block_fields.h"
 #include "config/configurator.h"
 #include "config/dos_calls.h"
 #include "config/font_manager.h"
@@ -21,7 +23,7 @@ constexpr std::string_view kHelpLines[] = {
     "TVKCFG edits the configuration stored in TVK.EXE of the current directory.",
     "  TVKCFG      the full-screen menu; asks on leaving whether to save",
     "  TVKCFG /i   loads FONTS.16 and FONTS.8 as the first fonts, the ROM fonts",
-    "              after them, and saves",
+    "              after them, turns font switching on, and saves",
 };
 
 bool is_80_column_text(uint16_t mode) {
@@ -29,15 +31,46 @@ bool is_80_column_text(uint16_t mode) {
   return number == 2 || number == 3 || number == 7;
 }
 
+constexpr std::array<std::string_view, 2> kAutoInitFiles = {"fonts.16", "fonts.8"};
+constexpr std::array<uint8_t, 2> kAutoInitRomHeights = {16, 8};
+
 // The unattended set-up: the two font files of the current directory, then the two ROM
-// fonts behind them, the font space filled from its start.
-void auto_init_fonts(Configurator& c) {
+// fonts behind them, the font space filled from its start. The table is emptied first,
+// so that no entry is left pointing into font space being filled again, and each font
+// that loads takes the next entry, so that a missing file leaves no hole (the table ends
+// at its first empty entry). Font switching goes on: the fonts are there to be shown.
+// Returns, bit by bit in kAutoInitFiles order, the files that did not load.
+unsigned auto_init_fonts(Configurator& c) {
+  common::ImageBlock block = c.image.block();
+  for (int k = 0; k < common::kFontSlots; ++k) block.set(common::field::font_height(k), 0);
   c.font_used = 0;
-  load_font(c, 0, "fonts.16");
-  load_font(c, 1, "fonts.8");
-  add_rom_font(c.image, 2, 16);
-  add_rom_font(c.image, 3, 8);
+  int next = 0;
+  unsigned missing = 0;
+  for (std::size_t i = 0; i < kAutoInitFiles.size(); ++i) {
+    if (load_font(c, next, kAutoInitFiles[i])) {
+      ++next;
+    } else {
+      missing |= 1U << i;
+    }
+  }
+  for (uint8_t height : kAutoInitRomHeights) add_rom_font(c.image, next++, height);
+  block.set(common::field::font_switch_enabled, 1);
   c.config_changed = true;
+  return missing;
+}
+
+// "Auto init done", and which font files it had to do without.
+void report_auto_init(Configurator& c, unsigned missing) {
+  platform::TextConsole& con = c.console;
+  con.write(std::string_view("Auto init done"));
+  const char* joint = " without ";
+  for (std::size_t i = 0; i < kAutoInitFiles.size(); ++i) {
+    if ((missing & (1U << i)) == 0) continue;
+    con.write(std::string_view(joint));
+    con.write(kAutoInitFiles[i]);
+    joint = " and ";
+  }
+  con.new_line();
 }
 
 bool ask_to_save(Configurator& c) {
@@ -48,7 +81,7 @@ bool ask_to_save(Configurator& c) {
   con.write(std::string_view(" ? "));
   uint8_t answer = 0;
   while (answer != 'Y' && answer != 'N') {
-    answer = con.read_key();
+    answer = read_menu_key(c);
     if (answer >= 'a' && answer <= 'z') answer = static_cast<uint8_t>(answer - 'a' + 'A');
   }
   con.write(answer);
@@ -97,8 +130,9 @@ void tvkcfg(platform::Cpu& cpu) {
   con.clear_window();
 
   c.auto_init = request == StartRequest::kAutoInit;
+  unsigned missing_fonts = 0;
   if (c.auto_init) {
-    auto_init_fonts(c);
+    missing_fonts = auto_init_fonts(c);
   } else {
     main_menu(c);
   }
@@ -106,11 +140,15 @@ void tvkcfg(platform::Cpu& cpu) {
   con.set_attribute(kPlainAttribute);
   con.set_window(whole.x1, whole.y1, whole.x2, whole.y2);
   con.clear_window();
+  if (!c.restored_from.empty()) {
+    con.write(std::string_view("tvk.exe was missing after a save cut short: restored from "));
+    con.write(c.restored_from.view());
+    con.new_line();
+  }
   if (c.config_changed && !c.auto_init && !ask_to_save(c)) return;
   if (c.auto_init) {
     if (!write_driver_file(c)) return;
-    con.write(std::string_view("Auto init done"));
-    con.new_line();
+    report_auto_init(c, missing_fonts);
   }
   if (mode_switched) con.set_text_mode(saved_mode);
   dos_exit(cpu, 0);

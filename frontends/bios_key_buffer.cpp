@@ -1,11 +1,11 @@
 #include "frontends/bios_key_buffer.h"
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 
 namespace frontends {
 
 std::size_t room_in_bios_buffer(const machine::Memory& memory) {
-  auto field = [&memory](uint16_t offset) { return memory.peek16(machine::kBdaLinear + offset); };
+  auto field = [&memory](uint16_t offset) { return memory.peek16(common::kBdaLinear + offset); };
   const uint16_t start = field(BDA_OFFSET(keyboard_buffer_start));
   const uint16_t end = field(BDA_OFFSET(keyboard_buffer_end));
   const uint16_t head = field(BDA_OFFSET(keyboard_head));

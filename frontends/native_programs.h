@@ -1,4 +1,4 @@
-// The native programs the virtual PC can run from drive C: besides its own shell.
+// The native programs the virtual PC can run from drive C:, the shell DOS starts among them.
 #pragma once
 
 #include <span>

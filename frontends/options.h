@@ -26,6 +26,8 @@ struct LaunchOptions {
   FrontEnd front_end = FrontEnd::kChosen;
   std::optional<std::filesystem::path> printer;  // LPT1's output is appended here
   bool bell = false;                             // the terminal rings for the speaker's tones
+  bool typed_text = false;    // the terminal takes typed characters as text, as a paste
+  bool whole_pixels = false;  // the window scales by whole pixels only
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
   uint64_t cpu_speed = machine::kCpuSpeed486;           // --cpu-speed
   std::optional<std::filesystem::path> drive;           // checked to be a folder
@@ -41,8 +43,8 @@ struct ParsedOptions {
 };
 
 // Parses the arguments after the program name. Values follow their option as the next
-// argument or after '='. The drive folder must exist; without --drive the ready drive
-// folder found next to the executable (see ready_drive.h) is used.
+// argument or after '='. A drive folder given must exist; without --drive, `drive` stays
+// empty and the front-end's own default is booted (see boot_drive.h).
 ParsedOptions parse_options(std::span<const std::string_view> args);
 
 // The machine the options describe; the date and time not given are `defaults`'.

@@ -1,12 +1,24 @@
 #include "frontends/printer_file.h"
 
+#include "frontends/output_folder.h"
 #include "machine/codepage.h"
 
 namespace frontends {
 
-PrinterFile::PrinterFile(const std::filesystem::path& file) : path_(file) {
-  out_.open(file, std::ios::binary | std::ios::app);
-  if (!out_) error_ = "cannot open the printer file " + file.string() + " for appending";
+PrinterFile::PrinterFile(const std::filesystem::path& file, bool open_at_first_byte)
+    : path_(file), make_folder_(open_at_first_byte) {
+  if (!open_at_first_byte) open();
+}
+
+void PrinterFile::open() {
+  if (make_folder_) {
+    if (std::optional<std::string> error = make_output_folder(path_.parent_path())) {
+      error_ = *error;
+      return;
+    }
+  }
+  out_.open(path_, std::ios::binary | std::ios::app);
+  if (!out_) error_ = "cannot open the printer file " + path_.string() + " for appending";
 }
 
 PrinterFile::~PrinterFile() {
@@ -30,7 +42,9 @@ void PrinterFile::take(uint8_t byte) {
     machine::append_utf8(text, machine::driver_codepage_to_unicode(byte));
   }
   after_cr_ = byte == '\r';
-  if (text.empty()) return;
+  if (!printed_ && !out_.is_open()) open();
+  printed_ = true;
+  if (text.empty() || !out_.is_open()) return;
   out_ << text;
   out_.flush();  // the user may be watching the file
   if (!out_ && error_.empty()) error_ = "cannot write the printer file " + path_.string();
@@ -38,9 +52,9 @@ void PrinterFile::take(uint8_t byte) {
 
 std::optional<std::string> attach_printer_file(std::optional<PrinterFile>& holder,
                                                const std::optional<std::filesystem::path>& file,
-                                               machine::Printer& printer) {
+                                               machine::Printer& printer, bool open_at_first_byte) {
   if (!file) return std::nullopt;
-  holder.emplace(*file);
+  holder.emplace(*file, open_at_first_byte);
   if (!holder->error().empty()) return holder->error();
   holder->attach(printer);
   return std::nullopt;

@@ -1,8 +1,8 @@
-// Where tavrik finds the ready drive folder it boots when no --drive is given: next to
-// its own executable, as the build leaves it (build/tavrik, build/drive), or where an
-// installation puts it (bin/tavrik, share/tavrik/drive). Both are found from the
-// executable's own place at run time, so a build that is moved or installed to any
-// prefix still finds its folder.
+// Where tavrik finds the shipped ready drive folder, copied when no --drive is given (see
+// boot_drive.h): next to its own executable, as the build leaves it (build/tavrik,
+// build/drive), or where an installation puts it (bin/tavrik, share/tavrik/drive). Both
+// are found from the executable's own place at run time, so a build that is moved or
+// installed to any prefix still finds its folder.
 #pragma once
 
 #include <filesystem>

@@ -40,8 +40,10 @@ bool holds_signature(const machine::Memory& m, uint16_t segment) {
 }
 
 // As the keyboard handler tells letters, whose halves CapsLock exchanges.
+// 60h counts and 40h and 5Bh-5Fh do not, as in the driver.
 bool is_letter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xBF);
+  return (c >= 0x41 && c <= 0x5A) || (c >= 0x60 && c <= 0x7A) || (c >= 0x80 && c <= 0xBF) ||
+         (c >= 0xE0 && c <= 0xEF);
 }
 
 }  // namespace
@@ -64,65 +66,118 @@ std::optional<ResidentDriver> find_resident_driver(const machine::Memory& memory
 
 namespace {
 
-// The active layout as the keyboard handler applies it.
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// What each key gives now: through the active layout as the keyboard handler applies it
+// where the driver translates, else (and for a key the layout leaves alone) the BIOS's
+// own US character, whose letters CapsLock turns to the other case.
 class ActiveLayout {
  public:
-  ActiveLayout(const machine::Memory& memory, const ResidentDriver& driver)
-      : memory_(memory), driver_(driver), caps_((memory.peek(kShiftFlags) & kCapsLockOn) != 0) {}
+  ActiveLayout(const machine::Memory& memory, const std::optional<ResidentDriver>& driver)
+      : memory_(memory),
+        driver_(driver && driver->translating ? driver : std::nullopt),
+        caps_((memory.peek(kShiftFlags) & kCapsLockOn) != 0) {}
 
-  // The driver's code a main-block key gives with or without Shift.
+  bool translating() const { return driver_.has_value(); }
+
+  // The code a key gives with or without Shift.
   uint8_t produces(const machine::Key& key, bool shift) const {
-    const char us = shift ? key.shifted : key.plain;
-    if (key.extended || key.scan_code < common::kFirstLayoutScanCode ||
-        key.scan_code > common::kLastLayoutScanCode) {
-      return static_cast<uint8_t>(us);
+    if (driver_ && !key.extended && key.scan_code >= common::kFirstLayoutScanCode &&
+        key.scan_code <= common::kLastLayoutScanCode) {
+      const uint8_t with_shift = entry(key.scan_code, true);
+      const uint8_t plain = entry(key.scan_code, false);
+      // CapsLock exchanges the halves only for a key that is a letter in both.
+      const bool swapped = caps_ && is_letter(with_shift) && is_letter(plain);
+      const uint8_t result = shift != swapped ? with_shift : plain;
+      if (result != common::kKeepBiosCharacter) return result;
     }
-    const uint8_t with_shift = entry(key.scan_code, true);
-    const uint8_t plain = entry(key.scan_code, false);
-    // CapsLock exchanges the halves only for a key that is a letter in both.
-    if (caps_ && is_letter(with_shift) && is_letter(plain)) shift = !shift;
-    const uint8_t result = shift ? with_shift : plain;
-    return result == common::kKeepBiosCharacter ? static_cast<uint8_t>(us) : result;
+    return static_cast<uint8_t>(bios_character(key, shift));
   }
 
  private:
+  char bios_character(const machine::Key& key, bool shift) const {
+    if (caps_ && is_ascii_letter(key.plain)) shift = !shift;
+    return shift ? key.shifted : key.plain;
+  }
+
   uint8_t entry(uint8_t scan_code, bool shift) const {
     const auto index = static_cast<uint16_t>(common::layout_key_index(scan_code) +
                                              (shift ? 0 : common::kLayoutKeys));
-    return byte_at(memory_, driver_.segment, static_cast<uint16_t>(driver_.active_table + index));
+    return byte_at(memory_, driver_->segment, static_cast<uint16_t>(driver_->active_table + index));
   }
 
   const machine::Memory& memory_;
-  const ResidentDriver& driver_;
+  std::optional<ResidentDriver> driver_;
   bool caps_;
 };
 
-}  // namespace
+// Keypad keys whose character the BIOS gives whatever NumLock says, and which no layout
+// translates: the only keys of some characters in some layouts ('*' in BDS).
+struct KeypadCharacter {
+  std::string_view key;
+  char character;
+};
+constexpr std::array<KeypadCharacter, 4> kKeypadCharacters = {{
+    {"kpstar", '*'},
+    {"kpminus", '-'},
+    {"kpplus", '+'},
+    {"kpslash", '/'},
+}};
 
-std::optional<machine::KeyForChar> key_typing(const machine::Memory& memory, char32_t character) {
-  if (character < 0x80) return machine::key_for_char(static_cast<char>(character));
-  const std::optional<ResidentDriver> driver = find_resident_driver(memory);
-  if (!driver || !driver->translating) return std::nullopt;
-  const std::optional<uint8_t> wanted = machine::unicode_to_driver_codepage(character);
-  if (!wanted) return std::nullopt;
-  const ActiveLayout layout(memory, *driver);
+// The first key (the main block before the keypad) that gives `code` now.
+std::optional<machine::KeyForChar> key_giving(const ActiveLayout& layout, uint8_t code) {
   for (const machine::Key& k : machine::all_keys()) {
     if (k.extended || k.plain == 0) continue;
     for (bool shift : {false, true}) {
-      if (layout.produces(k, shift) == *wanted) return machine::KeyForChar{&k, shift};
+      if (layout.produces(k, shift) == code) return machine::KeyForChar{&k, shift};
+    }
+  }
+  for (const KeypadCharacter& k : kKeypadCharacters) {
+    if (static_cast<uint8_t>(k.character) == code) {
+      return machine::KeyForChar{machine::find_key(k.key), false};
     }
   }
   return std::nullopt;
 }
 
-TypedText events_typing_text(const machine::Memory& memory, std::u32string_view text) {
+}  // namespace
+
+std::optional<machine::KeyForChar> key_typing(const machine::Memory& memory, char32_t character,
+                                              CharacterMeaning meaning) {
+  const bool ascii = character < 0x80;
+  if (ascii && meaning == CharacterMeaning::kTyped) {
+    return machine::key_for_char(static_cast<char>(character));
+  }
+  const ActiveLayout layout(memory, find_resident_driver(memory));
+  std::optional<uint8_t> wanted;
+  if (ascii) {
+    wanted = static_cast<uint8_t>(character);
+  } else if (layout.translating()) {
+    wanted = machine::unicode_to_driver_codepage(character);
+  }
+  if (!wanted) return std::nullopt;
+  // Its own key first, where the layout leaves that key as the BIOS has it.
+  if (ascii) {
+    const std::optional<machine::KeyForChar> own =
+        machine::key_for_char(static_cast<char>(character));
+    if (own && layout.produces(*own->key, own->shift) == *wanted) return own;
+  }
+  return key_giving(layout, *wanted);
+}
+
+TypedText events_typing_text(const machine::Memory& memory, std::u32string_view text,
+                             CharacterMeaning meaning) {
   const machine::Key* shift = machine::find_key("lshift");
   TypedText typed;
   for (char32_t c : text) {
-    std::optional<machine::KeyForChar> k = key_typing(memory, c);
+    std::optional<machine::KeyForChar> k = key_typing(memory, c, meaning);
     if (!k) {
-      typed.untypable = c;
-      return typed;
+      if (!typed.untypable) typed.untypable = c;
+      ++typed.skipped;
+      if (meaning == CharacterMeaning::kTyped) return typed;
+      continue;
     }
     if (k->shift) typed.events.push_back({shift, true});
     typed.events.push_back({k->key, true});

@@ -20,13 +20,22 @@ class SessionFiles {
   SessionFiles& operator=(const SessionFiles&) = delete;
 
   // Opens the files the options name and has `machine` write to them for as long as this
-  // object lives (it must end before the machine). The message of the first file that
-  // cannot be written, if any.
-  std::optional<std::string> open(const LaunchOptions& options, machine::Machine& machine);
+  // object lives (it must end before the machine). Without --printer the printer goes to
+  // `default_printer` when one is given, a file made only when something is printed. The
+  // message of the first file that cannot be written, if any.
+  std::optional<std::string> open(
+      const LaunchOptions& options, machine::Machine& machine,
+      const std::optional<std::filesystem::path>& default_printer = std::nullopt);
+
+  // Once, after the first byte reached the default printer file: where it went (or why
+  // it could not).
+  std::optional<std::string> take_printer_notice();
 
  private:
   UnmodelledFile unmodelled_;
   std::optional<PrinterFile> printer_;
+  bool printer_by_default_ = false;
+  bool printer_noticed_ = false;
 };
 
 }  // namespace frontends

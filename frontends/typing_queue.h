@@ -6,7 +6,8 @@
 // A host character is turned into its key only when its turn comes, through the layout
 // the resident driver has active then (resident_layout.h), so a hot key typed before it
 // counts. A character no key gives is skipped and named in the notice, once; the rest
-// is typed.
+// is typed. What waits is kept compact (four bytes a character or key stroke), so that
+// a paste of megabytes into a program that reads no keys costs little memory.
 #pragma once
 
 #include <cstddef>
@@ -19,16 +20,20 @@
 #include <vector>
 
 #include "frontends/key_schedule.h"
+#include "frontends/resident_layout.h"
+#include "machine/keys.h"
 #include "machine/memory.h"
 
 namespace frontends {
 
-// A host character with the modifiers held around it.
+// A host character with the modifiers held around it, typed or as text
+// (resident_layout.h).
 struct CharacterStroke {
   char32_t character = 0;
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+  CharacterMeaning meaning = CharacterMeaning::kTyped;
 };
 
 class TypingQueue {
@@ -38,13 +43,15 @@ class TypingQueue {
 
   // Behind those already waiting: the presses and releases of one key stroke.
   void push_keys(std::vector<KeyEvent> events);
+  // A key with the modifiers held around it (pressed first, released last).
+  void push_stroke(const machine::Key& key, bool shift, bool ctrl, bool alt);
   // A hot-key chord, after which the driver may switch its layout: a host character
   // after it waits until the keyboard has been idle a moment, then is looked up.
   void push_chord(std::vector<KeyEvent> events);
   // A host character, typed by the key the active layout gives it when its turn comes.
   void push_character(CharacterStroke stroke);
-  // Host text as it is pasted: each character in turn, a line end (CR LF, LF or CR) one
-  // Enter. Bytes that are not UTF-8 are dropped and reported at `clock`.
+  // Host text as it is pasted: each character in turn as text, a line end (CR LF, LF or
+  // CR) one Enter. Bytes that are not UTF-8 are dropped and reported at `clock`.
   void push_text(std::string_view utf8, uint64_t clock);
 
   // The scan bytes for the keyboard controller now, all due at `clock`;
@@ -63,11 +70,22 @@ class TypingQueue {
   std::string notice(uint64_t clock) const;
 
  private:
-  struct Waiting {
-    std::vector<KeyEvent> events;              // a stroke's or a chord's
-    std::optional<CharacterStroke> character;  // looked up when its turn comes
-    bool chord = false;
+  enum class Kind : uint8_t {
+    kTyped,   // a host character, typed
+    kText,    // a host character, as text
+    kStroke,  // a key, by its place in machine::all_keys()
+    kEvents,  // the next key events of `events_`
+    kChord,   // the same, a hot-key chord
   };
+  // One thing waiting, in four bytes: a host character or a key, and the modifiers.
+  struct Waiting {
+    uint32_t value : 21;  // the character (up to U+10FFFF), or the key's place
+    uint32_t kind : 3;
+    uint32_t shift : 1;
+    uint32_t ctrl : 1;
+    uint32_t alt : 1;
+  };
+  static Waiting waiting_entry(Kind kind, uint32_t value, bool shift, bool ctrl, bool alt);
   // The key events of what waits, or nothing when no key types its character.
   std::optional<std::vector<KeyEvent>> events_for(const Waiting& next,
                                                   const machine::Memory& memory, uint64_t clock);
@@ -75,6 +93,7 @@ class TypingQueue {
 
   std::string drop_key_;
   std::deque<Waiting> queue_;
+  std::deque<std::vector<KeyEvent>> events_;  // of the kEvents and kChord entries, in order
   // After a chord the driver may switch its layout: a host character waits until the
   // keyboard has been idle a moment, so that it is looked up in the new one.
   bool chord_in_flight_ = false;

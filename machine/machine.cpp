@@ -10,7 +10,6 @@
 #include "machine/fault.h"
 #include "machine/machine_cpu.h"
 #include "machine/machine_routines.h"
-#include "machine/shell/shell.h"
 
 namespace machine {
 
@@ -44,7 +43,6 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   }();
   programs_[platform::kMachineProgramId] = &kMachineProgramWithRoutines;
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
-  programs_[platform::kShellProgramId] = &shell_program();
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
   for (std::size_t id = 0; id < programs_.size(); ++id) {
     if (programs_[id]) routines_[id] = programs_[id]->routines;

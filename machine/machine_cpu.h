@@ -41,7 +41,12 @@ class MachineCpu final : public platform::Cpu {
   void call_far(platform::FarPtr target) override;
   void jump_far_on_return(platform::FarPtr target) override;
   void return_far_on_return(uint16_t pop_bytes) override;
+  // Interrupts are taken only at accesses, so the flag in the registers is the processor's.
+  void cli() override { set_flag(platform::kInterruptFlag, false); }
   void sti() override;
+  void restore_interrupt_flag(uint16_t saved) override {
+    set_flag(platform::kInterruptFlag, (saved & platform::kInterruptFlag) != 0);
+  }
 
   // How the routine now running asked to end (consumed by Machine::execute): with its
   // stub's own return, a far jump, or RETF n. Eight bytes, copied whole: every native

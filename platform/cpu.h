@@ -123,13 +123,13 @@ class Cpu : public Registers {
   // routine's flags back to an INT caller).
   virtual void return_far_on_return(uint16_t pop_bytes) = 0;
 
-  void cli() { set_flag(kInterruptFlag, false); }
+  // The interrupt flag of the processor the routine runs on; the register copy follows it.
+  virtual void cli() = 0;
   virtual void sti() = 0;  // also an interrupt point
   bool interrupts_enabled() const { return flag(kInterruptFlag); }
   uint16_t save_flags() const { return flags; }
-  void restore_interrupt_flag(uint16_t saved) {
-    set_flag(kInterruptFlag, (saved & kInterruptFlag) != 0);
-  }
+  // Sets the interrupt flag as it was when `saved` was taken (POPF of those flags).
+  virtual void restore_interrupt_flag(uint16_t saved) = 0;
 
   // Stack helpers on SS:SP in memory.
   void push(uint16_t value) {

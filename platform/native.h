@@ -34,6 +34,7 @@ inline constexpr uint8_t kMachineProgramId = 0;
 inline constexpr uint8_t kShellProgramId = 1;
 inline constexpr uint8_t kDriverProgramId = 2;
 inline constexpr uint8_t kConfiguratorProgramId = 3;
+inline constexpr uint8_t kEditorProgramId = 4;
 
 enum class StubReturn : uint8_t { kIret, kRetf, kRetf2 };
 

@@ -79,7 +79,16 @@ void TextConsole::clear_window() {
   place_cursor();
 }
 
+// DOS and the BIOS write at the hardware cursor too (DOS's critical-error question, for
+// one), so text goes where the cursor is now, not where this console last left it.
+void TextConsole::follow_cursor() {
+  Registers cursor = call_interrupt(*cpu_, kVideo, {.ax = 0x0300, .bx = word(page_, 0)});
+  x_ = std::clamp(cursor.dl() + 2 - x1_, 1, window_width());
+  y_ = std::clamp(cursor.dh() + 2 - y1_, 1, window_height());
+}
+
 void TextConsole::clear_to_line_end() {
+  follow_cursor();
   place_cursor();
   call_interrupt(*cpu_, kVideo,
                  {.ax = word(0x09, kBlank),
@@ -95,6 +104,11 @@ void TextConsole::go_to(int x, int y) {
 }
 
 void TextConsole::write(uint8_t c) {
+  follow_cursor();
+  put(c);
+}
+
+void TextConsole::put(uint8_t c) {
   place_cursor();
   call_interrupt(*cpu_, kVideo, {.ax = word(0x09, c), .bx = word(page_, attribute_), .cx = 1});
   if (++x_ > window_width()) {
@@ -105,10 +119,12 @@ void TextConsole::write(uint8_t c) {
 }
 
 void TextConsole::write(std::string_view text) {
-  for (char c : text) write(static_cast<uint8_t>(c));
+  follow_cursor();
+  for (char c : text) put(static_cast<uint8_t>(c));
 }
 
 void TextConsole::new_line() {
+  follow_cursor();
   x_ = 1;
   if (y_ == window_height()) {
     scroll_up();

@@ -47,6 +47,7 @@ class TextConsole {
   int where_x() const { return x_; }
   int where_y() const { return y_; }
 
+  // At the hardware cursor, wherever DOS or the BIOS left it (kept inside the window).
   // Every byte is a glyph; wraps at the right edge and scrolls the window past its
   // bottom row.
   void write(uint8_t c);
@@ -68,6 +69,8 @@ class TextConsole {
 
  private:
   void place_cursor();
+  void follow_cursor();
+  void put(uint8_t c);
   void scroll_up();
   void read_screen_size();
 

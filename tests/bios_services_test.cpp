@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/machine.h"
 #include "support/test_program.h"
 
 namespace {
 
-using machine::kBdaLinear;
+using common::kBdaLinear;
 using machine::Machine;
 using platform::Cpu;
 using platform::Registers;
@@ -29,11 +29,12 @@ class BiosServicesTest : public ::testing::Test {
 
   uint32_t ticks() const {
     const machine::Memory& m = machine_.memory();
-    return m.peek16(kBdaLinear + 0x6C) | (static_cast<uint32_t>(m.peek16(kBdaLinear + 0x6E)) << 16);
+    return m.peek16(common::kBdaLinear + 0x6C) |
+           (static_cast<uint32_t>(m.peek16(common::kBdaLinear + 0x6E)) << 16);
   }
   void set_ticks(uint32_t t) {
-    machine_.memory().poke16(kBdaLinear + 0x6C, static_cast<uint16_t>(t));
-    machine_.memory().poke16(kBdaLinear + 0x6E, static_cast<uint16_t>(t >> 16));
+    machine_.memory().poke16(common::kBdaLinear + 0x6C, static_cast<uint16_t>(t));
+    machine_.memory().poke16(common::kBdaLinear + 0x6E, static_cast<uint16_t>(t >> 16));
   }
   // Lets `n` timer interrupts happen inside a routine that waits with interrupts on.
   void let_ticks_pass(int n) {
@@ -65,10 +66,10 @@ TEST_F(BiosServicesTest, TimerTicksAdvanceTheCountOncePerTick) {
 }
 
 TEST_F(BiosServicesTest, ADayOfTicksRollsOverWithTheMidnightFlag) {
-  set_ticks(machine::kTicksPerDay - 3);
+  set_ticks(common::kTicksPerDay - 3);
   let_ticks_pass(6);
   EXPECT_LE(ticks(), 4u);
-  EXPECT_EQ(machine_.memory().peek(kBdaLinear + 0x70), 1);
+  EXPECT_EQ(machine_.memory().peek(common::kBdaLinear + 0x70), 1);
 
   Registers in;
   in.ax = 0x0000;
@@ -157,5 +158,61 @@ TEST_F(BiosServicesTest, TimeSetThroughDosOrTheClockReadsBackAsSet) {
   EXPECT_EQ(out.cx, 0x2359);
   EXPECT_EQ(out.dh(), 0x58);
 }
+
+}  // namespace
+
+namespace {
+
+struct ClockSetCase {
+  const char* name;
+  uint16_t ax;
+  uint16_t cx;
+  uint16_t dx;
+  bool accepted;
+};
+
+class ClockSetTest : public BiosServicesTest, public ::testing::WithParamInterface<ClockSetCase> {};
+
+// The clock keeps what it had for a value that is not BCD or not a date or time of day,
+// and says so with carry; a valid one is taken.
+TEST_P(ClockSetTest, InvalidValuesAreRefusedAndLeaveTheClockAsItWas) {
+  const ClockSetCase& c = GetParam();
+  const uint16_t read_ax = c.ax == 0x0500 ? 0x0400 : 0x0200;
+  Registers read;
+  read.ax = read_ax;
+  const Registers before = machine_.run_interrupt(0x1A, read);
+
+  Registers set;
+  set.ax = c.ax;
+  set.cx = c.cx;
+  set.dx = c.dx;
+  EXPECT_EQ(machine_.run_interrupt(0x1A, set).carry(), !c.accepted);
+
+  const Registers after = machine_.run_interrupt(0x1A, read);
+  if (c.accepted) {
+    EXPECT_EQ(after.cx, c.cx);
+    EXPECT_EQ(after.dh(), c.dx >> 8);
+  } else {
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.dx, before.dx);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockSetTest,
+    ::testing::Values(ClockSetCase{"date_month_80", 0x0500, 0x2026, 0x8001, false},
+                      ClockSetCase{"date_all_zero", 0x0500, 0x2026, 0x0000, false},
+                      ClockSetCase{"date_year_not_bcd", 0x0500, 0x20AA, 0x0101, false},
+                      ClockSetCase{"date_day_not_bcd", 0x0500, 0x2026, 0x011F, false},
+                      ClockSetCase{"date_february_30", 0x0500, 0x2028, 0x0230, false},
+                      ClockSetCase{"date_february_29_of_2027", 0x0500, 0x2027, 0x0229, false},
+                      ClockSetCase{"date_february_29_of_2028", 0x0500, 0x2028, 0x0229, true},
+                      ClockSetCase{"time_hour_24", 0x0300, 0x2400, 0x0000, false},
+                      ClockSetCase{"time_minute_not_bcd", 0x0300, 0x125A, 0x0000, false},
+                      ClockSetCase{"time_second_60", 0x0300, 0x1200, 0x6000, false},
+                      ClockSetCase{"time_23_59_58", 0x0300, 0x2359, 0x5800, true}),
+    [](const ::testing::TestParamInfo<ClockSetCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 }  // namespace

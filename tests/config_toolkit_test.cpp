@@ -323,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ShowHotKeyTest, ::testing::ValuesIn(kHotKeyTexts
 
 TEST(ConfiguratorToolkit, MessageWaitsForSpaceAndDropsOtherKeys) {
   ToolkitStage stage;
-  stage.keys({'x', 0x2000 /* Alt+D: 00h, then scan 20h */, 'y'});
+  // Alt+D is 00h and then its scan code 20h, which is no Space.
+  stage.keys({'x', 0x2000, 'y', ' ', 'z'});
   uint8_t next = 0;
   stage.run([&](config::Configurator& c) {
     config::open_frame(c, {18, 13, 60, 21}, ' ');
@@ -333,7 +334,7 @@ TEST(ConfiguratorToolkit, MessageWaitsForSpaceAndDropsOtherKeys) {
   // 41 columns wide: both texts start in its column 13.
   EXPECT_EQ(stage.text(15, 19 + 12, 19 + 25), "File not found");
   EXPECT_EQ(stage.text(16, 19 + 12, 19 + 25), "Press  <Space>");
-  EXPECT_EQ(next, 'y');
+  EXPECT_EQ(next, 'z');
 }
 
 }  // namespace

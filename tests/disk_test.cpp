@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
 #include "support/dos_fixture.h"
 
@@ -48,7 +48,7 @@ class DiskTest : public DosFixture {
     return machine_->run_interrupt(0x13, r);
   }
   uint8_t bda_status() const {
-    return machine_->memory().peek(machine::kBdaLinear + BDA_OFFSET(disk_status));
+    return machine_->memory().peek(common::kBdaLinear + BDA_OFFSET(disk_status));
   }
   MemoryStore store_;
 };

@@ -132,6 +132,27 @@ TEST_F(DosDriveTest, ChangingDirectoryStaysInsideToo) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_bytes(0x0400, 8).data())), "SUB");
 }
 
+// A link to its own folder or to one above it is a loop: a walk of the tree (DIR /S)
+// would enter it again and again, so it is no folder the drive shows. A link to a
+// folder beside it is an ordinary folder.
+TEST_F(DosDriveTest, LinksBackToTheirOwnFolderOrAboveAreLoopsAndNotFolders) {
+  fs::create_symlink(".", drive_ / "L1");
+  fs::create_symlink(drive_, drive_ / "L2");
+  fs::create_symlink("..", drive_ / "SUB" / "UP");
+  fs::create_directories(drive_ / "OTHER");
+  fs::create_symlink("../OTHER", drive_ / "SUB" / "SIDE");
+  fs::create_symlink("../SUB", drive_ / "OTHER" / "BACK");
+  EXPECT_EQ(listing("*.*"), (std::vector<std::string>{"INSIDE.TXT", "OTHER", "SUB"}));
+  EXPECT_EQ(listing("SUB\\*.*"), (std::vector<std::string>{".", "..", "GOOD.TXT", "SIDE"}));
+  // SUB\SIDE\BACK leads to SUB, which that path passed through.
+  EXPECT_EQ(listing("SUB\\SIDE\\*.*"), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(listing("OTHER\\*.*"), (std::vector<std::string>{".", "..", "BACK"}));
+  for (const char* loop : {"L1\\INSIDE.TXT", "L2\\INSIDE.TXT", "SUB\\UP\\INSIDE.TXT"}) {
+    EXPECT_EQ(read_through(loop), "error 3") << loop;
+  }
+  EXPECT_EQ(read_through("OTHER\\BACK\\GOOD.TXT"), "inside");
+}
+
 // A relative link moved to another folder would point somewhere else: from the root,
 // "../TARGET.TXT" is the drive folder's parent.
 TEST_F(DosDriveTest, RenameRefusesToMoveALinkToAnotherFolder) {

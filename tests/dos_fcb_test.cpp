@@ -227,6 +227,51 @@ TEST_F(DosFcbTest, SearchDeleteAndRenameWithWildcards) {
   EXPECT_EQ(fcb_call(0x13), 0xFF);  // nothing left to delete
 }
 
+TEST_F(DosFcbTest, StarFillsTheRestOfItsFieldWithQuestionMarks) {
+  write_host_file("ONE.TXT", "1");
+  write_host_file("TWO.TXT", "22");
+  write_host_file("THREE.DOC", "333");
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {"*       TXT", {"ONE     TXT", "TWO     TXT"}},
+      {"T*      *  ", {"THREE   DOC", "TWO     TXT"}},
+      {"*ONE    TXT", {"ONE     TXT", "TWO     TXT"}},  // nothing counts after a '*'
+      {"TW*     T* ", {"TWO     TXT"}},
+  };
+  for (const Case& c : cases) {
+    put_fcb(c.pattern);
+    std::vector<std::string> found;
+    for (uint8_t f = 0x11; fcb_call(f) == 0x00; f = 0x12) found.push_back(dta_text(12).substr(1));
+    EXPECT_EQ(found, c.found) << c.pattern;
+  }
+  put_fcb("T*      TXT");
+  memory().load(field(0x11),
+                std::vector<uint8_t>{'*', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 'B', 'A', 'K'});
+  EXPECT_EQ(fcb_call(0x17), 0x00);
+  EXPECT_TRUE(std::filesystem::exists(drive_ / "TWO.BAK"));
+  put_fcb("O*      *  ");
+  EXPECT_EQ(fcb_call(0x13), 0x00);
+  EXPECT_FALSE(std::filesystem::exists(drive_ / "ONE.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(drive_ / "THREE.DOC"));
+}
+
+TEST_F(DosFcbTest, ANameFieldNamesAFileOfTheCurrentFolderOnly) {
+  std::filesystem::create_directory(drive_ / "SUB");
+  write_host_file("SUB/IN.TXT", "inside");
+  for (const std::string name : {"SUB/IN  TXT", "SUB\\IN  TXT", "C:SUB   TXT", "..         "}) {
+    put_fcb(name);
+    EXPECT_EQ(fcb_call(0x0F), 0xFF) << name;  // open
+    EXPECT_EQ(fcb_call(0x23), 0xFF) << name;  // size
+  }
+  put_fcb("SUB/NEW TXT");
+  EXPECT_EQ(fcb_call(0x16), 0xFF);  // create
+  EXPECT_FALSE(std::filesystem::exists(drive_ / "SUB" / "NEW.TXT"));
+  EXPECT_EQ(std::filesystem::directory_iterator(drive_ / "SUB")->path().filename(), "IN.TXT");
+}
+
 TEST_F(DosFcbTest, FilesAProgramOpenedByFcbCloseWhenItEnds) {
   write_host_file("KEEP.DAT", "k");
   int free_before = 0;

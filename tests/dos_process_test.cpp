@@ -370,8 +370,34 @@ TEST_F(DosProcessTest, LoadOverlayPlacesTheModuleRelocatedAndRunsNothing) {
   missing.ds = missing.es = kDataSegment;
   missing.bx = 0x0100;
   EXPECT_EQ(int21(missing).ax, 0x0002);
-  EXPECT_TRUE(int21(0x4B01).carry());  // load without running is not offered: logged
-  EXPECT_EQ(dos().unmodelled().back(), "INT 21h AX=4B01h");
+}
+
+// A debugger that loads a program with 4B01h and quits without starting it: the
+// program's memory goes with the debugger.
+TEST_F(DosProcessTest, ProgramLoadedWithoutRunningGoesWithItsParent) {
+  write_host_file("KID.COM", std::vector<uint8_t>{0xCD, 0x20});
+  write_child("DEBUGGER.COM");
+  put_string(0x0300, "KID.COM");
+  put_bytes(0x0400, std::vector<uint8_t>(0x16, 0));
+  uint16_t debugger = 0, loaded = 0;
+  bool carry = true;
+  program_.set(kChildEntryRoutine, [&](Cpu& cpu) {
+    debugger = int21(cpu, Registers{.ax = 0x5100}).bx;
+    int21(cpu, Registers{.ax = 0x4A00, .bx = 0x100, .es = debugger});  // room for the program
+    carry =
+        int21(cpu,
+              Registers{
+                  .ax = 0x4B01, .bx = 0x0400, .dx = 0x0300, .ds = kDataSegment, .es = kDataSegment})
+            .carry();
+    loaded = int21(cpu, Registers{.ax = 0x5100}).bx;
+  });
+  const auto before = chain();
+  ASSERT_FALSE(exec("DEBUGGER.COM").carry());
+  EXPECT_FALSE(carry);
+  EXPECT_NE(loaded, debugger);  // the loaded program's PSP was current
+  EXPECT_EQ(memory().peek16(machine::linear(loaded, 0x16)), debugger);
+  EXPECT_EQ(chain(), before);
+  EXPECT_TRUE(dos().loaded().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "machine/dos/dos_layout.h"
 #include "machine/machine.h"
 #include "platform/native.h"
+#include "shell/shell.h"
 #include "support/dos_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(DosShellTest, ShellRunsAsACommandProcessWithItsEnvironmentAndIsCleanedUpAtT
   fs::create_directories(drive);
   machine::MachineConfig config;
   config.drive = drive;
-  machine::Machine m(config, {});
+  machine::Machine m(config, {&shell::shell_program(), 1});
   InspectingHost host;
   machine::RunResult result = m.run(host);
   EXPECT_TRUE(result.stopped_by_host) << result.fault_message;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "support/dos_fixture.h"
 
 namespace {
@@ -15,14 +15,14 @@ using testing_support::DosFixture;
 class DosSystemTest : public DosFixture {
  protected:
   uint32_t ticks() const {
-    return machine_->memory().peek16(machine::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+    return machine_->memory().peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
            static_cast<uint32_t>(
-               machine_->memory().peek16(machine::kBdaLinear + BDA_OFFSET(timer_ticks) + 2))
+               machine_->memory().peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2))
                << 16;
   }
   void set_ticks(uint32_t t) {
-    memory().poke16(machine::kBdaLinear + BDA_OFFSET(timer_ticks), static_cast<uint16_t>(t));
-    memory().poke16(machine::kBdaLinear + BDA_OFFSET(timer_ticks) + 2,
+    memory().poke16(common::kBdaLinear + BDA_OFFSET(timer_ticks), static_cast<uint16_t>(t));
+    memory().poke16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2,
                     static_cast<uint16_t>(t >> 16));
   }
 };
@@ -111,9 +111,9 @@ TEST_F(DosSystemTest, FunctionsDosDoesNotOfferAnswerAsDos) {
   Registers new_style = int21(0x5F00);
   EXPECT_TRUE(new_style.carry());
   EXPECT_EQ(new_style.ax, 0x0001);
-  Registers exec_load_only = int21(0x4B01);
-  EXPECT_TRUE(exec_load_only.carry());
-  EXPECT_EQ(exec_load_only.ax, 0x0001);
+  Registers exec_unknown = int21(0x4B02);
+  EXPECT_TRUE(exec_unknown.carry());
+  EXPECT_EQ(exec_unknown.ax, 0x0001);
 }
 
 TEST_F(DosSystemTest, ServicesKeepTheCallersInterruptFlagAndReturnTheirCarry) {

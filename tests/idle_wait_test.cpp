@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/machine.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class SteppingHost final : public machine::Host {
  private:
   static uint32_t tick_count(const machine::Machine& m) {
     const machine::Memory& memory = m.memory();
-    constexpr uint32_t kAt = machine::kBdaLinear + 0x6C;
+    constexpr uint32_t kAt = common::kBdaLinear + 0x6C;
     return memory.peek16(kAt) | (static_cast<uint32_t>(memory.peek16(kAt + 2)) << 16);
   }
 
@@ -84,7 +85,7 @@ TEST_P(IdleWaitTest, EveryAskedTimeIsMetAtTheAccessThatReachesIt) {
   fs::create_directories(drive);
   machine::MachineConfig config;
   config.drive = drive;
-  machine::Machine m(config, {});
+  machine::Machine m(config, {&shell::shell_program(), 1});
   // Twenty ticks: each step's phase against the tick moves on every tick, so the asked
   // times fall on every access of the timer routine and of the keyboard wait.
   constexpr uint64_t kTicks = 20;

@@ -144,13 +144,13 @@ TEST(KeyboardInterruptTest, HookFindsTheStoredEntryAtTheOldTailAndKeepsItsRegist
   const platform::FarPtr bios{m.memory().peek16(0x09 * 4 + 2), m.memory().peek16(0x09 * 4)};
   bool registers_kept = true;
   rig.program().set(3, [&](Cpu& cpu) {
-    const uint16_t old_tail = cpu.read16(machine::kBdaSegment, kTail);
+    const uint16_t old_tail = cpu.read16(common::kBdaSegment, kTail);
     cpu.ax = 0x1234;
     cpu.si = 0x5678;
     cpu.call_interrupt_handler(bios);
     registers_kept = registers_kept && cpu.ax == 0x1234 && cpu.si == 0x5678;
-    if (cpu.read16(machine::kBdaSegment, kTail) != old_tail) {
-      cpu.write8(machine::kBdaSegment, old_tail, 0x80);  // the driver's own character
+    if (cpu.read16(common::kBdaSegment, kTail) != old_tail) {
+      cpu.write8(common::kBdaSegment, old_tail, 0x80);  // the driver's own character
     }
   });
   testing_support::TestProgram::point_vector(m, 0x09, rig.program().place_stub(m, 3));

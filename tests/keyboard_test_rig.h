@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
@@ -94,11 +94,9 @@ class KeyboardRig {
   std::vector<uint16_t> read_enhanced() { return read_all(0x11, 0x10); }
   std::vector<uint16_t> read_standard() { return read_all(0x01, 0x00); }
 
-  uint8_t bda(uint16_t offset) const {
-    return machine_.memory().peek(machine::kBdaLinear + offset);
-  }
+  uint8_t bda(uint16_t offset) const { return machine_.memory().peek(common::kBdaLinear + offset); }
   uint16_t bda16(uint16_t offset) const {
-    return machine_.memory().peek16(machine::kBdaLinear + offset);
+    return machine_.memory().peek16(common::kBdaLinear + offset);
   }
 
  private:

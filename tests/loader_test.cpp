@@ -144,6 +144,34 @@ TEST_F(LoaderTest, ComImageLoadsAtPsp100h) {
   EXPECT_EQ(image, expected);
 }
 
+TEST_F(LoaderTest, ExeShorterThanItsHeaderSaysLoadsWhatTheFileHoldsAndZerosTheRest) {
+  MzFile f = sample_exe();
+  f.h.pages = 4;  // 2 KiB counted, the file holds the header and 400h bytes of image
+  f.h.last_page_bytes = 0;
+  write_host_file("SHORT.EXE", f.bytes(false));
+  // Whatever lay in the free memory before, the missing part of the image reads as zeros.
+  Registers largest = int21(0x4800, 0xFFFF);
+  Registers block = int21(0x4800, largest.bx);
+  for (uint32_t i = 0; i < uint32_t{largest.bx} * 16; ++i)
+    memory().write(machine::linear(block.ax, 0) + i, 0xCC);
+  int21(Registers{.ax = 0x4900, .es = block.ax});
+  std::vector<uint8_t> tail;
+  uint16_t block_size = 0;
+  program_.set(kChildEntryRoutine, [&](Cpu& cpu) {
+    ran_ = true;
+    uint16_t load = static_cast<uint16_t>(cpu.ds + 0x10);
+    for (uint16_t at = 0x3FE; at < 0x800 - 0x30; ++at)
+      tail.push_back(memory().peek(machine::linear(load, at)));
+    block_size = memory().peek16(machine::linear(cpu.ds - 1, 3));
+  });
+  ASSERT_FALSE(exec("SHORT.EXE").carry());
+  EXPECT_TRUE(ran_);
+  std::vector<uint8_t> expected(tail.size(), 0);
+  EXPECT_EQ(tail, expected);
+  // Memory is given for the image as the header counts it.
+  EXPECT_EQ(block_size, 0x10 + (0x800 - 0x30) / 16 + 0x100);  // PSP, image, maximum
+}
+
 struct BadImage {
   const char* what;
   std::vector<uint8_t> bytes;
@@ -156,12 +184,12 @@ std::vector<BadImage> bad_images() {
     change(f);
     return f.bytes(fix);
   };
-  cases.push_back({"image beyond the file", exe(
-                                                [](MzFile& f) {
-                                                  f.h.pages = 40;
-                                                  f.h.last_page_bytes = 0;
-                                                },
-                                                false)});
+  cases.push_back({"header beyond the file", exe(
+                                                 [](MzFile& f) {
+                                                   f.h.header_paragraphs = 0x100;
+                                                   f.image.clear();
+                                                 },
+                                                 false)});
   cases.push_back({"header larger than the image",
                    exe(
                        [](MzFile& f) {

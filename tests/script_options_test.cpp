@@ -1,6 +1,7 @@
 // The command line of tavrik: options, their values and errors, and --help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "frontends/options.h"
@@ -78,6 +79,7 @@ TEST_F(ScriptOptionsTest, BadOptionsAreRefusedWithTheReason) {
       {{"--time", "24:00:00", d}, "bad time"},
       {{"--time", "12:00", d}, "bad time"},
       {{"--drive", folder + "/no-such-folder-here"}, "does not exist"},
+      {{"--drive", TAVRIK_BINARY}, "is not a folder"},  // a file
       {{d, "--script"}, "--script needs a value"},
       {{d, "--fast"}, "unknown option '--fast'"},
       {{d, "--cpu-speed", "pentium"}, "unknown speed 'pentium'"},
@@ -104,6 +106,16 @@ TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
   for (const machine::Key& k : machine::all_keys()) {
     EXPECT_NE(help.find(" " + std::string(k.name)), std::string::npos) << k.name;
   }
+}
+
+TEST_F(ScriptOptionsTest, HelpSaysWhereTheUsersDriveIsAndHowToStartAgain) {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  ASSERT_NE(data_home, nullptr);  // every test process has one of its own
+  const std::string help = frontends::help_text();
+  const std::string drive = (std::filesystem::path(data_home) / "tavrik" / "drive").string();
+  EXPECT_NE(help.find("here " + drive + "."), std::string::npos) << help;
+  EXPECT_NE(help.find("~/.local/share/tavrik/drive"), std::string::npos);
+  EXPECT_NE(help.find("remove or rename that folder"), std::string::npos);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The prompt's line editor: what a run of keys leaves on the line and where the cursor is.
 #include <gtest/gtest.h>
 
-#include "machine/shell/line_editor.h"
+#include "shell/line_editor.h"
 
 namespace {
 
-using machine::shell::EditKey;
-using machine::shell::EditOutcome;
-using machine::shell::LineEditor;
-using machine::shell::LineHistory;
+using shell::EditKey;
+using shell::EditOutcome;
+using shell::LineEditor;
+using shell::LineHistory;
 
 // A key, or text typed as characters.
 struct Press {

@@ -5,17 +5,17 @@
 
 #include <map>
 
-#include "machine/shell/batch_file.h"
-#include "machine/shell/command_line.h"
-#include "machine/shell/environment.h"
-#include "machine/shell/expansion.h"
-#include "machine/shell/file_search.h"
-#include "machine/shell/prompt_text.h"
-#include "machine/shell/redirection.h"
+#include "shell/batch_file.h"
+#include "shell/command_line.h"
+#include "shell/environment.h"
+#include "shell/expansion.h"
+#include "shell/file_search.h"
+#include "shell/prompt_text.h"
+#include "shell/redirection.h"
 
 namespace {
 
-using namespace machine::shell;
+using namespace shell;
 
 TEST(ShellSyntax, PipesAndRedirectionsAreTakenOutOfTheCommand) {
   struct Stage {

@@ -3,18 +3,18 @@
 
 #include <cstring>
 
-#include "machine/shell/date_time_text.h"
-#include "machine/shell/listings.h"
+#include "shell/date_time_text.h"
+#include "shell/listings.h"
 
 namespace {
 
-using machine::shell::DosDate;
-using machine::shell::DosTime;
+using shell::DosDate;
+using shell::DosTime;
 
 TEST(ShellDateTime, CurrentValuesAreShownAsDosShowsThem) {
-  EXPECT_EQ(machine::shell::current_date_text({2026, 12, 22, 2}), "Current date is Tue 12-22-2026");
-  EXPECT_EQ(machine::shell::current_date_text({1980, 1, 6, 0}), "Current date is Sun 01-06-1980");
-  EXPECT_EQ(machine::shell::current_time_text({9, 5, 7, 99}), "Current time is 09:05:07");
+  EXPECT_EQ(shell::current_date_text({2026, 12, 22, 2}), "Current date is Tue 12-22-2026");
+  EXPECT_EQ(shell::current_date_text({1980, 1, 6, 0}), "Current date is Sun 01-06-1980");
+  EXPECT_EQ(shell::current_time_text({9, 5, 7, 99}), "Current time is 09:05:07");
 }
 
 TEST(ShellDateTime, DatesAreReadInMonthDayYearOrder) {
@@ -32,7 +32,7 @@ TEST(ShellDateTime, DatesAreReadInMonthDayYearOrder) {
       {"dec-25-26", false, 0, 0, 0},    {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    auto d = machine::shell::parse_date(c.text);
+    auto d = shell::parse_date(c.text);
     ASSERT_EQ(d.has_value(), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(d->year, c.year) << c.text;
@@ -60,7 +60,7 @@ TEST(ShellDateTime, TimesTakeOneToThreeFieldsAndHundredths) {
       {"", false, {}},
   };
   for (const Case& c : cases) {
-    auto t = machine::shell::parse_time(c.text);
+    auto t = shell::parse_time(c.text);
     ASSERT_EQ(t.has_value(), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(t->hour, c.t.hour) << c.text;
@@ -71,17 +71,17 @@ TEST(ShellDateTime, TimesTakeOneToThreeFieldsAndHundredths) {
 }
 
 TEST(ShellListing, MemoryBlocksShowSegmentSizeAndOwner) {
-  EXPECT_EQ(machine::shell::memory_block_line(0x0253, 0x40, "COMMAND"), "0253  0040  COMMAND");
-  EXPECT_EQ(machine::shell::memory_block_line(0x9FFF, 0xFFFF, "free"), "9FFF  FFFF  free");
-  machine::MemoryControlBlock block{};
+  EXPECT_EQ(shell::memory_block_line(0x0253, 0x40, "COMMAND"), "0253  0040  COMMAND");
+  EXPECT_EQ(shell::memory_block_line(0x9FFF, 0xFFFF, "free"), "9FFF  FFFF  free");
+  common::MemoryControlBlock block{};
   std::memcpy(block.name, "TVK\0XXXX", 8);
-  EXPECT_EQ(machine::shell::block_name(block), "TVK");
+  EXPECT_EQ(shell::block_name(block), "TVK");
   std::memcpy(block.name, "TVKCFG12", 8);
-  EXPECT_EQ(machine::shell::block_name(block), "TVKCFG12");
+  EXPECT_EQ(shell::block_name(block), "TVKCFG12");
 }
 
-machine::FindData entry(const char* name, uint8_t attributes, uint32_t size) {
-  machine::FindData e{};
+common::FindData entry(const char* name, uint8_t attributes, uint32_t size) {
+  common::FindData e{};
   std::strncpy(e.name, name, sizeof e.name - 1);
   e.attributes = attributes;
   e.size = size;
@@ -91,13 +91,13 @@ machine::FindData entry(const char* name, uint8_t attributes, uint32_t size) {
 }
 
 TEST(ShellListing, DirectoryLinesHaveNameExtensionSizeDateAndTime) {
-  EXPECT_EQ(machine::shell::directory_entry_line(entry("README.TXT", 0x20, 1234)),
+  EXPECT_EQ(shell::directory_entry_line(entry("README.TXT", 0x20, 1234)),
             "README   TXT       1234 12-22-26  09:05");
-  EXPECT_EQ(machine::shell::directory_entry_line(entry("TVK", 0x00, 0)),
+  EXPECT_EQ(shell::directory_entry_line(entry("TVK", 0x00, 0)),
             "TVK                   0 12-22-26  09:05");
-  EXPECT_EQ(machine::shell::directory_entry_line(entry("TOOLS", 0x10, 0)),
+  EXPECT_EQ(shell::directory_entry_line(entry("TOOLS", 0x10, 0)),
             "TOOLS        <DIR>      12-22-26  09:05");
-  EXPECT_EQ(machine::shell::directory_summary_line(2, 149), "        2 file(s)          149 bytes");
+  EXPECT_EQ(shell::directory_summary_line(2, 149), "        2 file(s)          149 bytes");
 }
 
 }  // namespace

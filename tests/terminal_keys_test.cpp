@@ -1,6 +1,10 @@
 // Host terminal input as keys of the virtual keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "frontends/terminal/terminal_keys.h"
 
 namespace {
@@ -29,6 +33,9 @@ TEST(TerminalKeys, BytesAndSequencesBecomeStrokes) {
       {"\x1bx", {{key("x"), false, false, true}}},              // Alt+X
       {"\x1b[99~q", {{key("q")}}},                              // an unknown sequence is skipped
       {"a\x1d", {{key("a")}, {key("rbracket"), false, true}}},  // Ctrl+], the prefix
+      {"\x1b[?1;2cq", {{key("q")}}},                            // a terminal's report
+      {"\x1b[99999999999999999999~q", {{key("q")}}},            // a number past any int
+      {"\x1b[1;99999999999999999999Aq", {{key("up")}, {key("q")}}},  // no modifier code
   };
   for (const Case& c : cases) {
     auto in = translate_host_input(c.bytes, false);
@@ -43,6 +50,21 @@ TEST(TerminalKeys, AnEscapeAtTheEndWaitsForTheRestOfItsSequence) {
   EXPECT_EQ(cut.incomplete, "\x1b[1;");
   EXPECT_EQ(translate_host_input("\x1b", true).incomplete, "\x1b");
   EXPECT_EQ(translate_host_input("\x1b", false).keys, (std::vector<HostKey>{{key("esc")}}));
+}
+
+// A sequence that never ends is not kept whole, however long it grows; once it ends, the
+// keys after it are keys again.
+TEST(TerminalKeys, AnEndlessSequenceIsDroppedNotKept) {
+  frontends::terminal::HostInputDecoder decoder;
+  const std::string digits(4096, '1');
+  std::size_t most_kept = 0;
+  for (int read = 0; read < 64; ++read) {
+    const auto in = decoder.take(read == 0 ? "\x1b[" + digits : digits, true);
+    EXPECT_TRUE(in.keys.empty());
+    most_kept = std::max(most_kept, in.incomplete.size());
+  }
+  EXPECT_LE(most_kept, 64u);
+  EXPECT_EQ(decoder.take("~ab", true).keys, (std::vector<HostKey>{{key("a")}, {key("b")}}));
 }
 
 // A host character, typed through whichever key gives it.

@@ -57,16 +57,35 @@ TEST(TerminalSession, FontSwitchChangesWhatTheTerminalShowsAndCopies) {
   EXPECT_EQ(rom.find("Здравей"), std::string::npos) << rom;
   EXPECT_TRUE(drawn("çñ░áóÑ⌐", before_switch));
 
-  // Every copy went into a file of its own too, and the hint row named the last one.
+  // Every copy went into a file of its own too, in the user's tavrik folder, and the hint
+  // row named the last one with its folder.
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(tavrik.folder())) {
+  for (const auto& e : fs::directory_iterator(tavrik.output_folder())) {
     if (e.path().extension() == ".txt") files.push_back(e.path());
   }
   ASSERT_FALSE(files.empty());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(read_file(files.back()), rom);
-  EXPECT_TRUE(drawn("and to " + files.back().filename().string(), 0));
+  EXPECT_TRUE(drawn("and to " + files.back().string(), 0));
+  for (const auto& e : fs::directory_iterator(tavrik.folder())) {
+    EXPECT_NE(e.path().extension(), ".txt") << "a copy in the working folder";
+  }
   tavrik.send("\x1dq");
+}
+
+// Without --printer what the programs print goes to printer.txt in the user's tavrik
+// folder, made only then, and the hint row says where once.
+TEST(TerminalSession, PrintingWithoutAPrinterFileGoesToTheUsersFolder) {
+  TerminalSession tavrik;
+  ASSERT_TRUE(tavrik.started());
+  ASSERT_TRUE(tavrik.read_until_drawn("C:\\>")) << tavrik.output();
+  EXPECT_FALSE(fs::exists(tavrik.output_folder()));
+  tavrik.send("echo Dear Sir>prn\r");
+  const fs::path printed = tavrik.output_folder() / "printer.txt";
+  EXPECT_TRUE(tavrik.read_until([&] { return read_file(printed) == "Dear Sir\n"; }))
+      << read_file(printed);
+  EXPECT_TRUE(tavrik.read_until_drawn("printed to " + printed.string()));
+  EXPECT_EQ(tavrik.quit(), 0);
 }
 
 }  // namespace

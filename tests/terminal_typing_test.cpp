@@ -148,4 +148,38 @@ TEST_F(TerminalTyping, ABrokenByteIsDroppedAndTheRestTyped) {
   EXPECT_EQ(hint(), "a byte that is not UTF-8 (FFh) was dropped");
 }
 
+// With the BDS layout the US keys of punctuation give letters: a paste types each
+// character by the key that gives it, typed keys stay US keys unless the host keyboard is
+// said to type text itself.
+TEST(TerminalTypingBds, APasteIsTextAndTypedKeysAreKeysUnlessTypedTextIsAsked) {
+  struct Case {
+    const char* name;
+    bool typed_text;
+    std::string bytes;
+    std::u32string read;
+  };
+  const std::vector<Case> cases = {
+      {"pasted", false, std::string(kPasteStart) + "Да: 1,5. (\"?\")" + kPasteEnd,
+       U"Да: 1,5. (\"?\")"},
+      {"typed on a US keyboard", false, "\xD0\x94\xD0\xB0: 1,5.", U"ДаМ 1р5л"},
+      {"typed as text", true, "\xD0\x94\xD0\xB0: 1,5.", U"Да: 1,5."},
+  };
+  for (const Case& c : cases) {
+    KeyboardDriverRig rig(machine::AdapterKind::kVga, tools::DriverBuild::kConfigured, "B");
+    rig.type("lctrl");
+    TerminalInput input(c.typed_text);
+    ASSERT_TRUE(input.take(c.bytes, rig.machine().clock(), true));
+    std::string read;
+    for (int i = 0; i < 40 && input.typing(); ++i) {
+      machine::Machine& m = rig.machine();
+      for (const ScheduledByte& b : input.feed(m.memory(), m.keyboard().idle(), m.clock())) {
+        m.keyboard().enqueue(b.byte, b.clock);
+      }
+      rig.wait_ticks(1);
+      read += rig.read_text();
+    }
+    EXPECT_EQ(read, in_code_page(c.read)) << c.name;
+  }
+}
+
 }  // namespace

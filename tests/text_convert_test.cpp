@@ -21,9 +21,16 @@ TEST(TextConvert, WhatTheCodePageCannotHoldFailsWithItsPlace) {
     std::size_t line, column;
   };
   const Case cases[] = {
-      {"a letter without a code", "ok\nдa Ё", 2, 4}, {"a cut sequence", "ab\xD0", 1, 3},
-      {"an overlong encoding", "\xC0\xAF", 1, 1},    {"a lone continuation byte", "x\x80", 1, 2},
+      {"a letter without a code", "ok\nдa Ё", 2, 4},
+      {"a cut sequence", "ab\xD0", 1, 3},
+      {"an overlong encoding", "\xC0\xAF", 1, 1},
+      {"a lone continuation byte", "x\x80", 1, 2},
       {"a surrogate", "\xED\xA0\x80", 1, 1},
+      // Glyphs the fonts draw at control codes: the code would be read as the control.
+      {"an arrow on Ctrl-Z", "ab\n→", 2, 1},
+      {"a smiley on Ctrl-A", "x☺", 1, 2},
+      {"a section sign on Ctrl-U", "§ 1", 1, 1},
+      {"a triangle on 1Fh", "ok ▼", 1, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

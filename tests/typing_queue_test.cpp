@@ -1,6 +1,7 @@
 // Host text handed to the typing queue as a paste: line ends of every host kind become
 // one Enter each, and a byte that is not UTF-8 is dropped, named, and the rest typed.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -31,6 +32,20 @@ TEST(TypingQueue, PastedTextTypesEachLineEndAsOneEnterAndSkipsBrokenBytes) {
   EXPECT_EQ(queue.waiting(), 0u);
   EXPECT_EQ(rig.read_text(), "a\rb\rc\rde\r\r");
   EXPECT_EQ(queue.notice(m.clock()), "a byte that is not UTF-8 (FFh) was dropped");
+}
+
+// A long paste into a program that reads no keys waits whole, in a few bytes a
+// character (the heap's own count; a build whose allocator keeps none skips).
+TEST(TypingQueue, AMegabytePasteWaitsInFewBytesACharacter) {
+  constexpr std::size_t kCharacters = 1 << 20;
+  const std::string paste(kCharacters, 'x');
+  const std::size_t before = mallinfo2().uordblks;
+  TypingQueue queue("Win+X");
+  queue.push_text(paste, 0);
+  const std::size_t after = mallinfo2().uordblks;
+  if (after == before) GTEST_SKIP() << "the allocator counts nothing";
+  EXPECT_EQ(queue.waiting(), kCharacters);
+  EXPECT_LE((after - before) / kCharacters, 8u);
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ TEST(VideoModeSet, EgaVgaTablesAreReachedThroughTheSavePointer) {
         0x0A) = 0x05;
   m.poke16(0x81000, 0x0000);
   m.poke16(0x81002, 0x8000);
-  m.poke16(machine::kBdaLinear + BDA_OFFSET(video_save_pointer), 0x1000);
-  m.poke16(machine::kBdaLinear + BDA_OFFSET(video_save_pointer) + 2, 0x8000);
+  m.poke16(common::kBdaLinear + BDA_OFFSET(video_save_pointer), 0x1000);
+  m.poke16(common::kBdaLinear + BDA_OFFSET(video_save_pointer) + 2, 0x8000);
   rig.int10(0x0003);
   EXPECT_EQ(rig.video().crtc_register(0x0A), 0x05);
   EXPECT_EQ(rig.video().crtc_register(0x09), 0x4F);

@@ -1,6 +1,9 @@
 // PNG files of a rendered frame: readable by libpng with the frame's size and pixels,
 // written whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <cstring>
 #include <filesystem>
@@ -137,6 +140,43 @@ TEST_F(VideoPngTest, AnUnwritablePlaceIsAnErrorNamingTheFile) {
   EXPECT_TRUE(fs::is_directory(folder_ / "a_folder"));
   EXPECT_TRUE(fs::is_empty(folder_ / "a_folder"));
   EXPECT_EQ(files_in_folder(), std::vector<std::string>{"a_folder"});
+}
+
+// Only a regular file is written over; anything else at the name stays as it was and the
+// write is refused, naming the file.
+TEST_F(VideoPngTest, AnythingButARegularFileIsNeverWrittenOver) {
+  VideoRig rig(AdapterKind::kVga);
+  const machine::PixelFrame frame = machine::render_frame(rig.video());
+  const fs::path target = folder_ / "target.txt";
+  std::ofstream(target) << "kept";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       fs::file_type::fifo},
+      {"a link to a file", [&](const fs::path& p) { fs::create_symlink(target, p); },
+       fs::file_type::symlink},
+      {"a link to nothing", [&](const fs::path& p) { fs::create_symlink(folder_ / "none", p); },
+       fs::file_type::symlink},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    const fs::path place = folder_ / "place.png";
+    c.make(place);
+    const std::optional<std::string> error = machine::write_png(frame, place);
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_NE(error->find(place.string()), std::string::npos) << *error;
+    EXPECT_NE(error->find("not a regular file"), std::string::npos) << *error;
+    EXPECT_EQ(fs::symlink_status(place).type(), c.type) << c.name;
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << c.name;
+    EXPECT_FALSE(fs::exists(folder_ / "none")) << c.name;
+    EXPECT_EQ(files_in_folder().size(), 2u) << c.name;  // no temporary left
+    fs::remove_all(place);
+  }
 }
 
 #else  // a build without libpng

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/machine.h"
 #include "machine/video/cga_mda_adapter.h"
 #include "machine/video/ega_vga_adapter.h"
@@ -49,10 +49,10 @@ class VideoRig {
   }
 
   uint8_t bda8(uint16_t offset) const {
-    return machine_.memory().peek(machine::kBdaLinear + offset);
+    return machine_.memory().peek(common::kBdaLinear + offset);
   }
   uint16_t bda16(uint16_t offset) const {
-    return machine_.memory().peek16(machine::kBdaLinear + offset);
+    return machine_.memory().peek16(common::kBdaLinear + offset);
   }
 
   // Runs `body` as a native routine (INT 60h), so that its accesses take virtual time.

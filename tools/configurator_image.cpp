@@ -14,6 +14,9 @@ MzLayout configurator_mz_layout() {
   layout.image[config::kSignatureOffset] = common::kInstallSignatureLength;
   std::copy(common::kInstallSignature.begin(), common::kInstallSignature.end(),
             layout.image.begin() + config::kSignatureOffset + 1);
+  platform::write_routine_stub(
+      std::span<uint8_t>(layout.image).subspan(config::kCriticalGuardStub, platform::kMaxStubSize),
+      platform::kConfiguratorProgramId, config::kCriticalGuardRoutine, platform::StubReturn::kIret);
   layout.header_paragraphs = 0x20;
   layout.entry = {0, config::kEntryOffset};
   layout.stack = {0, config::kStackTop};

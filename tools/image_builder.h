@@ -1,6 +1,6 @@
 // Builds TVK.EXE in its two delivered forms, clean (no fonts, default options) and
 // configured (two loaded fonts, 26th-line mode, font switching on), TVKCFG.EXE, and the
-// ready drive folder the virtual PC boots with.
+// ready drive folder the virtual PC boots with (EDIT.EXE among its files).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ std::optional<DriverFonts> read_driver_fonts(const std::filesystem::path& data_d
 
 struct DeliveryPaths {
   std::filesystem::path tvk_dir;    // TVK.EXE (configured), clean/TVK.EXE, TVKCFG.EXE
-  std::filesystem::path drive_dir;  // TVK.EXE, TVKCFG.EXE, FONTS.*, AUTOEXEC.BAT
+  std::filesystem::path drive_dir;  // TVK.EXE, TVKCFG.EXE, EDIT.EXE, FONTS.*, AUTOEXEC.BAT
   std::filesystem::path data_dir;   // where the font files come from
 };
 

@@ -11,9 +11,10 @@ usage() {
   sed -n '2,8s/^# \{0,1\}//p' "$0"
 }
 
-# Building and running: compiler, build tools, PNG output, the x86 processor, the window
-# front-end with sound (optional to the build, wanted by users), the test programs' assembler.
-run_packages=(g++ cmake ninja-build libpng-dev zlib1g-dev libunicorn-dev libsdl2-dev nasm)
+# Building and running: compiler (with the 32-bit headers g++ -m16 needs for TVK.EXE for
+# DOS), build tools, PNG output, the x86 processor (Unicorn), the window front-end with
+# sound (optional to the build, wanted by users), the test programs' assembler.
+run_packages=(g++ g++-multilib cmake ninja-build libpng-dev zlib1g-dev libunicorn-dev libsdl2-dev nasm)
 # Building and running the tests: GoogleTest, Google Benchmark, a display for the window tests.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
 # CI's extra passes: clang-tidy, and clang with its runtime for the libFuzzer targets.

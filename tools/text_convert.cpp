@@ -7,6 +7,10 @@
 
 namespace tools {
 
+namespace {
+constexpr uint8_t kFirstPrintable = 0x20;
+}  // namespace
+
 Converted utf8_to_dos_text(std::string_view utf8) {
   Converted out;
   std::size_t line = 1;
@@ -17,8 +21,14 @@ Converted utf8_to_dos_text(std::string_view utf8) {
     const std::optional<char32_t> cp = machine::take_utf8(utf8);
     std::optional<uint8_t> code;
     if (cp) code = *cp == 0 ? std::optional<uint8_t>(0) : machine::unicode_to_driver_codepage(*cp);
-    // Control characters keep their codes, whatever the font draws for them.
-    if (cp && *cp < 0x20) code = static_cast<uint8_t>(*cp);
+    // Control characters keep their codes, whatever the font draws for them; a character
+    // the font draws at a control code (☺ to ▼) would be read as that control (→ is
+    // Ctrl-Z, the end of a text file), so it has no code.
+    if (cp && *cp < kFirstPrintable) {
+      code = static_cast<uint8_t>(*cp);
+    } else if (code && *code < kFirstPrintable) {
+      code.reset();
+    }
     if (!code) {
       out = Converted{"", false, line, column};
       return out;

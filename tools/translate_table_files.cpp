@@ -16,6 +16,9 @@ constexpr std::string_view kKeys = "1234567890-=  qwertyuiop[]  asdfghjkl;'` \\z
 static_assert(kKeys.size() == common::kLayoutKeys);
 
 constexpr uint8_t kKeepBios = 0x00;
+constexpr uint8_t kFirstPrintable = 0x20;
+
+enum class CodeProblem { kNone, kNotInCodePage, kControlCode };
 
 // One UTF-8 character from the front of `text`; nullopt when it is not one.
 std::optional<char32_t> take_utf8(std::string_view& text) {
@@ -33,12 +36,19 @@ std::optional<char32_t> take_utf8(std::string_view& text) {
   return cp;
 }
 
-// "-" keeps the BIOS character; otherwise exactly one character of the driver's code page.
-std::optional<uint8_t> code_of(std::string_view word) {
+// "-" keeps the BIOS character; otherwise exactly one character of the driver's code page
+// outside the control codes: a key must not type Ctrl-U because the ROM draws § there.
+std::optional<uint8_t> code_of(std::string_view word, CodeProblem& problem) {
+  problem = CodeProblem::kNotInCodePage;
   if (word == "-") return kKeepBios;
   std::optional<char32_t> cp = take_utf8(word);
   if (!cp || !word.empty()) return std::nullopt;
-  return machine::unicode_to_driver_codepage(*cp);
+  std::optional<uint8_t> code = machine::unicode_to_driver_codepage(*cp);
+  if (code && *code < kFirstPrintable) {
+    problem = CodeProblem::kControlCode;
+    return std::nullopt;
+  }
+  return code;
 }
 
 std::string table_text(const std::array<uint8_t, common::kLayoutTranslationBytes>& bytes) {
@@ -87,9 +97,16 @@ std::optional<std::vector<TranslateTableFile>> translate_table_files(std::string
     }
     const std::size_t key = kKeys.find(first[0]);
     if (first[0] == ' ' || key == std::string_view::npos) return fail("no such key: " + first);
-    std::optional<uint8_t> plain_code = code_of(plain);
-    std::optional<uint8_t> shifted_code = code_of(shifted);
-    if (!plain_code || !shifted_code) return fail("a character outside the driver's code page");
+    CodeProblem plain_problem = CodeProblem::kNone;
+    CodeProblem shifted_problem = CodeProblem::kNone;
+    std::optional<uint8_t> plain_code = code_of(plain, plain_problem);
+    std::optional<uint8_t> shifted_code = code_of(shifted, shifted_problem);
+    if (!plain_code || !shifted_code) {
+      const CodeProblem problem = plain_code ? shifted_problem : plain_problem;
+      return fail(problem == CodeProblem::kControlCode
+                      ? "a character on a control code (below 20h) of the driver's code page"
+                      : "a character outside the driver's code page");
+    }
     tables.back()[key] = *shifted_code;
     tables.back()[common::kLayoutKeys + key] = *plain_code;
   }

@@ -11,7 +11,7 @@
 namespace driver {
 
 namespace {
-constexpr uint16_t kKeyboardBufferTail = 0x001C;  // word in segment 40h
+constexpr uint16_t kKeyboardBufferTail = BDA_OFFSET(keyboard_tail);
 }  // namespace
 
 void keyboard_handler(platform::Cpu& cpu) {

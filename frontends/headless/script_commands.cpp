@@ -50,13 +50,14 @@ Result parse_no_arguments(const Arguments& a, ScriptCommand& out) {
   return ok(out, Command{});
 }
 
-Result parse_type(const Arguments& a, ScriptCommand& out) {
+template <typename Command>
+Result parse_text(const Arguments& a, ScriptCommand& out) {
   if (a.text.empty()) return fail("needs the text to type");
   auto text = unescape_typed_text(a.text);
   if (!text) return fail(text.error);
   auto characters = typed_characters(*text.value);
   if (!characters) return fail(characters.error);
-  return ok(out, TypeCommand{std::move(*characters.value)});
+  return ok(out, Command{std::move(*characters.value)});
 }
 
 template <std::vector<KeyEvent> (*Expand)(std::span<const machine::Key* const>), bool kTogether,
@@ -146,17 +147,31 @@ Result parse_png(const Arguments& a, ScriptCommand& out) {
 
 constexpr uint32_t kMaxNotReady = 1000;
 
+constexpr uint32_t kMaxFreeBytes = 1'000'000'000;
+
 Result parse_drive(const Arguments& a, ScriptCommand& out) {
-  if (a.words.size() == 1 && a.words[0] == "ready") return ok(out, DriveCommand{});
+  DriveCommand drive;
+  if (a.words.size() == 1 && a.words[0] == "ready") {
+    drive.ready = true;
+    return ok(out, drive);
+  }
   if (a.words.size() == 1 && a.words[0] == "write-protected") {
-    return ok(out, DriveCommand{true, 0});
+    drive.write_protected = true;
+    return ok(out, drive);
   }
   if (a.words.size() == 2 && a.words[0] == "not-ready") {
     auto count = parse_count(a.words[1], 1, kMaxNotReady);
     if (!count) return fail(count.error);
-    return ok(out, DriveCommand{false, *count.value});
+    drive.not_ready_accesses = *count.value;
+    return ok(out, drive);
   }
-  return fail("needs ready, write-protected or not-ready N");
+  if (a.words.size() == 2 && a.words[0] == "full") {
+    auto room = parse_count(a.words[1], 0, kMaxFreeBytes);
+    if (!room) return fail(room.error);
+    drive.free_bytes = *room.value;
+    return ok(out, drive);
+  }
+  return fail("needs ready, write-protected, not-ready N or full N");
 }
 
 struct CommandEntry {
@@ -169,9 +184,14 @@ struct CommandEntry {
 constexpr std::array kCommands = {
     CommandEntry{
         "type",
-        parse_type,
+        parse_text<TypeCommand>,
         true,
         {"type TEXT", "types TEXT (UTF-8) until read; \\r is Enter, \\t Tab, \\\\ a backslash"}},
+    CommandEntry{
+        "paste",
+        parse_text<PasteCommand>,
+        true,
+        {"paste TEXT", "types TEXT as a paste: each character by the active layout's key"}},
     CommandEntry{"key",
                  parse_keys<press_and_release_each, false, true>,
                  false,
@@ -243,11 +263,12 @@ constexpr std::array kCommands = {
                  parse_no_arguments<UnmodelledCommand>,
                  false,
                  {"unmodelled", "prints what the machine met and does not model, once each"}},
-    CommandEntry{
-        "drive",
-        parse_drive,
-        false,
-        {"drive STATE", "C: fails as a disk does: write-protected, not-ready N (accesses), ready"}},
+    CommandEntry{"drive",
+                 parse_drive,
+                 false,
+                 {"drive STATE",
+                  "C: fails as a disk does: write-protected, not-ready N (accesses), full N (bytes "
+                  "left), ready"}},
 };
 
 const CommandEntry* find_command(std::string_view name) {

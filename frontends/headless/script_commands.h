@@ -2,7 +2,7 @@
 //
 // One command a line. Blank lines and lines whose first non-blank character is '#' are
 // skipped. A '#' after a blank starts a comment to the end of the line, except in the
-// text of `type` and `run`, which runs verbatim to the end of the line and starts after
+// text of `type`, `paste` and `run`, which runs verbatim to the end of the line and starts after
 // the one blank that follows the command name.
 #pragma once
 
@@ -32,6 +32,11 @@ struct KeysCommand {
 // (the resident driver's active layout for characters outside ASCII), then lets time run
 // until the program has read it.
 struct TypeCommand {
+  std::u32string text;
+};
+// Types host text as a paste does: every character, ASCII included, by the key that the
+// active layout turns into it; a character no key gives is skipped and named.
+struct PasteCommand {
   std::u32string text;
 };
 // More make codes of a held key, as its typematic repeat sends them.
@@ -76,17 +81,20 @@ struct PrinterCommand {};
 // Prints the log of what the machine does not model, one entry a line.
 struct UnmodelledCommand {};
 // What drive C: does from now on, to see how programs meet a failing disk: refuse every
-// write (write-protected), fail the next sector accesses as not ready, or neither.
+// write (write-protected), fail the next sector accesses as not ready, hold only so many
+// more bytes of file data (full), or none of these (ready).
 struct DriveCommand {
   bool write_protected = false;
   uint32_t not_ready_accesses = 0;
+  std::optional<uint64_t> free_bytes;  // full N; `ready` ends it, the others keep it
+  bool ready = false;
 };
 
 using ScriptCommand =
-    std::variant<KeysCommand, TypeCommand, RepeatCommand, WaitCommand, RunCommand, IdleCommand,
-                 ScreenCommand, PeekCommand, PokeCommand, InterruptCommand, PortsCommand,
-                 PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand, DriveCommand,
-                 IdleLimitCommand>;
+    std::variant<KeysCommand, TypeCommand, PasteCommand, RepeatCommand, WaitCommand, RunCommand,
+                 IdleCommand, ScreenCommand, PeekCommand, PokeCommand, InterruptCommand,
+                 PortsCommand, PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand,
+                 DriveCommand, IdleLimitCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

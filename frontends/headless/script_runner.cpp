@@ -171,6 +171,18 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const Ty
   return until_read(line);
 }
 
+ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const PasteCommand& c) {
+  if (!needs_power(line)) return std::nullopt;
+  const TypedText typed = events_typing_text(m.memory(), c.text, CharacterMeaning::kText);
+  if (typed.untypable) {
+    out_ << "paste: no key types " << describe_character(*typed.untypable);
+    if (typed.skipped > 1) out_ << "; " << typed.skipped << " characters not typed";
+    out_ << "\n";
+  }
+  send(m, typed.events, false);
+  return until_read(line);
+}
+
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const RepeatCommand& c) {
   if (!needs_power(line)) return std::nullopt;
   if (!held_keys_.held(c.key)) {
@@ -290,6 +302,8 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const DriveCo
   faults.write_protected = c.write_protected;
   faults.ready_accesses = 0;
   faults.not_ready_accesses = c.not_ready_accesses;
+  if (c.ready) faults.free_bytes.reset();
+  if (c.free_bytes) faults.free_bytes = c.free_bytes;
   m.dos().drive().set_faults(faults);
   return std::nullopt;
 }

@@ -56,6 +56,7 @@ class ScriptRunner final : public machine::Host {
 
   Step execute(machine::Machine& m, int line, const KeysCommand& c);
   Step execute(machine::Machine& m, int line, const TypeCommand& c);
+  Step execute(machine::Machine& m, int line, const PasteCommand& c);
   Step execute(machine::Machine& m, int line, const RepeatCommand& c);
   Step execute(machine::Machine& m, int line, const WaitCommand& c);
   Step execute(machine::Machine& m, int line, const RunCommand& c);

@@ -13,6 +13,8 @@ namespace frontends::terminal {
 namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
+// The most one read_input() takes.
+constexpr std::size_t kMostReadAtOnce = 64 * 1024;
 // Alternate screen, no automatic wrap (a full row never runs into the next), cursor
 // hidden until the first frame places it, pasted text bracketed (told from typing).
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[2J";
@@ -101,7 +103,8 @@ std::string RawTerminal::read_input(int timeout_ms) {
   pollfd p{kIn, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return bytes;
   char buf[256];
-  for (;;) {
+  // A long paste is taken a part at a time: the rest waits in the terminal's buffer.
+  while (bytes.size() < kMostReadAtOnce) {
     ssize_t n = ::read(kIn, buf, sizeof buf);
     if (n <= 0) break;
     bytes.append(buf, static_cast<std::size_t>(n));

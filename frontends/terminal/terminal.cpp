@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "frontends/output_folder.h"
 #include "frontends/real_time_pace.h"
 #include "frontends/session_files.h"
 #include "frontends/terminal/raw_terminal.h"
@@ -13,7 +14,7 @@ namespace frontends::terminal {
 int run_terminal(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
   machine::Machine machine(machine_config(options, host_local_time()), programs);
   SessionFiles files;
-  if (auto error = files.open(options, machine)) {
+  if (auto error = files.open(options, machine, output_folder() / "printer.txt")) {
     std::cerr << "tavrik: " << *error << "\n";
     return 2;
   }
@@ -24,7 +25,8 @@ int run_terminal(const LaunchOptions& options, std::span<const platform::NativeP
       std::cerr << "tavrik: " << tty.error() << "\n";
       return 2;
     }
-    TerminalHost host(tty, options.bell);
+    TerminalHost host(tty, options.bell, options.typed_text);
+    host.watch(files);
     result = machine.run(host);
     if (!result.stopped_by_host) host.draw(machine);
   }

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
+#include "frontends/session_files.h"
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
@@ -21,8 +23,13 @@ namespace frontends::terminal {
 
 class TerminalHost final : public machine::Host {
  public:
-  // `bell`: the terminal's bell rings when the speaker starts a tone.
-  TerminalHost(RawTerminal& tty, bool bell) : tty_(tty), bell_(bell) {}
+  // `bell`: the terminal's bell rings when the speaker starts a tone; `typed_text`: typed
+  // characters are text (terminal_input.h).
+  TerminalHost(RawTerminal& tty, bool bell, bool typed_text)
+      : tty_(tty), bell_(bell), input_(typed_text) {}
+
+  // The session's files, whose notices (where the printer went) the hint row shows.
+  void watch(SessionFiles& files) { files_ = &files; }
 
   machine::Directive on_pause(machine::Machine& machine, machine::PauseReason reason) override;
   // Draws the last state of the screen (when the machine stopped).
@@ -30,7 +37,6 @@ class TerminalHost final : public machine::Host {
 
  private:
   using HostClock = std::chrono::steady_clock;
-  uint64_t virtual_clock_at(HostClock::time_point t) const;
   // Feeds typed keys to the machine; false when Ctrl+] q asks to quit.
   bool take_input(machine::Machine& machine, int timeout_ms);
   // Hands the machine's keyboard the typed keys it can take now.
@@ -39,14 +45,15 @@ class TerminalHost final : public machine::Host {
   void ring_for_tones(machine::Machine& machine);
   // Ctrl+] y: the screen's text to the clipboard and a file, said on the hint row.
   void copy_screen(const machine::Machine& machine);
+  // A message of the front-end's own on the hint row for a few seconds.
+  void show_message(std::string message);
 
   RawTerminal& tty_;
   bool bell_ = false;
+  SessionFiles* files_ = nullptr;
   std::optional<uint64_t> rung_for_;  // the start of the tone the bell last rang for
   RawTerminal::Size shown_size_;
-  bool anchored_ = false;
-  HostClock::time_point host_start_;
-  uint64_t virtual_start_ = 0;
+  RealTimePace pace_;
   HostClock::time_point last_draw_;
   std::optional<TerminalFrame> shown_;
   TerminalInput input_;

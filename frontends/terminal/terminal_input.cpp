@@ -21,16 +21,24 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
   const HostInput in = decoder_.take(bytes, more_may_follow);
   for (uint8_t b : in.dropped) queue_.report_dropped_byte(b, clock);
   for (TerminalAction& a : prefix_.feed(in.keys)) {
-    if (a.kind == TerminalAction::Kind::kQuit) return false;
-    if (a.kind == TerminalAction::Kind::kCopy) {
-      copy_requested_ = true;
+    if (a.kind != TerminalAction::Kind::kCommand) {
+      enqueue(a);
       continue;
     }
-    if (a.kind == TerminalAction::Kind::kDropTyping) {
-      queue_.drop_waiting(clock);
-      continue;
+    switch (a.command) {
+      case FrontEndCommand::kQuit:
+        return false;
+      case FrontEndCommand::kCopyScreen:
+        copy_requested_ = true;
+        break;
+      case FrontEndCommand::kDropTyping:
+        queue_.drop_waiting(clock);
+        break;
+      case FrontEndCommand::kScreenshot:
+      case FrontEndCommand::kPaste:
+      case FrontEndCommand::kFullScreen:
+        break;  // the window's only
     }
-    enqueue(a);
   }
   return true;
 }
@@ -38,12 +46,23 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
 void TerminalInput::enqueue(const TerminalAction& action) {
   if (action.kind == TerminalAction::Kind::kKeys) {
     queue_.push_chord(action.events);
-  } else if (action.stroke.key) {
-    queue_.push_keys(stroke_events(action.stroke));
-  } else {
-    const HostKey& s = action.stroke;
-    queue_.push_character({s.character, s.shift, s.ctrl, s.alt});
+    return;
   }
+  const HostKey& s = action.stroke;
+  if (s.key) {
+    const char character = s.shift ? s.key->shifted : s.key->plain;
+    const bool printable = character >= 0x20 && character < 0x7F && !s.ctrl && !s.alt;
+    if (typed_text_ && printable) {
+      queue_.push_character(
+          {static_cast<char32_t>(character), false, false, false, CharacterMeaning::kText});
+    } else {
+      queue_.push_stroke(*s.key, s.shift, s.ctrl, s.alt);
+    }
+    return;
+  }
+  const CharacterMeaning meaning =
+      s.pasted || typed_text_ ? CharacterMeaning::kText : CharacterMeaning::kTyped;
+  queue_.push_character({s.character, s.shift, s.ctrl, s.alt, meaning});
 }
 
 std::string TerminalInput::hint(uint64_t clock) const {

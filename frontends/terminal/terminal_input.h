@@ -19,6 +19,10 @@ namespace frontends::terminal {
 
 class TerminalInput {
  public:
+  // `typed_text`: characters typed outside a paste are text too (for a host keyboard that
+  // types Cyrillic itself), not the keys of a US keyboard.
+  explicit TerminalInput(bool typed_text = false) : typed_text_(typed_text) {}
+
   // Takes the bytes read at virtual `clock`; false when they ask to quit (what was typed
   // after the quit is dropped). The start of a sequence at the end is kept for the next
   // call; a lone ESC kept so is the Esc key when the next call says no more may follow
@@ -46,9 +50,10 @@ class TerminalInput {
 
   HostInputDecoder decoder_;
   ChordPrefix prefix_;
-  TypingQueue queue_{"Ctrl+] Esc"};
+  TypingQueue queue_{terminal_keys_of(FrontEndCommand::kDropTyping)};
   uint64_t last_read_clock_ = 0;
   bool copy_requested_ = false;
+  bool typed_text_ = false;
 };
 
 }  // namespace frontends::terminal

@@ -1,5 +1,6 @@
 #include "frontends/terminal/terminal_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -43,7 +44,8 @@ constexpr std::array<std::pair<int, std::string_view>, 20> kTildeCodes = {{
 // xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4).
 HostKey with_modifiers(const machine::Key* k, int parameter) {
   HostKey h{k};
-  int bits = parameter > 1 ? parameter - 1 : 0;
+  constexpr int kLastModifierCode = 16;  // Shift, Alt, Ctrl and Meta all held
+  const int bits = parameter > 1 && parameter <= kLastModifierCode ? parameter - 1 : 0;
   h.shift = (bits & 1) != 0;
   h.alt = (bits & 2) != 0;
   h.ctrl = (bits & 4) != 0;
@@ -63,32 +65,55 @@ std::optional<HostKey> from_byte(char c) {
   return std::nullopt;
 }
 
-// Parses the sequence after "ESC [" or "ESC O" at `text`; the length used, or 0 when
-// the sequence is incomplete; `out` gets the stroke when one is known.
-std::size_t parse_sequence(std::string_view text, std::optional<HostKey>& out) {
+// A sequence whose parameters run longer than this is no key a terminal sends: it is
+// dropped, and what it holds is not kept (it may never end).
+constexpr std::size_t kLongestSequence = 32;
+// Larger numbers mean nothing here; they stop growing at this.
+constexpr int kLargestParameter = 9999;
+
+bool is_parameter_byte(char c) {
+  return c >= 0x20 && c <= 0x3F;  // parameters 30h-3Fh and intermediates 20h-2Fh
+}
+
+// What a sequence after "ESC [" or "ESC O" comes to.
+struct ParsedSequence {
+  enum class Outcome { kDone, kCut, kTooLong } outcome = Outcome::kDone;
+  std::size_t length = 0;  // kDone: the bytes used; kTooLong: the bytes dropped so far
+};
+
+// Parses the sequence after "ESC [" or "ESC O" at `text`; `out` gets the stroke when
+// one is known.
+ParsedSequence parse_sequence(std::string_view text, std::optional<HostKey>& out) {
   std::size_t i = 0;
   std::array<int, 2> params{0, 0};
   std::size_t count = 0;
-  while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == ';')) {
-    if (text[i] == ';') {
+  bool numbers_only = true;
+  while (i < text.size() && is_parameter_byte(text[i])) {
+    if (i == kLongestSequence) return {ParsedSequence::Outcome::kTooLong, i};
+    const char c = text[i];
+    if (c == ';') {
       if (count < params.size()) ++count;
-    } else if (count < params.size()) {
-      params[count] = params[count] * 10 + (text[i] - '0');
+    } else if (c >= '0' && c <= '9') {
+      if (count < params.size()) {
+        params[count] = std::min(params[count] * 10 + (c - '0'), kLargestParameter);
+      }
+    } else {
+      numbers_only = false;  // a private or intermediate byte: no key of ours
     }
     ++i;
   }
-  if (i == text.size()) return 0;
-  char final_byte = text[i];
-  if (final_byte == '~') {
+  if (i == text.size()) return {ParsedSequence::Outcome::kCut, 0};
+  const char final_byte = text[i];
+  if (numbers_only && final_byte == '~') {
     for (const auto& [code, name] : kTildeCodes) {
       if (code == params[0]) out = with_modifiers(key(name), params[1]);
     }
-  } else {
+  } else if (numbers_only) {
     for (const auto& [letter, name] : kLetterFinals) {
       if (letter == final_byte) out = with_modifiers(key(name), params[1]);
     }
   }
-  return i + 1;
+  return {ParsedSequence::Outcome::kDone, i + 1};
 }
 
 // Whether `text`, not a whole UTF-8 sequence, is the start of one that more bytes could
@@ -118,6 +143,13 @@ HostInput HostInputDecoder::take(std::string_view read, bool more_may_follow) {
   HostInput in;
   std::size_t at = 0;
   while (at < bytes.size()) {
+    if (dropping_sequence_) {
+      // The rest of a sequence too long to be a key: up to and with its final byte.
+      const bool parameter = is_parameter_byte(bytes[at]);
+      dropping_sequence_ = parameter;
+      ++at;
+      continue;
+    }
     const bool go_on = pasting_ ? take_pasted(bytes, at, more_may_follow, in)
                                 : take_typed(bytes, at, more_may_follow, in);
     if (!go_on) break;
@@ -208,13 +240,14 @@ bool HostInputDecoder::take_typed(std::string_view bytes, std::size_t& at, bool 
   const char next = rest[1];
   if (next == '[' || next == 'O') {
     std::optional<HostKey> stroke;
-    const std::size_t used = parse_sequence(rest.substr(2), stroke);
-    if (used == 0) {
+    const ParsedSequence parsed = parse_sequence(rest.substr(2), stroke);
+    if (parsed.outcome == ParsedSequence::Outcome::kCut) {
       if (more_may_follow) pending_ = rest;
       return false;
     }
+    if (parsed.outcome == ParsedSequence::Outcome::kTooLong) dropping_sequence_ = true;
     if (stroke && stroke->key) in.keys.push_back(*stroke);
-    at += 2 + used;
+    at += 2 + parsed.length;
     return true;
   }
   // ESC before a character: the character with Alt.

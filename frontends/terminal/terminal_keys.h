@@ -56,6 +56,7 @@ class HostInputDecoder {
   bool take_character(std::string_view bytes, std::size_t& at, HostKey stroke, HostInput& in);
 
   std::string pending_;
+  bool dropping_sequence_ = false;  // the rest of a sequence too long to keep, up to its end
   bool pasting_ = false;
   bool after_carriage_return_ = false;  // in a paste: a line feed next ends no line
 };

@@ -35,18 +35,28 @@ std::size_t terminal_columns(char32_t c) {
 }
 
 // The whole characters of UTF-8 text that fit in `columns`; never half a character.
-std::string_view fitting(std::string_view text, std::size_t columns) {
+struct FittingText {
+  std::string_view text;
+  std::size_t columns = 0;  // the columns it takes
+};
+FittingText fitting(std::string_view text, std::size_t columns) {
   std::string_view rest = text;
   std::size_t used = 0;
   while (!rest.empty()) {
     std::string_view after = rest;
     const std::optional<char32_t> c = machine::take_utf8(after);
     if (!c) break;
+    if (used + terminal_columns(*c) > columns) break;
     used += terminal_columns(*c);
-    if (used > columns) break;
     rest = after;
   }
-  return text.substr(0, text.size() - rest.size());
+  return {text.substr(0, text.size() - rest.size()), used};
+}
+
+// Erases the rest of the line after `used` columns, unless they fill the terminal.
+std::string erase_rest(std::size_t used, std::size_t terminal_columns) {
+  if (terminal_columns > 0 && used >= terminal_columns) return "\x1b[0m";
+  return "\x1b[0m\x1b[K";
 }
 
 bool hint_covers(const TerminalFrame& frame, std::size_t row) {
@@ -59,7 +69,7 @@ bool same_frame(const TerminalFrame& a, const TerminalFrame& b) {
   const machine::CursorView& y = b.cursor;
   return a.rows == b.rows && a.monochrome == b.monochrome && x.visible == y.visible &&
          x.row == y.row && x.column == y.column && a.hint == b.hint && a.hint_row == b.hint_row &&
-         a.hint_columns == b.hint_columns;
+         a.hint_columns == b.hint_columns && a.columns == b.columns;
 }
 
 VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, int cursor_row) {
@@ -111,11 +121,12 @@ TerminalFrame picture_frame(const machine::VideoAdapter& video, ScreenText& text
   const bool too_narrow = columns > 0 && picture_columns > columns;
   if (frame.hint.empty() && (visible.too_small || too_narrow)) {
     frame.hint = "The terminal is too small: the picture needs " + std::to_string(picture_columns) +
-                 "x" + std::to_string(picture.size() + 1) + ", this one is " +
-                 std::to_string(columns) + "x" + std::to_string(rows);
+                 "x" + std::to_string(picture.size()) + ", this one is " + std::to_string(columns) +
+                 "x" + std::to_string(rows);
   }
   frame.hint_row = rows > 0 ? rows - 1 : frame.rows.size();
   if (columns > 0) frame.hint_columns = columns;
+  frame.columns = columns;
   return frame;
 }
 
@@ -157,7 +168,7 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
       }
       machine::append_utf8(out, cell.character);
     }
-    out += "\x1b[0m\x1b[K";  // the rest of a wider terminal line stays blank
+    out += erase_rest(row.size(), frame.columns);  // the rest of a wider line stays blank
   }
   const bool same_hint = same_shape && previous->hint == frame.hint &&
                          previous->hint_row == frame.hint_row &&
@@ -170,8 +181,9 @@ std::string draw_frame(const TerminalFrame& frame, const TerminalFrame* previous
       out += move_to(previous->hint_row, 0) + "\x1b[0m\x1b[K";
     }
     if (!frame.hint.empty()) {
-      out += move_to(frame.hint_row, 0) + "\x1b[0;7m" +
-             std::string(fitting(frame.hint, frame.hint_columns)) + "\x1b[0m\x1b[K";
+      const FittingText shown = fitting(frame.hint, frame.hint_columns);
+      out += move_to(frame.hint_row, 0) + "\x1b[0;7m" + std::string(shown.text) +
+             erase_rest(shown.columns, frame.columns);
     }
   }
   if (frame.cursor.visible) {

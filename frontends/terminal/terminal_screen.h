@@ -26,6 +26,9 @@ struct TerminalFrame {
   std::string hint;               // the front-end's line; none when empty
   std::size_t hint_row = 0;       // the terminal row it goes on, over a screen row if need be
   std::size_t hint_columns = 80;  // it is cut to this width
+  // The terminal's width, 0 when it does not say. A row that fills it is not followed by
+  // an erase: with wrapping off the cursor stays on the last column, which it would wipe.
+  std::size_t columns = 0;
 };
 
 bool same_frame(const TerminalFrame& a, const TerminalFrame& b);
@@ -42,6 +45,8 @@ VisibleRows visible_rows(std::size_t picture_rows, std::size_t terminal_rows, in
 // What a terminal of `rows` by `columns` (0: it does not say) shows of the adapter's
 // picture: the visible rows cut to its width, each cell through `text`, the cursor where it
 // falls, and `hint`; with no hint, a picture that does not fit says so on the hint row.
+// The picture fits a terminal of its own size (80x25, 80x26 with the 26th line, 80x44 or
+// 80x51): the hint then goes over its last row while it shows.
 TerminalFrame picture_frame(const machine::VideoAdapter& video, ScreenText& text, std::size_t rows,
                             std::size_t columns, std::string hint);
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "frontends/output_folder.h"
 #include "frontends/real_time_pace.h"
 #include "frontends/session_files.h"
 #include "frontends/window/window_host.h"
@@ -12,13 +13,18 @@ namespace frontends::window {
 int run_window(const LaunchOptions& options, std::span<const platform::NativeProgram> programs) {
   machine::Machine machine(machine_config(options, host_local_time()), programs);
   SessionFiles files;
-  if (auto error = files.open(options, machine)) {
+  const std::filesystem::path folder = output_folder();
+  if (auto error = files.open(options, machine, folder / "printer.txt")) {
     std::cerr << "tavrik: " << *error << "\n";
     return 2;
   }
   machine::RunResult result;
   {
-    WindowHost host(WindowSettings{});
+    WindowSettings settings;
+    settings.output_folder = folder;
+    settings.whole_pixels = options.whole_pixels;
+    WindowHost host(settings);
+    host.watch(files);
     if (!host.ready()) {
       std::cerr << "tavrik: " << host.error() << "\n";
       return 2;

@@ -2,8 +2,8 @@
 // function. Status in AH (also kept at BDA 74h for AH=01h), carry set on an error.
 #include <array>
 
+#include "common/bios_data_area.h"
 #include "machine/bios/bios.h"
-#include "machine/bios/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
@@ -131,7 +131,7 @@ void finish(platform::Cpu& cpu, FixedDisk& disk, uint8_t status) {
   cpu.set_ah(status);
   cpu.set_carry(status != kStatusOk);
   disk.set_last_status(status);
-  cpu.write8(kBdaSegment, BDA_OFFSET(disk_status), status);
+  cpu.write8(common::kBdaSegment, BDA_OFFSET(disk_status), status);
   return_status_flags(cpu);
 }
 }  // namespace
@@ -141,7 +141,7 @@ void disk_service(platform::Cpu& cpu) {
   cpu.sti();  // the fixed disk BIOS waits for its controller with interrupts enabled
   const uint8_t function = cpu.ah();
   if (function == 0x01) {  // status of the last operation, which stays as it was
-    uint8_t last = cpu.read8(kBdaSegment, BDA_OFFSET(disk_status));
+    uint8_t last = cpu.read8(common::kBdaSegment, BDA_OFFSET(disk_status));
     cpu.set_ah(last);
     cpu.set_carry(last != kStatusOk);
     return return_status_flags(cpu);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
 #include "platform/cpu.h"
@@ -75,8 +75,8 @@ std::optional<uint16_t> read_first_key(platform::Cpu& cpu);
 inline std::optional<uint16_t> first_key(platform::Cpu& cpu) {
   Machine& machine = machine_cpu(cpu).machine();
   constexpr uint64_t kTwoAccesses = 2 * kAccessClocks;
-  constexpr uint32_t kHeadAt = kBdaLinear + BDA_OFFSET(keyboard_head);
-  constexpr uint32_t kTailAt = kBdaLinear + BDA_OFFSET(keyboard_tail);
+  constexpr uint32_t kHeadAt = common::kBdaLinear + BDA_OFFSET(keyboard_head);
+  constexpr uint32_t kTailAt = common::kBdaLinear + BDA_OFFSET(keyboard_tail);
   if (machine.quiet_for(kTwoAccesses)) {
     const Memory& memory = machine.memory();
     if (memory.peek16(kHeadAt) == memory.peek16(kTailAt)) {

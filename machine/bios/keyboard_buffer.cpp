@@ -19,7 +19,7 @@ constexpr uint16_t kEnd = BDA_OFFSET(keyboard_buffer_end);
 // Through the machine's context, so the access is inlined: the keyboard wait reads the
 // head and tail on every tick it waits.
 uint16_t bda_word(platform::Cpu& cpu, uint16_t field) {
-  return machine_cpu(cpu).read16(kBdaSegment, field);
+  return machine_cpu(cpu).read16(common::kBdaSegment, field);
 }
 
 // The slot after `at`, wrapping from the end bound back to the start bound.
@@ -52,8 +52,8 @@ bool store_key(platform::Cpu& cpu, uint16_t key) {
   uint16_t tail = bda_word(cpu, kTail);
   uint16_t next = next_slot(cpu, tail);
   if (next == bda_word(cpu, kHead)) return false;
-  cpu.write16(kBdaSegment, tail, key);
-  cpu.write16(kBdaSegment, kTail, next);
+  cpu.write16(common::kBdaSegment, tail, key);
+  cpu.write16(common::kBdaSegment, kTail, next);
   return true;
 }
 
@@ -64,13 +64,13 @@ std::optional<uint16_t> read_first_key(platform::Cpu& cpu) {
 }
 
 void remove_first_key(platform::Cpu& cpu) {
-  cpu.write16(kBdaSegment, kHead, next_slot(cpu, bda_word(cpu, kHead)));
+  cpu.write16(common::kBdaSegment, kHead, next_slot(cpu, bda_word(cpu, kHead)));
 }
 
 void flush_keys(platform::Cpu& cpu) {
   uint16_t start = bda_word(cpu, kStart);
-  cpu.write16(kBdaSegment, kHead, start);
-  cpu.write16(kBdaSegment, kTail, start);
+  cpu.write16(common::kBdaSegment, kHead, start);
+  cpu.write16(common::kBdaSegment, kTail, start);
 }
 
 void sound_buffer_full_beep(platform::Cpu& cpu) {
@@ -95,12 +95,13 @@ void keyboard_power_on(Machine& machine) {
   // Alt-keypad number begun, no break seen, LEDs dark. Power-on has set the buffer
   // bounds, the enhanced-keyboard bit and the rest of 0040:0097.
   Memory& memory = machine.memory();
-  memory.ram(kBdaLinear + keyboard_bios::kShiftFlags) = 0x00;
-  memory.ram(kBdaLinear + keyboard_bios::kHeldFlags) = 0x00;
-  memory.ram(kBdaLinear + keyboard_bios::kAltKeypad) = 0x00;
-  memory.ram(kBdaLinear + keyboard_bios::kBreakFlag) = 0x00;
-  memory.ram(kBdaLinear + keyboard_bios::kModeFlags) |= keyboard_bios::mode::kEnhancedKeyboard;
-  memory.ram(kBdaLinear + keyboard_bios::kLedFlags) &=
+  memory.ram(common::kBdaLinear + keyboard_bios::kShiftFlags) = 0x00;
+  memory.ram(common::kBdaLinear + keyboard_bios::kHeldFlags) = 0x00;
+  memory.ram(common::kBdaLinear + keyboard_bios::kAltKeypad) = 0x00;
+  memory.ram(common::kBdaLinear + keyboard_bios::kBreakFlag) = 0x00;
+  memory.ram(common::kBdaLinear + keyboard_bios::kModeFlags) |=
+      keyboard_bios::mode::kEnhancedKeyboard;
+  memory.ram(common::kBdaLinear + keyboard_bios::kLedFlags) &=
       static_cast<uint8_t>(~keyboard_bios::led::kMask);
 }
 

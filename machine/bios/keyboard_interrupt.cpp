@@ -33,13 +33,13 @@ struct Stroke {
 };
 
 uint8_t bda(platform::Cpu& cpu, uint16_t field) {
-  return cpu.read8(kBdaSegment, field);
+  return cpu.read8(common::kBdaSegment, field);
 }
 void set_bits(platform::Cpu& cpu, uint16_t field, uint8_t bits) {
-  cpu.atomic8(kBdaSegment, field, platform::AtomicOp::kOr, bits);
+  cpu.atomic8(common::kBdaSegment, field, platform::AtomicOp::kOr, bits);
 }
 void clear_bits(platform::Cpu& cpu, uint16_t field, uint8_t bits) {
-  cpu.atomic8(kBdaSegment, field, platform::AtomicOp::kAnd, static_cast<uint8_t>(~bits));
+  cpu.atomic8(common::kBdaSegment, field, platform::AtomicOp::kAnd, static_cast<uint8_t>(~bits));
 }
 
 // --- the keys that change the shift state ---
@@ -102,7 +102,7 @@ void show_locks_on_leds(platform::Cpu& cpu) {
   if (flags & shift::kNumLock) leds |= led::kNumLock;
   if (flags & shift::kCapsLock) leds |= led::kCapsLock;
   uint8_t old = bda(cpu, kLedFlags);
-  cpu.write8(kBdaSegment, kLedFlags, static_cast<uint8_t>((old & ~led::kMask) | leds));
+  cpu.write8(common::kBdaSegment, kLedFlags, static_cast<uint8_t>((old & ~led::kMask) | leds));
 }
 
 void announce_system_request(platform::Cpu& cpu, bool released) {
@@ -127,7 +127,7 @@ void press_modifier(platform::Cpu& cpu, const Modifier& m) {
       set_bits(cpu, kShiftFlags, m.shift_bit);
       break;
     case ModifierKind::kLock:
-      cpu.atomic8(kBdaSegment, kShiftFlags, platform::AtomicOp::kXor, m.shift_bit);
+      cpu.atomic8(common::kBdaSegment, kShiftFlags, platform::AtomicOp::kXor, m.shift_bit);
       show_locks_on_leds(cpu);
       break;
     case ModifierKind::kSysReq:
@@ -140,7 +140,7 @@ void press_modifier(platform::Cpu& cpu, const Modifier& m) {
 void deliver_alt_keypad_number(platform::Cpu& cpu) {
   uint8_t number = bda(cpu, kAltKeypad);
   if (number == 0) return;
-  cpu.write8(kBdaSegment, kAltKeypad, 0);
+  cpu.write8(common::kBdaSegment, kAltKeypad, 0);
   store_or_beep(cpu, number);
 }
 
@@ -178,7 +178,7 @@ ShiftState shift_state(uint8_t flags) {
 // stored so that a program waiting for a key wakes up.
 void control_break(platform::Cpu& cpu) {
   flush_keys(cpu);
-  cpu.write8(kBdaSegment, kBreakFlag, kBreakPressed);
+  cpu.write8(common::kBdaSegment, kBreakFlag, kBreakPressed);
   cpu.interrupt(0x1B);
   store_or_beep(cpu, kBreakWord);
 }
@@ -199,7 +199,7 @@ bool is_control_break(platform::Cpu& cpu, const Stroke& s) {
 // Alt with a keypad digit builds a character code in 0040:0019, modulo 256.
 void add_alt_keypad_digit(platform::Cpu& cpu, uint8_t digit) {
   uint8_t number = bda(cpu, kAltKeypad);
-  cpu.write8(kBdaSegment, kAltKeypad, static_cast<uint8_t>(number * 10 + digit));
+  cpu.write8(common::kBdaSegment, kAltKeypad, static_cast<uint8_t>(number * 10 + digit));
 }
 
 // Insert toggles when the key acts as Insert: the grey one always, the keypad one when
@@ -216,13 +216,13 @@ void press_key(platform::Cpu& cpu, const Stroke& s) {
     if (!s.extended) {
       if (auto digit = keypad_digit(s.scan)) return add_alt_keypad_digit(cpu, *digit);
     }
-    cpu.write8(kBdaSegment, kAltKeypad, 0);
+    cpu.write8(common::kBdaSegment, kAltKeypad, 0);
     if (state.ctrl && s.scan == kDeleteScan) return;  // Ctrl+Alt+Del: no reset here
   }
   if (acts_as_insert(s, state)) {
     if (bda(cpu, kHeldFlags) & held::kInsert) return;  // typematic repeat
     set_bits(cpu, kHeldFlags, held::kInsert);
-    cpu.atomic8(kBdaSegment, kShiftFlags, platform::AtomicOp::kXor, shift::kInsert);
+    cpu.atomic8(common::kBdaSegment, kShiftFlags, platform::AtomicOp::kXor, shift::kInsert);
   }
   if (auto key = key_word(s.scan, s.extended, state)) store_or_beep(cpu, *key);
 }
@@ -235,7 +235,7 @@ void decode(platform::Cpu& cpu, uint8_t byte) {
   const uint8_t mode_flags = bda(cpu, kModeFlags);
   if (byte == kPrefixE0 || byte == kPrefixE1) {
     uint8_t prefix = byte == kPrefixE0 ? mode::kLastByteE0 : mode::kLastByteE1;
-    cpu.write8(kBdaSegment, kModeFlags, static_cast<uint8_t>(mode_flags | prefix));
+    cpu.write8(common::kBdaSegment, kModeFlags, static_cast<uint8_t>(mode_flags | prefix));
     return;
   }
   const Stroke s{static_cast<uint8_t>(byte & kScanMask), (mode_flags & mode::kLastByteE0) != 0,

@@ -91,13 +91,13 @@ void check_enhanced_key(platform::Cpu& cpu) {
 }
 
 void shift_flags(platform::Cpu& cpu) {
-  cpu.set_al(cpu.read8(kBdaSegment, kShiftFlags));
+  cpu.set_al(cpu.read8(common::kBdaSegment, kShiftFlags));
 }
 
 // AH packs which side of Ctrl and Alt is held and which lock keys are held.
 void extended_shift_flags(platform::Cpu& cpu) {
-  const uint8_t held_keys = cpu.read8(kBdaSegment, kHeldFlags);
-  const uint8_t mode_flags = cpu.read8(kBdaSegment, kModeFlags);
+  const uint8_t held_keys = cpu.read8(common::kBdaSegment, kHeldFlags);
+  const uint8_t mode_flags = cpu.read8(common::kBdaSegment, kModeFlags);
   constexpr uint8_t kHeldAsIs =
       held::kLeftCtrl | held::kLeftAlt | held::kScrollLock | held::kNumLock | held::kCapsLock;
   constexpr uint8_t kRightSides = mode::kRightCtrl | mode::kRightAlt;
@@ -105,7 +105,7 @@ void extended_shift_flags(platform::Cpu& cpu) {
   auto ah = static_cast<uint8_t>((held_keys & kHeldAsIs) | (mode_flags & kRightSides));
   if (held_keys & held::kSysReq) ah |= kSysReqHeldInAh;
   cpu.set_ah(ah);
-  cpu.set_al(cpu.read8(kBdaSegment, kShiftFlags));
+  cpu.set_al(cpu.read8(common::kBdaSegment, kShiftFlags));
 }
 
 // Typematic rate and delay: passed to the keyboard (F3h and the rate byte), which

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "common/bios_data_area.h"
 #include "machine/bios/bios.h"
-#include "machine/bios/bios_data_area.h"
 #include "machine/fault.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
@@ -46,7 +46,7 @@ void fill_vector_table(Machine& m) {
 }
 
 void fill_data_area(Machine& m) {
-  BiosDataArea bda{};
+  common::BiosDataArea bda{};
   bda.lpt_ports[0] = 0x0378;
   bda.equipment = m.video().is_monochrome() ? 0xD436 : 0xD426;
   bda.memory_kib = 640;
@@ -62,7 +62,7 @@ void fill_data_area(Machine& m) {
   bda.timer_ticks = static_cast<uint32_t>(seconds * kPitHz / kClocksPerTick);
   std::array<uint8_t, sizeof bda> bytes{};
   std::memcpy(bytes.data(), &bda, sizeof bda);
-  m.memory().load(kBdaLinear, bytes);
+  m.memory().load(common::kBdaLinear, bytes);
 }
 
 void fill_rom_identity(Machine& m) {
@@ -102,11 +102,11 @@ void scratch_return(platform::Cpu& cpu) {
 }
 
 void equipment_service(platform::Cpu& cpu) {
-  cpu.ax = cpu.read16(kBdaSegment, BDA_OFFSET(equipment));
+  cpu.ax = cpu.read16(common::kBdaSegment, BDA_OFFSET(equipment));
 }
 
 void memory_size_service(platform::Cpu& cpu) {
-  cpu.ax = cpu.read16(kBdaSegment, BDA_OFFSET(memory_kib));
+  cpu.ax = cpu.read16(common::kBdaSegment, BDA_OFFSET(memory_kib));
 }
 
 void system_service(platform::Cpu& cpu) {
@@ -147,7 +147,7 @@ void printer_service(platform::Cpu& cpu) {
     cpu.set_ah(0x01);  // time-out
     return;
   }
-  uint16_t base = cpu.read16(kBdaSegment, BDA_OFFSET(lpt_ports));
+  uint16_t base = cpu.read16(common::kBdaSegment, BDA_OFFSET(lpt_ports));
   switch (cpu.ah()) {
     case 0x00:
       cpu.out8(base, cpu.al());

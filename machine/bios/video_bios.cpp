@@ -62,9 +62,14 @@ void video_service(platform::Cpu& cpu) {
   const uint8_t function = cpu.ah();
   if (function < kFunctions.size() && kFunctions[function]) {
     kFunctions[function](cpu);
-  } else {
+  } else if (function < kFunctions.size()) {
+    // A function of the PC video BIOS that this one lacks (light pen, the CGA palette,
+    // pixels).
     note_unsupported(cpu, "INT 10h");
   }
+  // Anything above 1Ch is no function of a PC video BIOS, which returns from it with
+  // every register as it was: doing the same is what it does, not a gap (resident
+  // programs' install checks, E9h among them, are asked this way).
 }
 
 void video_power_on(Machine& m) {
@@ -80,7 +85,7 @@ void video_power_on(Machine& m) {
     video_bios::set_bda8(cpu, BDA_OFFSET(video_switches), d.switches);
     video_bios::set_bda8(cpu, BDA_OFFSET(vga_options), d.vga_options);
     video_bios::set_bda8(cpu, BDA_OFFSET(display_combination), d.combination);
-    cpu.write_far(kBdaSegment, BDA_OFFSET(video_save_pointer),
+    cpu.write_far(common::kBdaSegment, BDA_OFFSET(video_save_pointer),
                   {video_rom::kSegment, video_rom::kSavePointerTable});
     cpu.write_far(0, 0x1F * 4, {video_rom::kSegment, video_rom::kFont8x8High});
   } else {

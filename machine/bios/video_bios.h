@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/config.h"
 #include "machine/io_bus.h"
 #include "machine/machine_cpu.h"
@@ -20,16 +20,16 @@ using Function = void (*)(platform::Cpu&);
 
 // --- BIOS data area ---
 inline uint8_t bda8(platform::Cpu& cpu, uint16_t offset) {
-  return machine_cpu(cpu).read8(kBdaSegment, offset);
+  return machine_cpu(cpu).read8(common::kBdaSegment, offset);
 }
 inline uint16_t bda16(platform::Cpu& cpu, uint16_t offset) {
-  return machine_cpu(cpu).read16(kBdaSegment, offset);
+  return machine_cpu(cpu).read16(common::kBdaSegment, offset);
 }
 inline void set_bda8(platform::Cpu& cpu, uint16_t offset, uint8_t v) {
-  machine_cpu(cpu).write8(kBdaSegment, offset, v);
+  machine_cpu(cpu).write8(common::kBdaSegment, offset, v);
 }
 inline void set_bda16(platform::Cpu& cpu, uint16_t offset, uint16_t v) {
-  machine_cpu(cpu).write16(kBdaSegment, offset, v);
+  machine_cpu(cpu).write16(common::kBdaSegment, offset, v);
 }
 inline uint16_t cursor_slot(uint8_t page) {
   return static_cast<uint16_t>(BDA_OFFSET(cursor_position) + 2 * (page & 7));
@@ -84,8 +84,8 @@ inline ModeState current_mode(platform::Cpu& cpu) {
   ModeRecord r{};
   if (machine.quiet_for(clocks)) {
     Memory& memory = machine.memory();
-    const auto byte = [&](uint16_t offset) { return memory.ram(kBdaLinear + offset); };
-    const auto word = [&](uint16_t offset) { return memory.ram16(kBdaLinear + offset); };
+    const auto byte = [&](uint16_t offset) { return memory.ram(common::kBdaLinear + offset); };
+    const auto word = [&](uint16_t offset) { return memory.ram16(common::kBdaLinear + offset); };
     r.mode = byte(BDA_OFFSET(video_mode));
     r.columns = word(BDA_OFFSET(video_columns));
     if (ega_bios) r.rows_less_one = byte(BDA_OFFSET(video_rows));
@@ -136,7 +136,7 @@ inline bool update_hardware_cursor_quietly(Machine& machine, const ModeState& s,
   if ((s.crtc_base != 0x3D4 && s.crtc_base != 0x3B4) || !machine.quiet_for(kReadAndTwoOuts)) {
     return false;
   }
-  const uint16_t position = machine.memory().ram16(kBdaLinear + cursor_slot(page));
+  const uint16_t position = machine.memory().ram16(common::kBdaLinear + cursor_slot(page));
   machine.charge_quietly(kAccessClocks);
   const uint16_t address = crtc_cursor_address(s, page, position);
   IoBus& io = machine.io();

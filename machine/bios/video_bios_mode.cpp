@@ -179,7 +179,7 @@ void set_ega_vga_mode(platform::Cpu& cpu, uint8_t mode, int index, bool keep_mem
 }  // namespace
 
 VideoParameters read_mode_parameters(platform::Cpu& cpu, int index) {
-  const platform::FarPtr save = cpu.read_far(kBdaSegment, BDA_OFFSET(video_save_pointer));
+  const platform::FarPtr save = cpu.read_far(common::kBdaSegment, BDA_OFFSET(video_save_pointer));
   const platform::FarPtr table = cpu.read_far(save.segment, save.offset);
   std::array<uint8_t, sizeof(VideoParameters)> bytes{};
   cpu.read_block(table.segment, static_cast<uint16_t>(table.offset + 64 * index), bytes);

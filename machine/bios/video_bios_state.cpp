@@ -163,8 +163,8 @@ platform::FarPtr unpack_far(uint32_t v) {
 
 SavedBda save_bda(platform::Cpu& cpu) {
   SavedBda b{};
-  cpu.read_block(kBdaSegment, BDA_OFFSET(video_mode), b.video_fields);
-  cpu.read_block(kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
+  cpu.read_block(common::kBdaSegment, BDA_OFFSET(video_mode), b.video_fields);
+  cpu.read_block(common::kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
   b.save_pointer = static_cast<uint32_t>(bda16(cpu, BDA_OFFSET(video_save_pointer)) |
                                          bda16(cpu, BDA_OFFSET(video_save_pointer) + 2) << 16);
   // Plain words: members of a packed layout are copied, never referenced.
@@ -174,8 +174,8 @@ SavedBda save_bda(platform::Cpu& cpu) {
 }
 
 void restore_bda(platform::Cpu& cpu, const SavedBda& b) {
-  cpu.write_block(kBdaSegment, BDA_OFFSET(video_mode), b.video_fields);
-  cpu.write_block(kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
+  cpu.write_block(common::kBdaSegment, BDA_OFFSET(video_mode), b.video_fields);
+  cpu.write_block(common::kBdaSegment, BDA_OFFSET(video_rows), b.ega_fields);
   set_bda16(cpu, BDA_OFFSET(video_save_pointer), static_cast<uint16_t>(b.save_pointer));
   set_bda16(cpu, BDA_OFFSET(video_save_pointer) + 2, static_cast<uint16_t>(b.save_pointer >> 16));
   cpu.write_far(0, 0x1F * 4, unpack_far(b.int1f_vector));

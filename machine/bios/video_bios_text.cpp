@@ -143,7 +143,7 @@ bool print_quietly(platform::Cpu& cpu, const ModeState& s, uint8_t ch) {
   constexpr uint64_t kThreeAccesses = 3 * kAccessClocks;
   if (!machine.quiet_for(kThreeAccesses)) return false;
   Memory& memory = machine.memory();
-  const uint32_t slot = kBdaLinear + cursor_slot(s.page);
+  const uint32_t slot = common::kBdaLinear + cursor_slot(s.page);
   Position p{memory.ram(slot + 1), memory.ram(slot)};
   const uint16_t at = cell_offset(s, s.page, p.row, p.column);
   if (++p.column >= s.columns) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
@@ -25,8 +25,8 @@ constexpr std::size_t kCookedLineChars = 127;
 void console_put(platform::Cpu& cpu, uint8_t ch) {
   platform::Registers r;
   r.ax = static_cast<uint16_t>(0x0E00 | ch);
-  r.bx = static_cast<uint16_t>(machine_cpu(cpu).read8(kBdaSegment, BDA_OFFSET(video_page)) << 8 |
-                               0x07);
+  r.bx = static_cast<uint16_t>(
+      machine_cpu(cpu).read8(common::kBdaSegment, BDA_OFFSET(video_page)) << 8 | 0x07);
   call_interrupt(cpu, 0x10, r);
 }
 

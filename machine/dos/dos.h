@@ -37,6 +37,14 @@ struct RunningProgram {
   platform::FarPtr parent_dta;
 };
 
+// A program that 4B01h loaded and its caller (a debugger) starts and runs itself: it
+// ends when it terminates as the current program.
+struct LoadedProgram {
+  uint16_t psp = 0;
+  uint16_t parent = 0;
+  platform::FarPtr parent_dta;
+};
+
 class Dos {
  public:
   explicit Dos(Machine& machine);
@@ -59,6 +67,9 @@ class Dos {
   uint16_t current_psp() const { return current_psp_; }
   // The shell's PSP once it runs (0 before): the program a Ctrl-C does not end.
   uint16_t shell_psp() const { return shell_psp_; }
+  // Whether the program of this PSP is a shell: the first one, or COMMAND.COM started as
+  // a program. A shell handles Ctrl-C itself rather than being ended by it.
+  bool runs_shell(uint16_t psp) const;
   void set_current_psp(uint16_t psp) { current_psp_ = psp; }
   uint16_t sector_buffer_segment() const { return sector_buffer_; }
   platform::FarPtr dta() const { return dta_; }
@@ -95,6 +106,7 @@ class Dos {
   ConsoleState& console() { return console_; }
   std::vector<FcbName>& current_directory() { return current_directory_; }
   std::vector<RunningProgram>& running() { return running_; }
+  std::vector<LoadedProgram>& loaded() { return loaded_; }
 
   // A directory that find first has searched: a small number kept in the DTA names it,
   // and find next walks the listing its latest find first took.
@@ -121,6 +133,7 @@ class Dos {
   ConsoleState console_;
   std::vector<FcbName> current_directory_;
   std::vector<RunningProgram> running_;
+  std::vector<LoadedProgram> loaded_;
   std::vector<SearchedDirectory> search_directories_;
   uint16_t kernel_psp_ = 0;
   uint16_t current_psp_ = 0;

@@ -6,13 +6,14 @@
 #include <array>
 #include <cstring>
 
-#include "machine/bios/bios_data_area.h"
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_clock.h"
 #include "machine/dos/psp.h"
 #include "machine/machine.h"
 #include "machine/machine_routines.h"
+#include "platform/native.h"
 
 namespace machine {
 
@@ -168,6 +169,15 @@ void Dos::boot() {
   dta_ = {kernel_psp_, 0x0080};
 }
 
+bool Dos::runs_shell(uint16_t psp) const {
+  if (psp == shell_psp_) return true;
+  std::array<uint8_t, platform::kEntryMarkerSize> marker{};
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    marker[i] = machine_.memory().peek(linear(psp, static_cast<uint16_t>(0x0100 + i)));
+  }
+  return platform::decode_entry_marker(marker) == platform::kShellProgramId;
+}
+
 void Dos::note_unmodelled(const std::string& kind) {
   if (std::find(unmodelled_.begin(), unmodelled_.end(), kind) == unmodelled_.end()) {
     unmodelled_.push_back(kind);
@@ -200,9 +210,9 @@ std::string Dos::unique_file_name() {
 uint32_t Dos::packed_now() const {
   CalendarDate d = machine_.rtc_date();
   const Memory& memory = machine_.memory();
-  uint32_t ticks = memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks)) |
-                   static_cast<uint32_t>(memory.peek16(kBdaLinear + BDA_OFFSET(timer_ticks) + 2))
-                       << 16;
+  uint32_t ticks =
+      memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+      static_cast<uint32_t>(memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2)) << 16;
   TimeOfDay t = time_from_ticks(ticks);
   return static_cast<uint32_t>(pack_dos_date(d.year, d.month, d.day)) << 16 |
          pack_dos_time(t.hour, t.minute, t.second);

@@ -64,6 +64,7 @@ void add_time_functions(DosFunctionTable& table);
 void add_memory_functions(DosFunctionTable& table);
 void add_process_functions(DosFunctionTable& table);
 void add_exec_function(DosFunctionTable& table);
+void add_new_psp_functions(DosFunctionTable& table);
 void add_file_functions(DosFunctionTable& table);
 void add_search_functions(DosFunctionTable& table);
 void add_country_functions(DosFunctionTable& table);

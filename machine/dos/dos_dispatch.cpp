@@ -6,6 +6,7 @@
 #include "machine/dos/dos_call.h"
 #include "machine/dos/dos_critical.h"
 #include "machine/dos/process.h"
+#include "machine/dos/psp.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
 
@@ -81,9 +82,16 @@ bool retry_after_write_protect(DosCall& call) {
   call.old_style ? call.fail_old_style(kErrorFailOnCritical) : call.fail(kErrorFailOnCritical);
   return false;
 }
-}  // namespace
 
-void dos_service(platform::Cpu& cpu) {
+// The caller's stack, kept in its PSP as DOS keeps it: a parent goes on from there when
+// a program it started itself ends.
+void save_caller_stack(Machine& m, const platform::Cpu& cpu) {
+  const uint32_t at = linear(m.dos().current_psp(), PSP_OFFSET(saved_stack));
+  m.memory().poke16(at, cpu.sp);
+  m.memory().poke16(at + 2, cpu.ss);
+}
+
+void dispatch(platform::Cpu& cpu) {
   Machine& m = machine_of(cpu);
   DosCall call{cpu, m.dos(), m};
   InDosScope in_dos(m.memory());
@@ -109,9 +117,24 @@ void dos_service(platform::Cpu& cpu) {
   }
   return_status_flags(cpu);
 }
+}  // namespace
+
+void dos_service(platform::Cpu& cpu) {
+  Machine& m = machine_of(cpu);
+  save_caller_stack(m, cpu);
+  try {
+    dispatch(cpu);
+  } catch (const LoadedProgramEnded& ended) {
+    resume_parent(cpu, ended);
+  }
+}
 
 void dos_terminate_interrupt(platform::Cpu& cpu) {
-  terminate_program(cpu, 0, kExitNormal);
+  try {
+    terminate_program(cpu, 0, kExitNormal);
+  } catch (const LoadedProgramEnded& ended) {
+    resume_parent(cpu, ended);
+  }
 }
 
 void dos_idle_interrupt(platform::Cpu& /*cpu*/) {}

@@ -25,7 +25,11 @@ void default_divide_overflow(platform::Cpu& cpu) {
     const uint16_t cs = cpu.read16(cpu.ss, static_cast<uint16_t>(cpu.sp + 2));
     throw MachineFault("divide overflow at " + far_text(cs, ip));
   }
-  terminate_program(cpu, 0, kExitCtrlC);
+  try {
+    terminate_program(cpu, 0, kExitCtrlC);
+  } catch (const LoadedProgramEnded& ended) {
+    resume_parent(cpu, ended);
+  }
 }
 
 }  // namespace machine

@@ -1,4 +1,5 @@
-// The program loader: INT 21h AX=4B00h (load and execute) and the start of the shell.
+// The program loader: INT 21h AX=4B00h (load and execute), 4B01h (load for the caller
+// to start, as debuggers do), 4B03h (overlay) and the start of the shell.
 // A program is checked whole (format, entry marker, memory) before anything of it is
 // allocated; a failed load leaves nothing behind.
 
@@ -220,11 +221,19 @@ platform::Registers entry_registers(const ProgramImage& image, uint16_t psp, uin
 // program's segment 0 becomes).
 void place_module(platform::Cpu& cpu, const ProgramImage& image, const std::vector<uint8_t>& file,
                   uint16_t load, uint16_t origin, uint16_t relocation) {
-  std::span<const uint8_t> module(file.data() + image.load_offset, image.load_size);
-  // Paragraph by paragraph, so an image above 64 KiB lands whole.
-  for (uint32_t done = 0; done < module.size(); done += 0x8000) {
-    std::size_t chunk = std::min<std::size_t>(0x8000, module.size() - done);
-    cpu.write_block(static_cast<uint16_t>(load + done / 16), origin, module.subspan(done, chunk));
+  std::span<const uint8_t> module(file.data() + image.load_offset, image.present_size);
+  // In pieces of 32 KiB, so an image above 64 KiB lands whole; what a file cut short
+  // lacks is zeros.
+  static const std::vector<uint8_t> kZeros(0x8000, 0);
+  for (uint32_t done = 0; done < image.load_size; done += 0x8000) {
+    std::size_t chunk = std::min<std::size_t>(0x8000, image.load_size - done);
+    std::size_t present = done < module.size() ? std::min(chunk, module.size() - done) : 0;
+    const auto at = static_cast<uint16_t>(load + done / 16);
+    if (present > 0) cpu.write_block(at, origin, module.subspan(done, present));
+    if (present < chunk) {
+      cpu.write_block(at, static_cast<uint16_t>(origin + present),
+                      std::span<const uint8_t>(kZeros).first(chunk - present));
+    }
   }
   for (const MzRelocation& r : image.relocations) {
     uint16_t seg = static_cast<uint16_t>(load + r.segment);
@@ -257,9 +266,34 @@ void load_overlay(DosCall& c) {
   c.succeed();
 }
 
+#pragma pack(push, 1)
+// What 4B01h adds to the exec parameter block: where the loaded program starts.
+struct LoadedEntry {
+  StoredFarPtr stack;  // 0Eh SS:SP, at the word the program's AX is to be taken from
+  StoredFarPtr entry;  // 12h CS:IP
+};
+#pragma pack(pop)
+constexpr uint16_t kLoadedEntryOffset = sizeof(ExecParameterBlock);
+
+// 4B01h: the program is ready to start; its caller starts it. Its PSP is current (the
+// caller makes its own current again with 50h) and its entry is in the parameter block,
+// with the AX it starts with pushed on its stack, as DOS 5 leaves them.
+void hand_over_loaded(DosCall& c, uint16_t psp, platform::Registers start) {
+  start.sp = static_cast<uint16_t>(start.sp - 2);
+  c.cpu.write16(start.ss, start.sp, start.ax);
+  LoadedEntry entry;
+  entry.stack = platform::FarPtr{start.ss, start.sp};
+  entry.entry = platform::FarPtr{start.cs, start.ip};
+  write_struct(c.cpu, c.cpu.es, static_cast<uint16_t>(c.cpu.bx + kLoadedEntryOffset), entry);
+  c.dos.loaded().push_back({psp, c.dos.current_psp(), c.dos.dta()});
+  c.dos.set_current_psp(psp);
+  c.dos.set_dta({psp, 0x0080});
+}
+
 void exec_program(DosCall& c) {  // 4Bh
   if (c.cpu.al() == 0x03) return load_overlay(c);
-  if (c.cpu.al() != 0x00) return c.unsupported_subfunction();  // load without running: no
+  if (c.cpu.al() > 0x01) return c.unsupported_subfunction();
+  const bool run = c.cpu.al() == 0x00;
   Dos& dos = c.dos;
   const auto block = read_struct<ExecParameterBlock>(c.cpu, c.cpu.es, c.cpu.bx);
   ProgramFile file = read_program_file(c.cpu, dos, resolve_caller_path(c, {c.cpu.ds, c.cpu.dx}));
@@ -321,6 +355,10 @@ void exec_program(DosCall& c) {  // 4Bh
   env_block.keep();
   program_block.keep();
 
+  if (!run) {
+    hand_over_loaded(c, psp, start);
+    return c.succeed();
+  }
   run_program(dos, psp, start);
   c.succeed();
 }
@@ -355,6 +393,9 @@ void Dos::run_shell() {
   setup.ctrl_break = vector_of(machine_.memory(), 0x23);
   setup.critical = vector_of(machine_.memory(), 0x24);
   write_psp(machine_.memory(), setup);
+  // The first shell, as DOS starts it: "/P" keeps it, and it runs AUTOEXEC.BAT.
+  static constexpr std::array<uint8_t, 5> kPermanentTail = {3, ' ', '/', 'P', 0x0D};
+  cpu.write_block(psp, PSP_OFFSET(tail_length), kPermanentTail);
   inherit_handles(*this, parent, psp);
   for (uint16_t seg : {env_block.segment, psp}) {
     a.set_owner(seg, psp);

@@ -24,7 +24,13 @@ FcbAt fcb_of(DosCall& c) {
 }
 
 ResolvedPath resolve_fcb(DosCall& c, const FileControlBlock& fcb) {
-  return c.dos.drive().resolve(fcb_to_text(fcb_name(fcb)), c.dos.current_directory());
+  const FcbName name = fcb_name(fcb);
+  if (names_a_path(name)) {
+    ResolvedPath refused;
+    refused.bad_name = true;
+    return refused;
+  }
+  return c.dos.drive().resolve(fcb_to_text(name), c.dos.current_directory());
 }
 
 // Fills the fields an open or create sets, and ties the FCB to its slot.

@@ -46,8 +46,7 @@ std::filesystem::path current_host_directory(DosCall& c) {
 }
 
 uint8_t attributes_of(const DriveEntry& e) {
-  if (e.directory) return kAttributeDirectory;
-  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+  return dos_attributes(e);
 }
 
 // The visible entries of a directory that match a pattern and the search attributes.
@@ -160,6 +159,7 @@ void rename_files(DosCall& c) {  // 17h: old name at 01h, new name at 11h
         c.cpu.read8(at.fcb.segment, static_cast<uint16_t>(at.fcb.offset + 0x11 + i)));
     to_pattern[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
   }
+  expand_fcb_stars(to_pattern);
   const std::filesystem::path dir = current_host_directory(c);
   bool any = false;
   for (const DriveEntry& e : matching(c.dos.drive().listing(dir), fcb_name(fcb), 0)) {

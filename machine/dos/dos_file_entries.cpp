@@ -32,18 +32,19 @@ void file_attributes(DosCall& c) {  // 43h
   ResolvedPath p = resolve_at(c, c.cpu.ds, c.cpu.dx);
   if (p.error) return c.fail(p.error);
   if (p.root) return c.fail(kErrorPathNotFound);
-  if (p.bad_name || p.device != DeviceKind::kNone || !p.exists) {
-    return c.fail(kErrorFileNotFound);
+  if (p.device != DeviceKind::kNone) {  // a device is in every folder of a path that exists
+    if (c.cpu.al() != 0) return c.fail(kErrorAccessDenied);
+    c.cpu.cx = kAttributeDevice;
+    return c.succeed();
   }
+  if (p.bad_name || !p.exists) return c.fail(kErrorFileNotFound);
   if (p.entry.inaccessible) return c.fail(kErrorAccessDenied);
   if (c.cpu.al() == 0) {
     c.cpu.cx = dos_attributes(p.entry);
     return c.succeed();
   }
-  if (p.entry.directory || (c.cpu.cx & (kAttributeVolume | kAttributeDirectory))) {
-    return c.fail(kErrorAccessDenied);
-  }
-  if (uint16_t error = c.dos.drive().set_read_only(p.entry, c.cpu.cx & kAttributeReadOnly)) {
+  if (c.cpu.cx & (kAttributeVolume | kAttributeDirectory)) return c.fail(kErrorAccessDenied);
+  if (uint16_t error = c.dos.drive().set_attributes(p.entry, static_cast<uint8_t>(c.cpu.cx))) {
     return c.fail(error);
   }
   c.succeed();

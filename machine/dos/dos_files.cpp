@@ -79,6 +79,7 @@ void create_at(DosCall& c, ResolvedPath p, bool only_new) {
   if (!r) return c.fail(kErrorTooManyOpenFiles);
   HostOpen opened = c.dos.drive().create_file(p);
   if (opened.error) return c.fail(opened.error);
+  opened.file.set_created_attributes(attributes);
   if (attributes & kAttributeReadOnly) opened.file.make_read_only();
   p.entry = DriveEntry{p.name, p.host};
   OpenFile f = file_entry(p, std::move(opened.file), AccessMode::kReadWrite, 0);

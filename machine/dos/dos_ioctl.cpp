@@ -29,6 +29,9 @@ uint16_t device_information(const OpenFile& f) {
     case DeviceKind::kNull:
       info = 0x80C4;
       break;
+    case DeviceKind::kClock:
+      info = 0x80C8;
+      break;
     case DeviceKind::kNone:
       return static_cast<uint16_t>((kDriveC - 1) | (f.written ? 0 : kNotWritten));
   }

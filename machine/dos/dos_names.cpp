@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "machine/codepage.h"
+#include "machine/dos/dos.h"
+#include "machine/utf8.h"
+
 namespace machine {
 
 namespace {
+// Upper case as DOS's case map gives it, Cyrillic letters too.
 char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return static_cast<char>(upper_case(static_cast<uint8_t>(c)));
 }
 bool is_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -32,10 +37,44 @@ bool fill_part(std::string_view part, char* out, std::size_t width, bool wildcar
 
 bool is_dos_name_char(char c) {
   static constexpr std::string_view kSpecial = "!#$%&'()-@^_`{}~";
-  return is_alnum(c) || kSpecial.find(c) != std::string_view::npos;
+  // Codes 80h-FFh are the code page's letters and signs: DOS takes them all.
+  return is_alnum(c) || static_cast<unsigned char>(c) >= 0x80 ||
+         kSpecial.find(c) != std::string_view::npos;
 }
 
-std::optional<std::string> host_name_to_dos(std::string_view host_name) {
+std::optional<std::string> host_text_to_dos(std::string_view host_text) {
+  auto points = decode_utf8(host_text);
+  if (!points) return std::nullopt;
+  std::string text;
+  for (char32_t cp : *points) {
+    if (cp < 0x80) {
+      text += static_cast<char>(cp);
+      continue;
+    }
+    auto code = unicode_to_driver_codepage(cp);
+    if (!code || *code < 0x80) return std::nullopt;  // below 80h the code page has no letters
+    text += static_cast<char>(*code);
+  }
+  return text;
+}
+
+std::string dos_text_to_host(std::string_view dos_text) {
+  std::string host;
+  for (char c : dos_text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 0x80) {
+      host += c;
+    } else {
+      append_utf8(host, driver_codepage_to_unicode(code));
+    }
+  }
+  return host;
+}
+
+std::optional<std::string> host_name_to_dos(std::string_view host) {
+  const std::optional<std::string> in_code_page = host_text_to_dos(host);
+  if (!in_code_page) return std::nullopt;
+  const std::string_view host_name = *in_code_page;
   std::size_t dot = host_name.find('.');
   std::string_view base = host_name.substr(0, dot);
   std::string_view ext =
@@ -86,14 +125,24 @@ bool fcb_matches(const FcbName& pattern, const FcbName& name) {
 DeviceKind device_by_name(const FcbName& name) {
   static constexpr std::pair<std::string_view, DeviceKind> kDevices[] = {
       {"CON     ", DeviceKind::kConsole}, {"AUX     ", DeviceKind::kAux},
-      {"COM1    ", DeviceKind::kAux},     {"PRN     ", DeviceKind::kPrinter},
-      {"LPT1    ", DeviceKind::kPrinter}, {"NUL     ", DeviceKind::kNull},
+      {"COM1    ", DeviceKind::kAux},     {"COM2    ", DeviceKind::kAux},
+      {"COM3    ", DeviceKind::kAux},     {"COM4    ", DeviceKind::kAux},
+      {"PRN     ", DeviceKind::kPrinter}, {"LPT1    ", DeviceKind::kPrinter},
+      {"LPT2    ", DeviceKind::kPrinter}, {"LPT3    ", DeviceKind::kPrinter},
+      {"NUL     ", DeviceKind::kNull},    {"CLOCK$  ", DeviceKind::kClock},
   };
   std::string_view base(name.data(), 8);
   for (const auto& [text, kind] : kDevices) {
     if (base == text) return kind;
   }
   return DeviceKind::kNone;
+}
+
+uint16_t printer_number(const FcbName& name) {
+  std::string_view base(name.data(), 8);
+  if (base == "LPT2    ") return 1;
+  if (base == "LPT3    ") return 2;
+  return 0;
 }
 
 }  // namespace machine

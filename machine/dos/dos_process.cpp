@@ -18,6 +18,36 @@ void set_vector(Memory& memory, uint8_t vector, platform::FarPtr target) {
   memory.poke16(vector * 4u + 2, target.segment);
 }
 
+// What DOS does for every program that ends: INT 22h-24h come back from its PSP and,
+// unless it stays resident, its handles, FCB files and memory go.
+void release_process(Dos& dos, uint16_t psp, uint8_t type) {
+  Memory& memory = dos.machine().memory();
+  ProgramSegmentPrefix p = load_psp(memory, psp);
+  set_vector(memory, 0x22, p.terminate);
+  set_vector(memory, 0x23, p.ctrl_break);
+  set_vector(memory, 0x24, p.critical);
+  if (type != kExitResident) {
+    close_all_handles(dos, psp);
+    dos.release_fcb_files(psp);
+    dos.arena().release_owned_by(psp);
+  }
+}
+
+// Programs that 4B01h loaded for `parent` and that never ended go with it (a debugger
+// quit with its program still loaded): their handles and memory are freed.
+void release_loaded_children(Dos& dos, uint16_t parent) {
+  std::vector<LoadedProgram>& loaded = dos.loaded();
+  for (std::size_t i = loaded.size(); i-- > 0;) {
+    if (loaded[i].parent != parent) continue;
+    const uint16_t psp = loaded[i].psp;
+    loaded.erase(loaded.begin() + static_cast<std::ptrdiff_t>(i));
+    release_loaded_children(dos, psp);
+    close_all_handles(dos, psp);
+    dos.release_fcb_files(psp);
+    dos.arena().release_owned_by(psp);
+  }
+}
+
 // Makes a program the current one for as long as it runs and cleans up after it however
 // it ends: normally, by a termination from any depth, or by a machine fault or stop.
 class ProgramScope {
@@ -41,15 +71,8 @@ class ProgramScope {
 
   ~ProgramScope() {
     Memory& memory = dos_.machine().memory();
-    ProgramSegmentPrefix psp = load_psp(memory, psp_);
-    set_vector(memory, 0x22, psp.terminate);
-    set_vector(memory, 0x23, psp.ctrl_break);
-    set_vector(memory, 0x24, psp.critical);
-    if (type_ != kExitResident) {
-      close_all_handles(dos_, psp_);
-      dos_.release_fcb_files(psp_);
-      dos_.arena().release_owned_by(psp_);
-    }
+    release_loaded_children(dos_, psp_);
+    release_process(dos_, psp_, type_);
     RunningProgram p = dos_.running().back();
     dos_.running().pop_back();
     dos_.set_current_psp(p.parent);
@@ -106,17 +129,54 @@ void set_psp(DosCall& c) {
 
 // INT 27h: DX is the first byte past what stays, counted from the PSP.
 void dos_keep_resident_interrupt(platform::Cpu& cpu) {
-  keep_resident(cpu, static_cast<uint16_t>((uint32_t{cpu.dx} + 15) / 16), 0);
+  try {
+    keep_resident(cpu, static_cast<uint16_t>((uint32_t{cpu.dx} + 15) / 16), 0);
+  } catch (const LoadedProgramEnded& ended) {
+    resume_parent(cpu, ended);
+  }
 }
 
 void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type) {
   Dos& dos = machine_of(cpu).dos();
+  std::vector<LoadedProgram>& loaded = dos.loaded();
+  auto it = std::find_if(loaded.begin(), loaded.end(),
+                         [&](const LoadedProgram& p) { return p.psp == dos.current_psp(); });
+  if (it != loaded.end()) {  // a program its parent started itself
+    const LoadedProgram ended = *it;
+    loaded.erase(it);
+    release_loaded_children(dos, ended.psp);
+    release_process(dos, ended.psp, type);
+    Memory& memory = dos.machine().memory();
+    const ProgramSegmentPrefix child = load_psp(memory, ended.psp);
+    const uint16_t parent = child.parent_psp;
+    dos.set_current_psp(parent);
+    dos.set_dta(ended.parent_dta);
+    dos.set_exit_status(static_cast<uint16_t>(type << 8 | code));
+    // The parent goes on as from its last INT 21h, with that call's frame taken off.
+    const platform::FarPtr frame = load_psp(memory, parent).saved_stack;
+    LoadedProgramEnded resume{child.terminate, frame, cpu.flags};
+    if (frame.segment != 0 || frame.offset != 0) {
+      resume.flags = memory.peek16(linear(frame.segment, static_cast<uint16_t>(frame.offset + 4)));
+      resume.stack.offset = static_cast<uint16_t>(frame.offset + 6);
+    } else {
+      resume.stack = {cpu.ss, cpu.sp};
+    }
+    throw resume;
+  }
   if (dos.running().empty()) {
     throw MachineFault("a program ended while no program was running (PSP " +
                        hex4(dos.current_psp()) + ")");
   }
   // The program that runs ends, whichever PSP 50h made current.
   throw ProcessTermination{dos.running().back().psp, code, type};
+}
+
+void resume_parent(platform::Cpu& cpu, const LoadedProgramEnded& ended) {
+  cpu.ss = ended.stack.segment;
+  cpu.sp = ended.stack.offset;
+  cpu.flags = ended.flags;
+  machine_cpu(cpu).continuation().kind = MachineCpu::Continuation::Kind::kJump;
+  machine_cpu(cpu).continuation().jump = ended.resume;
 }
 
 void run_program(Dos& dos, uint16_t psp, const platform::Registers& start) {
@@ -142,6 +202,7 @@ void add_process_functions(DosFunctionTable& t) {
   t[0x51] = current_psp;
   t[0x62] = current_psp;
   add_exec_function(t);
+  add_new_psp_functions(t);
 }
 
 }  // namespace machine

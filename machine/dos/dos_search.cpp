@@ -19,6 +19,7 @@ struct Candidate {
   uint8_t attributes = 0;
   uint32_t size = 0;
   std::time_t modified = 0;
+  std::optional<uint32_t> packed_time;  // a DOS date and time in place of `modified`
 };
 
 FcbName dot_name(int dots) {
@@ -38,13 +39,13 @@ struct Position {
 Position candidate_at(const DirectoryListing& listing, bool subdirectory, std::size_t i) {
   const std::size_t dots = subdirectory ? 2 : 0;
   if (i < dots) {
-    return {false,
-            Candidate{dot_name(static_cast<int>(i) + 1), kAttributeDirectory, 0, listing.modified}};
+    return {false, Candidate{dot_name(static_cast<int>(i) + 1), kAttributeDirectory, 0,
+                             listing.modified, std::nullopt}};
   }
   if (i - dots >= listing.entries.size()) return {true, std::nullopt};
   const DriveEntry& e = listing.entries[i - dots];
   if (e.inaccessible) return {};
-  return {false, Candidate{e.name, dos_attributes(e), e.size, e.modified}};
+  return {false, Candidate{e.name, dos_attributes(e), e.size, e.modified, std::nullopt}};
 }
 
 bool attributes_allowed(uint8_t entry, uint8_t search) {
@@ -59,7 +60,7 @@ std::string entry_text(const FcbName& name) {
 
 // Fills the DTA with a found entry.
 void report(DosCall& c, FindData& data, const Candidate& e) {
-  uint32_t when = packed_host_time(e.modified);
+  uint32_t when = e.packed_time ? *e.packed_time : packed_host_time(e.modified);
   data.attributes = e.attributes;
   data.time = static_cast<uint16_t>(when);
   data.date = static_cast<uint16_t>(when >> 16);
@@ -112,7 +113,15 @@ void find_first(DosCall& c) {  // 4Eh
   data.next_entry = 0;
   data.directory = c.dos.search_directory_id(p.parent_host);
   std::copy(kSignature.begin(), kSignature.end(), data.signature);
-  if (std::find(p.name.begin(), p.name.end(), '?') == p.name.end()) {
+  const bool plain = std::find(p.name.begin(), p.name.end(), '?') == p.name.end();
+  if (plain && p.device != DeviceKind::kNone) {
+    // A device is found by its name in every folder, whatever the attributes asked for.
+    data.next_entry = kSearchDone;
+    FcbName device = p.name;
+    std::fill(device.begin() + 8, device.end(), ' ');
+    return report(c, data, {device, kAttributeDevice, 0, 0, c.dos.packed_now()});
+  }
+  if (plain) {
     // A plain name matches one entry at most: the one the path resolved to. The
     // folder's listing (another search may be walking it) stays as it is.
     data.next_entry = kSearchDone;
@@ -121,7 +130,8 @@ void find_first(DosCall& c) {  // 4Eh
       write_struct(c.cpu, c.dos.dta().segment, c.dos.dta().offset, data);
       return c.fail(kErrorNoMoreFiles);
     }
-    return report(c, data, {p.name, dos_attributes(p.entry), p.entry.size, p.entry.modified});
+    return report(c, data,
+                  {p.name, dos_attributes(p.entry), p.entry.size, p.entry.modified, std::nullopt});
   }
   c.dos.search_directory(data.directory)->listing = nullptr;  // a fresh look at the folder
   continue_search(c, data);

@@ -35,7 +35,22 @@ FcbName fcb_name(const FileControlBlock& fcb) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  expand_fcb_stars(name);
   return name;
+}
+
+void expand_fcb_stars(FcbName& name) {
+  auto fill = [](auto begin, auto end) {
+    auto star = std::find(begin, end, '*');
+    std::fill(star, end, '?');
+  };
+  fill(name.begin(), name.begin() + 8);
+  fill(name.begin() + 8, name.end());
+}
+
+bool names_a_path(const FcbName& name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return c == '\\' || c == '/' || c == ':' || c == '.'; });
 }
 
 bool fcb_on_drive_c(const FileControlBlock& fcb) {

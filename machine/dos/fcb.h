@@ -55,7 +55,13 @@ FcbAt locate_fcb(platform::Cpu& cpu, platform::FarPtr at);
 FileControlBlock read_fcb(platform::Cpu& cpu, const FcbAt& at);
 void write_fcb(platform::Cpu& cpu, const FcbAt& at, const FileControlBlock& fcb);
 
+// The name fields in upper case, a '*' filling the rest of its field with '?', as DOS
+// reads them.
 FcbName fcb_name(const FileControlBlock& fcb);
+void expand_fcb_stars(FcbName& name);
+// Whether a name field holds a character that would make a path of it ('\', '/', ':'
+// or '.'): an FCB names a file of the current folder only.
+bool names_a_path(const FcbName& name);
 // Whether the drive byte names drive C: (the default drive or 3).
 bool fcb_on_drive_c(const FileControlBlock& fcb);
 // The open file an FCB names, if it is still open for it.

@@ -4,11 +4,14 @@
 #include <array>
 #include <vector>
 
+#include "common/bios_data_area.h"
 #include "machine/bios/fixed_disk.h"
+#include "machine/calendar.h"
 #include "machine/dos/console_device.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_break.h"
 #include "machine/dos/dos_call.h"
+#include "machine/dos/dos_clock.h"
 #include "machine/dos/dos_critical.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/printer_device.h"
@@ -54,8 +57,8 @@ uint16_t transfer_sector(platform::Cpu& cpu, Dos& dos, int slot, uint8_t functio
   });
 }
 
-uint32_t sector_of(int slot, uint32_t position) {
-  return FileTable::first_sector_of(slot) + position / kSectorSize;
+uint32_t sector_of(Dos& dos, int slot, uint32_t position) {
+  return dos.files().sector_for(slot, position);
 }
 
 platform::FarPtr advance(platform::FarPtr p, uint32_t by) {
@@ -68,8 +71,32 @@ uint32_t readable(const OpenFile& f, uint32_t position, uint32_t wanted) {
   return position >= end ? 0 : std::min(wanted, end - position);
 }
 
+// What a read of CLOCK$ gives: days since 1 January 1980, minutes, hours, hundredths,
+// seconds.
+std::array<uint8_t, 6> clock_record(Dos& dos) {
+  const CalendarDate today = dos.machine().rtc_date();
+  int days = 0;
+  for (CalendarDate d; d.year < today.year; ++d.year) days += is_leap_year(d.year) ? 366 : 365;
+  for (int m = 1; m < today.month; ++m) days += days_in_month(today.year, m);
+  days += today.day - 1;
+  const Memory& memory = dos.machine().memory();
+  const uint32_t ticks = memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks)) |
+                         uint32_t{memory.peek16(common::kBdaLinear + BDA_OFFSET(timer_ticks) + 2)}
+                             << 16;
+  const TimeOfDay t = time_from_ticks(ticks);
+  return {static_cast<uint8_t>(days),         static_cast<uint8_t>(days >> 8),
+          static_cast<uint8_t>(t.minute),     static_cast<uint8_t>(t.hour),
+          static_cast<uint8_t>(t.hundredths), static_cast<uint8_t>(t.second)};
+}
+
 TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr to,
                            uint16_t count) {
+  if (f.device == DeviceKind::kClock) {
+    const std::array<uint8_t, 6> record = clock_record(dos);
+    const auto n = std::min<uint16_t>(count, record.size());
+    cpu.write_block(to.segment, to.offset, std::span<const uint8_t>(record).first(n));
+    return {kDosOk, n};
+  }
   if (f.device != DeviceKind::kConsole) return {kDosOk, 0};  // AUX, PRN and NUL give nothing
   std::vector<uint8_t> bytes(count);
   std::size_t n = 0;
@@ -86,13 +113,21 @@ TransferResult read_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, plat
 TransferResult write_device(platform::Cpu& cpu, Dos& dos, const OpenFile& f, platform::FarPtr from,
                             uint16_t count) {
   if (f.device == DeviceKind::kConsole && !f.raw && count > 0) poll_ctrl_c(cpu, dos);
+  if (f.device == DeviceKind::kClock && count > 0) {
+    // Setting the date and time by writing the clock device is not modelled; 2Bh and 2Dh
+    // set them.
+    dos.note_unmodelled("CLOCK$ write: setting the clock");
+    return {kDosOk, count};
+  }
   for (uint32_t i = 0; i < count; ++i) {
     platform::FarPtr at = advance(from, i);
     uint8_t ch = cpu.read8(at.segment, at.offset);
     if (f.device == DeviceKind::kConsole) {
       f.raw ? console_put(cpu, ch) : console_write(cpu, dos, ch);
     } else if (f.device == DeviceKind::kPrinter) {
-      if (uint16_t error = print_character(cpu, dos, ch)) return {error, static_cast<uint16_t>(i)};
+      if (uint16_t error = print_character(cpu, dos, ch, printer_number(f.name))) {
+        return {error, static_cast<uint16_t>(i)};
+      }
     }
   }
   return {kDosOk, count};
@@ -111,7 +146,8 @@ TransferResult read_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform::
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    if (uint16_t error = transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, position))) {
+    if (uint16_t error =
+            transfer_sector(cpu, dos, slot, kDiskRead, sector_of(dos, slot, position))) {
       f.position += done;
       return {error, static_cast<uint16_t>(done)};
     }
@@ -150,7 +186,7 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     uint32_t position = f.position + done;
     uint32_t within = position % kSectorSize;
     uint32_t chunk = std::min<uint32_t>(kSectorSize - within, total - done);
-    uint32_t lba = sector_of(slot, position);
+    uint32_t lba = sector_of(dos, slot, position);
     bool whole = within == 0 && chunk == kSectorSize;
     // A sector that starts at or past the old end holds nothing to keep: it is not read.
     bool fresh = position - within >= size_before;
@@ -160,7 +196,15 @@ TransferResult write_open_file(platform::Cpu& cpu, Dos& dos, int slot, platform:
     if (!error) {
       cpu.move_block(advance(from, done), {buffer, static_cast<uint16_t>(within)},
                      static_cast<uint16_t>(chunk));
+      f.out_of_room = false;
       error = transfer_sector(cpu, dos, slot, kDiskWrite, lba);
+    }
+    if (!error && f.out_of_room) {  // the host is full: a short write, as on a full disk
+      f.out_of_room = false;
+      f.position += done;
+      f.size = std::max(size_before, f.position);
+      f.host_file.resize(f.size);  // what the host took of this sector is not the file's
+      return {kDosOk, static_cast<uint16_t>(done)};
     }
     if (error) {  // the file holds what was written before the failure
       f.position += done;
@@ -183,7 +227,8 @@ bool read_file_bytes(platform::Cpu& cpu, Dos& dos, int slot, uint32_t position,
     uint32_t at = position + static_cast<uint32_t>(done);
     uint32_t within = at % kSectorSize;
     std::size_t chunk = std::min<std::size_t>(kSectorSize - within, out.size() - done);
-    if (transfer_sector(cpu, dos, slot, kDiskRead, sector_of(slot, at)) != kDosOk) return false;
+    if (transfer_sector(cpu, dos, slot, kDiskRead, sector_of(dos, slot, at)) != kDosOk)
+      return false;
     cpu.read_block(buffer, static_cast<uint16_t>(within), out.subspan(done, chunk));
     done += chunk;
   }

@@ -32,8 +32,15 @@ OpenFile* FileTable::file_at(uint32_t lba, uint64_t& offset) {
   if (slot >= static_cast<uint32_t>(kSlots)) return nullptr;
   OpenFile& f = slots_[slot];
   if (!f.in_use() || !f.is_file() || !f.host_file.is_open()) return nullptr;
-  offset = static_cast<uint64_t>((lba - kFirstFileSector) % kSectorsPerFile) * kSectorSize;
+  offset =
+      f.window + static_cast<uint64_t>((lba - kFirstFileSector) % kSectorsPerFile) * kSectorSize;
   return &f;
+}
+
+uint32_t FileTable::sector_for(int slot, uint32_t position) {
+  OpenFile& f = slots_[slot];
+  f.window = position / kWindowBytes * kWindowBytes;
+  return first_sector_of(slot) + position % kWindowBytes / kSectorSize;
 }
 
 namespace {
@@ -67,7 +74,17 @@ uint8_t FileTable::write_sector(uint32_t lba, std::span<const uint8_t, kSectorSi
   if (uint8_t fault = status_of(f->host_file.drive()->take_access_fault(true))) return fault;
   if (offset >= f->size) return kDiskOk;  // beyond the recorded size: nothing to keep
   std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(kSectorSize, f->size - offset));
-  return f->host_file.write_at(offset, in.first(count)) ? kDiskOk : kDiskWriteFault;
+  switch (f->host_file.write_at(offset, in.first(count))) {
+    case HostWrite::kWritten:
+      return kDiskOk;
+    case HostWrite::kNoRoom:
+      // The disk itself took the sector; the room it stands for is what ran out.
+      f->out_of_room = true;
+      return kDiskOk;
+    case HostWrite::kFailed:
+      break;
+  }
+  return kDiskWriteFault;
 }
 
 }  // namespace machine

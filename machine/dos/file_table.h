@@ -29,10 +29,14 @@ struct OpenFile {
   bool written = false;
   bool raw = false;  // a character device in binary mode (IOCTL): no editing, no Ctrl-C
   bool no_critical_errors = false;  // opened by 6Ch to get disk errors back, not INT 24h
+  // A sector write found the host without room: the write that made it ends short there,
+  // as on a full disk.
+  bool out_of_room = false;
   std::optional<uint32_t> stamped;  // a date and time set through 57h, kept at close
   uint8_t attributes = 0;
   uint32_t position = 0;
-  uint32_t size = 0;  // as DOS records it; the host file never grows beyond it
+  uint32_t size = 0;    // as DOS records it; the host file never grows beyond it
+  uint32_t window = 0;  // the file offset where the slot's run of sectors starts
   bool in_use() const { return references > 0; }
   bool is_file() const { return device == DeviceKind::kNone; }
   bool can_read() const { return access != AccessMode::kWrite; }
@@ -44,8 +48,11 @@ class FileTable final : public SectorStore {
   static constexpr int kSlots = 40;
   // Sector 0 and the rest of the first track stay unused, as on a partitioned disk.
   static constexpr uint32_t kFirstFileSector = 63;
-  static constexpr uint32_t kSectorsPerFile = 16384;  // 8 MiB reachable per open file
-  static constexpr uint32_t kMaxFileBytes = kSectorsPerFile * kSectorSize;
+  // Each slot's run of sectors is a window of its file, moved to whatever part of the
+  // file DOS reaches next: a file may be as long as the drive allows (2 GiB - 1).
+  static constexpr uint32_t kSectorsPerFile = 16384;
+  static constexpr uint32_t kWindowBytes = kSectorsPerFile * kSectorSize;
+  static constexpr uint32_t kMaxFileBytes = 0x7FFFFFFF;
 
   FileTable() = default;
   ~FileTable() override = default;
@@ -63,6 +70,9 @@ class FileTable final : public SectorStore {
   static uint32_t first_sector_of(int slot) {
     return kFirstFileSector + static_cast<uint32_t>(slot) * kSectorsPerFile;
   }
+  // The sector that holds the byte at `position` of the file in `slot`, its window
+  // moved there first.
+  uint32_t sector_for(int slot, uint32_t position);
 
   uint8_t read_sector(uint32_t lba, std::span<uint8_t, kSectorSize> out) override;
   uint8_t write_sector(uint32_t lba, std::span<const uint8_t, kSectorSize> in) override;

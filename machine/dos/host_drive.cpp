@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "machine/dos/dos_errors.h"
+#include "machine/dos/host_attributes.h"
 
 namespace machine {
 
@@ -34,9 +36,19 @@ std::vector<std::string_view> split_path(std::string_view path) {
 
 }  // namespace
 
+namespace {
+// What the host cannot hold in a file's mode; a folder keeps read-only there too.
+constexpr uint8_t kKeptFileBits = kAttributeHidden | kAttributeSystem | kAttributeArchive;
+constexpr uint8_t kKeptFolderBits = kKeptFileBits | kAttributeReadOnly;
+}  // namespace
+
 uint8_t dos_attributes(const DriveEntry& e) {
-  if (e.directory) return kAttributeDirectory;
-  return static_cast<uint8_t>(kAttributeArchive | (e.read_only ? kAttributeReadOnly : 0));
+  if (e.directory) {
+    return static_cast<uint8_t>(kAttributeDirectory |
+                                (e.kept_attributes.value_or(0) & kKeptFolderBits));
+  }
+  const uint8_t kept = e.kept_attributes ? *e.kept_attributes & kKeptFileBits : kAttributeArchive;
+  return static_cast<uint8_t>(kept | (e.read_only ? kAttributeReadOnly : 0));
 }
 
 std::string ResolvedPath::dos_path() const {
@@ -50,50 +62,40 @@ HostDrive::HostDrive(fs::path root) {
   std::error_code ec;
   root_ = fs::canonical(root, ec);
   valid_ = !ec && fs::is_directory(root_, ec);
+  if (valid_) host_root_ = HostRoot(root_);
+  // A file the host lets grow no further is a full disk to DOS: the write answers
+  // EFBIG rather than the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  valid_ = valid_ && host_root_.valid();
   if (!valid_) root_ = root;
-}
-
-std::optional<fs::path> HostDrive::inside(const fs::path& host) const {
-  if (!valid_) return std::nullopt;
-  std::error_code ec;
-  fs::path real = fs::canonical(host, ec);  // fails for a dangling link and for a loop
-  if (ec) return std::nullopt;
-  auto [r, h] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-  if (r != root_.end()) return std::nullopt;
-  return real;
-}
-
-bool HostDrive::contains(const fs::path& host) const {
-  return inside(host).has_value();
 }
 
 namespace {
 // A descriptor is kept only for a regular file: whatever the name led to is checked
 // on the open file itself.
-HostOpen regular_only(const HostDrive& drive, int fd) {
-  if (fd < 0) return {{}, kErrorAccessDenied};
+HostOpen regular_only(const HostDrive& drive, Descriptor fd) {
+  if (!fd) return {{}, kErrorAccessDenied};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {{}, kErrorAccessDenied};
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {{}, kErrorAccessDenied};
   // O_NONBLOCK only kept a FIFO from blocking the open; a regular file ignores it.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {HostFile(drive, fd, {st.st_dev, st.st_ino}), 0};
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return {HostFile(drive, fd.release(), {st.st_dev, st.st_ino}), 0};
 }
 
 HostOpen refused(uint16_t error) {
   return {{}, error};
 }
 
-constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+std::string name_in_folder(const fs::path& host) {
+  return host.filename().string();
+}
 }  // namespace
 
 HostOpen HostDrive::open_file(const DriveEntry& entry, bool write) const {
-  if (entry.inaccessible || entry.directory) return refused(kErrorAccessDenied);
-  auto real = inside(entry.host);
-  if (!real) return refused(kErrorAccessDenied);
-  return regular_only(*this, ::open(real->c_str(), (write ? O_RDWR : O_RDONLY) | kOpenFlags));
+  if (!valid_ || entry.inaccessible || entry.directory) return refused(kErrorAccessDenied);
+  return regular_only(*this, host_root_.open(entry.host, (write ? O_RDWR : O_RDONLY) | kOpenFlags));
 }
 
 HostOpen HostDrive::create_file(const ResolvedPath& p) const {
@@ -102,64 +104,148 @@ HostOpen HostDrive::create_file(const ResolvedPath& p) const {
   }
   if (faults_.write_protected) return refused(kErrorWriteProtect);
   if (!p.exists && faults_.refuse_new_entries) return refused(kErrorAccessDenied);
-  auto parent = inside(p.parent_host);
-  if (!parent) return refused(kErrorPathNotFound);
-  const fs::path host = *parent / p.host.filename();
+  Descriptor folder = host_root_.folder(p.parent_host);
+  if (!folder) return refused(kErrorPathNotFound);
+  // The name is looked at and opened in the folder the handle holds, never through a link.
+  const std::string name = name_in_folder(p.host);
   struct stat st {};
-  bool present = ::lstat(host.c_str(), &st) == 0;
+  bool present = ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (present != p.exists || (present && !S_ISREG(st.st_mode))) {
     return refused(kErrorAccessDenied);
   }
-  int flags = O_RDWR | O_CREAT | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
+  int flags = O_RDWR | O_CREAT | O_NOFOLLOW | kOpenFlags | (p.exists ? O_TRUNC : O_EXCL);
   changed();
-  return regular_only(*this, ::open(host.c_str(), flags, 0644));
+  if (p.exists) {
+    return regular_only(*this, Descriptor(::openat(folder.get(), name.c_str(), flags, 0644)));
+  }
+  auto [host_name, mode] = take_vacated(folder.get(), p.name, name);
+  HostOpen opened = regular_only(
+      *this, Descriptor(::openat(folder.get(), host_name.c_str(), flags, mode.value_or(0644))));
+  if (!opened.error && mode) opened.file.set_mode(*mode);
+  return opened;
 }
 
 uint16_t HostDrive::rename(const ResolvedPath& from, const ResolvedPath& to) const {
   if (!from.exists || from.entry.inaccessible || to.exists) return kErrorAccessDenied;
   if (faults_.write_protected) return kErrorWriteProtect;
   if (faults_.refuse_new_entries) return kErrorAccessDenied;
-  auto from_parent = inside(from.parent_host);
-  auto to_parent = inside(to.parent_host);
-  if (!from_parent || !to_parent) return kErrorPathNotFound;
-  const fs::path source = *from_parent / from.entry.host.filename();
+  Descriptor from_folder = host_root_.folder(from.parent_host);
+  Descriptor to_folder = host_root_.folder(to.parent_host);
+  if (!from_folder || !to_folder) return kErrorPathNotFound;
+  const std::string source = name_in_folder(from.entry.host);
   struct stat st {};
-  if (::lstat(source.c_str(), &st) != 0) return kErrorFileNotFound;
-  if ((S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) && *from_parent != *to_parent) {
+  if (::fstatat(from_folder.get(), source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return kErrorFileNotFound;
+  }
+  struct stat from_st {};
+  struct stat to_st {};
+  const bool same_folder = ::fstat(from_folder.get(), &from_st) == 0 &&
+                           ::fstat(to_folder.get(), &to_st) == 0 &&
+                           from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino;
+  if ((S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) && !same_folder) {
     // A relative link means something else from another folder (an absolute one is
     // refused too rather than judged); DOS renames a folder only where it stands.
     return kErrorAccessDenied;
   }
-  const fs::path target = *to_parent / to.host.filename();
+  const bool file = S_ISREG(st.st_mode);
+  auto [target, mode] = file ? take_vacated(to_folder.get(), to.name, name_in_folder(to.host))
+                             : std::pair{name_in_folder(to.host), std::optional<mode_t>{}};
   changed();
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+  if (::renameat2(from_folder.get(), source.c_str(), to_folder.get(), target.c_str(),
+                  RENAME_NOREPLACE) != 0) {
     return kErrorAccessDenied;
   }
+  if (file) vacate(from_folder.get(), from.entry.name, source, st.st_mode & 07777);
+  if (mode) {
+    Descriptor moved(::openat(to_folder.get(), target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (moved && ::fstat(moved.get(), &now) == 0 && S_ISREG(now.st_mode)) {
+      ::chmod(moved.proc_path().c_str(), *mode);
+    }
+  }
   return 0;
+}
+
+void HostDrive::vacate(int folder, const FcbName& name, const std::string& host_name,
+                       mode_t mode) const {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  constexpr std::size_t kMostVacated = 64;  // a replace takes its name back at once
+  if (vacated_.size() >= kMostVacated) vacated_.clear();
+  vacated_[{FolderKey{st.st_dev, st.st_ino}, name}] = VacatedName{host_name, mode};
+}
+
+std::pair<std::string, std::optional<mode_t>> HostDrive::take_vacated(
+    int folder, const FcbName& name, const std::string& host_name) const {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return {host_name, std::nullopt};
+  auto it = vacated_.find({FolderKey{st.st_dev, st.st_ino}, name});
+  if (it == vacated_.end()) return {host_name, std::nullopt};
+  VacatedName left = std::move(it->second);
+  vacated_.erase(it);
+  // The old name only where it still gives this DOS name and nothing holds it now.
+  auto text = host_name_to_dos(left.host_name);
+  auto again = text ? parse_dos_name(*text, false) : std::nullopt;
+  struct stat there {};
+  if (!again || *again != name ||
+      ::fstatat(folder, left.host_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    return {host_name, left.mode};
+  }
+  return {left.host_name, left.mode};
 }
 
 uint16_t HostDrive::remove_file(const ResolvedPath& p) const {
   if (!p.exists) return kErrorFileNotFound;
   if (p.entry.inaccessible || p.entry.directory || p.entry.read_only) return kErrorAccessDenied;
   if (faults_.write_protected) return kErrorWriteProtect;
-  auto parent = inside(p.parent_host);
-  if (!parent) return kErrorPathNotFound;
-  // Removing a link removes the link, never what it points at.
+  Descriptor folder = host_root_.folder(p.parent_host);
+  if (!folder) return kErrorPathNotFound;
+  // Removing a link removes the link, never what it points at; a folder is refused.
+  const std::string name = name_in_folder(p.entry.host);
+  struct stat st {};
+  const bool file =
+      ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
   changed();
-  if (::unlink((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
+  if (::unlinkat(folder.get(), name.c_str(), 0) != 0) return kErrorAccessDenied;
+  if (file) vacate(folder.get(), p.entry.name, name, st.st_mode & 07777);
   return 0;
 }
 
-uint16_t HostDrive::set_read_only(const DriveEntry& entry, bool read_only) const {
-  if (entry.inaccessible || entry.directory) return kErrorAccessDenied;
+uint16_t HostDrive::set_attributes(const DriveEntry& entry, uint8_t attributes) const {
+  if (!valid_ || entry.inaccessible) return kErrorAccessDenied;
   if (faults_.write_protected) return kErrorWriteProtect;
-  auto real = inside(entry.host);
-  if (!real) return kErrorAccessDenied;
+  Descriptor file = host_root_.open(entry.host, O_PATH);
   struct stat st {};
-  if (::stat(real->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrorAccessDenied;
+  if (!file || ::fstat(file.get(), &st) != 0) return kErrorAccessDenied;
+  const bool folder = S_ISDIR(st.st_mode);
+  if (!folder && !S_ISREG(st.st_mode)) return kErrorAccessDenied;
+  const std::string path = file.proc_path();
+  // Attributes the host's own bits say already (a file with archive alone, a folder with
+  // none) keep nothing; any other is kept beside the file, or the call fails.
+  const uint8_t kept = attributes & (folder ? kKeptFolderBits : kKeptFileBits);
+  const bool plain = folder ? kept == 0 : kept == kAttributeArchive;
+  KeepResult result = KeepResult::kKept;
+  if (plain) {
+    result = forget_attributes(path);
+  } else if (faults_.no_extended_attributes) {
+    result = KeepResult::kUnsupported;
+  } else {
+    result = keep_attributes(path, static_cast<uint8_t>((attributes & (kKeptFolderBits)) |
+                                                        (folder ? kAttributeDirectory : 0)));
+  }
+  if (result != KeepResult::kKept) return kErrorAccessDenied;
+  if (folder) return 0;
+  const bool read_only = (attributes & kAttributeReadOnly) != 0;
   mode_t mode = st.st_mode & 07777;
   mode = read_only ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (mode | S_IWUSR);
-  if (::chmod(real->c_str(), mode) != 0) return kErrorAccessDenied;
+  if (::chmod(path.c_str(), mode) == 0) return 0;
+  // Without /proc the file itself, opened, takes the mode (when it may be read).
+  Descriptor opened = host_root_.open(entry.host, O_RDONLY | kOpenFlags);
+  struct stat same {};
+  if (!opened || ::fstat(opened.get(), &same) != 0 || same.st_ino != st.st_ino ||
+      same.st_dev != st.st_dev || ::fchmod(opened.get(), mode) != 0) {
+    return kErrorAccessDenied;
+  }
   return 0;
 }
 
@@ -252,7 +338,7 @@ ResolvedPath HostDrive::resolve(std::string_view path, const std::vector<FcbName
     r.entry = *e;
     r.host = e->host;
   } else {
-    r.host = host / fcb_to_text(r.name);
+    r.host = host / dos_text_to_host(fcb_to_text(r.name));
   }
   return r;
 }
@@ -261,10 +347,12 @@ uint16_t HostDrive::make_directory(const ResolvedPath& p) const {
   if (p.exists) return kErrorAccessDenied;
   if (faults_.write_protected) return kErrorWriteProtect;
   if (faults_.refuse_new_entries) return kErrorAccessDenied;
-  auto parent = inside(p.parent_host);
-  if (!parent) return kErrorPathNotFound;
+  Descriptor folder = host_root_.folder(p.parent_host);
+  if (!folder) return kErrorPathNotFound;
   changed();
-  if (::mkdir((*parent / p.host.filename()).c_str(), 0755) != 0) return kErrorAccessDenied;
+  if (::mkdirat(folder.get(), name_in_folder(p.host).c_str(), 0755) != 0) {
+    return kErrorAccessDenied;
+  }
   return 0;
 }
 
@@ -274,19 +362,21 @@ uint16_t HostDrive::remove_directory(const ResolvedPath& p) const {
     return kErrorAccessDenied;
   }
   if (faults_.write_protected) return kErrorWriteProtect;
-  auto parent = inside(p.parent_host);
-  if (!parent) return kErrorPathNotFound;
+  Descriptor folder = host_root_.folder(p.parent_host);
+  if (!folder) return kErrorPathNotFound;
   // rmdir itself refuses a folder that holds anything and never follows a link.
   changed();
-  if (::rmdir((*parent / p.entry.host.filename()).c_str()) != 0) return kErrorAccessDenied;
+  if (::unlinkat(folder.get(), name_in_folder(p.entry.host).c_str(), AT_REMOVEDIR) != 0) {
+    return kErrorAccessDenied;
+  }
   return 0;
 }
 
 std::optional<HostFileId> HostDrive::identity(const DriveEntry& entry) const {
-  if (entry.inaccessible) return std::nullopt;
-  auto real = inside(entry.host);
+  if (!valid_ || entry.inaccessible) return std::nullopt;
+  Descriptor file = host_root_.open(entry.host, O_PATH);
   struct stat st {};
-  if (!real || ::stat(real->c_str(), &st) != 0) return std::nullopt;
+  if (!file || ::fstat(file.get(), &st) != 0) return std::nullopt;
   return HostFileId{st.st_dev, st.st_ino};
 }
 
@@ -295,7 +385,7 @@ DriveSpace HostDrive::space() const {
   struct statvfs fs_info {};
   if (reported_space_) {
     s = *reported_space_;
-  } else if (valid_ && ::statvfs(root_.c_str(), &fs_info) == 0) {
+  } else if (valid_ && ::fstatvfs(host_root_.handle(), &fs_info) == 0) {
     s.total_bytes = uint64_t{fs_info.f_blocks} * fs_info.f_frsize;
     s.free_bytes = uint64_t{fs_info.f_bavail} * fs_info.f_frsize;
   }
@@ -310,19 +400,31 @@ uint64_t HostDrive::room_for(uint64_t growth) const {
   return faults_.free_bytes ? std::min(growth, *faults_.free_bytes) : growth;
 }
 
-bool HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
+HostWrite HostDrive::take_write(uint64_t bytes, uint64_t growth) const {
   if (faults_.write_fault_after) {
     if (bytes > *faults_.write_fault_after) {
       faults_.write_fault_after = 0;
-      return false;
+      return HostWrite::kFailed;
     }
     *faults_.write_fault_after -= bytes;
   }
   if (faults_.free_bytes) {
-    if (growth > *faults_.free_bytes) return false;
+    if (growth > *faults_.free_bytes) return HostWrite::kNoRoom;
     *faults_.free_bytes -= growth;
   }
-  return true;
+  return HostWrite::kWritten;
+}
+
+std::optional<HostWriteError> HostDrive::take_host_write_error(uint64_t bytes) const {
+  auto& set = faults_.host_write_error;
+  if (!set) return std::nullopt;
+  if (bytes <= set->after) {
+    set->after -= bytes;
+    return std::nullopt;
+  }
+  HostWriteError met = *set;
+  set.reset();
+  return met;
 }
 
 DiskFault HostDrive::take_access_fault(bool writing) const {

@@ -1,12 +1,14 @@
 // Drive C: as a host folder. DOS names resolve case-insensitively to host entries;
-// a host name that is no valid 8.3 name, or whose DOS name an earlier case twin holds,
-// is seen through a short alias (NAME~1.EXT) that stays the same for the life of the
-// drive and is unique in its folder. '/' and '\' both separate, "C:" is optional. Nothing outside
-// the folder can be reached: no ".." above its root and no symbolic link that leads out. A link is
-// followed only when the place it resolves to, checked at the moment of use, lies inside the
-// folder; creating never follows one. A host entry the drive cannot represent (a link that leads
-// out, nowhere or round in a loop, a device, a FIFO, a socket) still holds its name: it exists and
-// is inaccessible, never free.
+// a host name that is no valid 8.3 name in the code page, or whose DOS name an earlier
+// case twin holds, is seen through a short alias (NAME~1.EXT) that stays the same for the
+// life of the drive and is unique in its folder. '/' and '\' both separate, "C:" is
+// optional. Nothing outside the folder can be reached: no ".." above its root and no
+// symbolic link that leads out. Every host access goes through a held handle of the
+// folder (HostRoot) and is resolved by the kernel in the call that uses it, so a link
+// swapped in meanwhile is never followed out; creating never follows a link. A host entry
+// the drive cannot represent (a link that leads out, nowhere or round in a loop, a
+// device, a FIFO, a socket) still holds its name: it exists and is inaccessible, never
+// free.
 #pragma once
 
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 
 #include "machine/dos/dos_names.h"
 #include "machine/dos/host_file.h"
+#include "machine/dos/host_root.h"
 
 namespace machine {
 
@@ -34,6 +37,9 @@ struct DriveEntry {
   bool read_only = false;     // the host file lacks the owner's write bit
   bool inaccessible = false;  // exists, but no DOS service may touch it; shown to nobody
   bool link = false;          // a symbolic link (to a file or folder inside the drive)
+  // The attribute byte kept for DOS on the host, when there is one (hidden, system and
+  // archive are taken from it).
+  std::optional<uint8_t> kept_attributes{};
   uint32_t size = 0;
   std::time_t modified = 0;
 };
@@ -77,6 +83,13 @@ struct HostOpen {
   uint16_t error = 0;
 };
 
+// A host write error shown on purpose: the write that reaches it writes `after` bytes,
+// then fails with the error number.
+struct HostWriteError {
+  uint64_t after = 0;
+  int error = 0;
+};
+
 // Faults a drive shows on purpose, so tests can see what programs do when the disk
 // fails them. None by default.
 struct DriveFaults {
@@ -92,6 +105,11 @@ struct DriveFaults {
   // The disk is write-protected: every write of file data and every change of a
   // directory (a new, renamed or deleted entry) is refused, as by a disk's write tab.
   bool write_protected = false;
+  // The host's own answer to a write of file data once this many bytes went through:
+  // the host file system's error number (ENOSPC, EIO, ...), once.
+  std::optional<HostWriteError> host_write_error;
+  // The host file system keeps no extended attributes, as some do not.
+  bool no_extended_attributes = false;
   // The drive is not ready for `not_ready_accesses` disk accesses (sectors of file data
   // read or written) once `ready_accesses` more have gone through, then ready again: a
   // drive whose door is opened, and closed while DOS waits.
@@ -133,9 +151,8 @@ class HostDrive {
   // Marks every kept name list stale; each change of names made through the drive
   // calls it.
   void changed() const { ++generation_; }
-  // Whether a host path stays inside the drive once every link in it is followed; a
-  // path that does not resolve (dangling, a loop) is not inside.
-  bool contains(const std::filesystem::path& host) const;
+  // The drive's folder, held open: every host access goes through it.
+  const HostRoot& host_root() const { return host_root_; }
 
   // Opens an existing file that resolves to a regular file inside the drive.
   HostOpen open_file(const DriveEntry& entry, bool write) const;
@@ -144,7 +161,10 @@ class HostDrive {
   // Moves an entry to a new name, never replacing anything there.
   uint16_t rename(const ResolvedPath& from, const ResolvedPath& to) const;
   uint16_t remove_file(const ResolvedPath& path) const;
-  uint16_t set_read_only(const DriveEntry& entry, bool read_only) const;
+  // Sets an entry's attributes (a file's or a folder's): read-only in the file's write
+  // bits, hidden, system and archive kept in its extended attributes; "access denied"
+  // where the host folder can keep none.
+  uint16_t set_attributes(const DriveEntry& entry, uint8_t attributes) const;
   uint16_t make_directory(const ResolvedPath& path) const;
   // Removes an empty folder (a folder holding anything, even what DOS cannot see, is
   // "access denied").
@@ -161,9 +181,12 @@ class HostDrive {
   const DriveFaults& faults() const { return faults_; }
   // Of `growth` new bytes of file data, how many fit.
   uint64_t room_for(uint64_t growth) const;
-  // Accounts a data write of `bytes` growing files by `growth`; false when the drive
-  // faults it.
-  bool take_write(uint64_t bytes, uint64_t growth) const;
+  // Accounts a data write of `bytes` growing files by `growth`: kNoRoom past the room
+  // set, kFailed on a write fault set.
+  HostWrite take_write(uint64_t bytes, uint64_t growth) const;
+  // The host error set for a write of `bytes`, with the bytes let through before it,
+  // when the write reaches it; counted off.
+  std::optional<HostWriteError> take_host_write_error(uint64_t bytes) const;
   // The fault, if any, that meets the next sector read or write; a not-ready access is
   // counted off.
   DiskFault take_access_fault(bool writing) const;
@@ -171,9 +194,6 @@ class HostDrive {
   bool write_protected() const { return faults_.write_protected; }
 
  private:
-  // The canonical form of a host path, when it lies inside the drive.
-  std::optional<std::filesystem::path> inside(const std::filesystem::path& host) const;
-
   struct FolderKey {
     dev_t device = 0;
     ino_t inode = 0;
@@ -195,12 +215,29 @@ class HostDrive {
     std::set<FcbName> given;
     std::map<std::string, unsigned> next_number;  // per alias basis
   };
-  FolderNames read_names(const std::filesystem::path& host_dir, FolderKey key) const;
+  std::shared_ptr<const FolderNames> names_in(int folder) const;
+  FolderNames read_names(int folder, FolderKey key) const;
   void assign_aliases(std::vector<FolderNames::Name>& names,
                       const std::vector<std::size_t>& unnamed, std::set<FcbName>& claimed,
                       FolderKey key) const;
 
+  // A file's host name and permission bits as it leaves a name (renamed away or
+  // deleted), for the file that takes the name next: a replace by rename keeps them, as
+  // a file DOS writes over does.
+  struct VacatedName {
+    std::string host_name;
+    mode_t mode = 0;
+  };
+  using VacatedKey = std::pair<FolderKey, FcbName>;
+  void vacate(int folder, const FcbName& name, const std::string& host_name, mode_t mode) const;
+  // The host name a new entry of `name` takes in the folder, and the mode it gets from
+  // the file that left the name, if one did.
+  std::pair<std::string, std::optional<mode_t>> take_vacated(int folder, const FcbName& name,
+                                                             const std::string& host_name) const;
+
   std::filesystem::path root_;
+  HostRoot host_root_;
+  mutable std::map<VacatedKey, VacatedName> vacated_;
   bool valid_ = false;
   mutable DriveFaults faults_;  // counts down as files are written
   std::optional<DriveSpace> reported_space_;

@@ -2,11 +2,15 @@
 // A folder's names are read in O(n log n) for n entries and kept until the folder
 // changes; sizes, times and kinds are read fresh, for one entry or for a listing.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
+#include "machine/dos/host_attributes.h"
 #include "machine/dos/host_drive.h"
 #include "machine/dos/short_alias.h"
 
@@ -20,18 +24,72 @@ constexpr std::size_t kKeptFolders = 64;
 // Longer than the host clock's step between two changes of a folder's time.
 constexpr std::time_t kSettledSeconds = 2;
 
-// What the drive makes of one host entry, from lstat and, for a link, from its target.
-void describe(DriveEntry& e, const HostDrive& drive) {
+// The folders a listing of `host_dir` stands in: itself and each folder above it up
+// to the root, as they are reached from the root now.
+std::vector<HostFileId> folders_from_root(const HostDrive& drive, const fs::path& host_dir) {
+  std::vector<HostFileId> chain;
+  fs::path at = drive.root();
+  auto add = [&](const fs::path& folder) {
+    Descriptor fd = drive.host_root().folder(folder);
+    struct stat st {};
+    if (fd && ::fstat(fd.get(), &st) == 0) chain.push_back({st.st_dev, st.st_ino});
+  };
+  add(at);
+  auto rel = drive.host_root().relative(host_dir);
+  if (!rel || *rel == ".") return chain;
+  for (const fs::path& part : fs::path(*rel)) {
+    at /= part;
+    add(at);
+  }
+  return chain;
+}
+
+// What the drive makes of one host entry of the folder `folder` holds, from the entry
+// itself and, for a link, from what it leads to below the root.
+// The attribute byte kept for the entry `name` of `folder`, which `st` describes: read
+// through the entry opened in the folder (never through a link), or, for an entry that
+// may not be read, through /proc from a handle of it.
+std::optional<uint8_t> kept_attributes_of(int folder, const std::string& name,
+                                          const struct stat& st) {
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                    (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
+  Descriptor file(::openat(folder, name.c_str(), flags));
+  if (!file) file = Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat same {};
+  if (!file || ::fstat(file.get(), &same) != 0 || same.st_ino != st.st_ino ||
+      same.st_dev != st.st_dev) {
+    return std::nullopt;
+  }
+  if (auto kept = read_kept_attributes(file.get())) return kept;
+  return errno == EBADF ? read_kept_attributes(file.proc_path()) : std::nullopt;
+}
+
+// What the drive makes of one host entry of the folder `folder` holds, from the entry
+// itself and, for a link, from what it leads to below the root.
+void describe(DriveEntry& e, const HostDrive& drive, int folder, const fs::path& host_dir) {
+  const std::string name = e.host.filename().string();
   struct stat st {};
-  if (::lstat(e.host.c_str(), &st) != 0) {
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     e.inaccessible = true;
     return;
   }
+  Descriptor target;
   if (S_ISLNK(st.st_mode)) {
     e.link = true;
-    if (!drive.contains(e.host) || ::stat(e.host.c_str(), &st) != 0) {
+    target = drive.host_root().open(e.host, O_PATH);
+    if (!target || ::fstat(target.get(), &st) != 0) {
       e.inaccessible = true;
       return;
+    }
+    // A link to the folder itself or to one above it leads round in a loop: a walk of
+    // the tree would enter it without end.
+    if (S_ISDIR(st.st_mode)) {
+      const HostFileId id{st.st_dev, st.st_ino};
+      const auto chain = folders_from_root(drive, host_dir);
+      if (std::find(chain.begin(), chain.end(), id) != chain.end()) {
+        e.inaccessible = true;
+        return;
+      }
     }
   }
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
@@ -42,11 +100,13 @@ void describe(DriveEntry& e, const HostDrive& drive) {
   e.read_only = (st.st_mode & S_IWUSR) == 0;
   e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
   e.modified = st.st_mtime;
+  e.kept_attributes =
+      target ? read_kept_attributes(target.proc_path()) : kept_attributes_of(folder, name, st);
 }
 
-std::vector<std::string> host_names_in(const fs::path& dir) {
+std::vector<std::string> host_names_in(int folder) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir.c_str());
+  DIR* d = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!d) return names;
   while (const dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
@@ -60,11 +120,12 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-DriveEntry entry_for(const fs::path& host_dir, const FolderNames::Name& n, const HostDrive& drive) {
+DriveEntry entry_for(const fs::path& host_dir, int folder, const FolderNames::Name& n,
+                     const HostDrive& drive) {
   DriveEntry e;
   e.name = n.name;
   e.host = host_dir / n.host_name;
-  describe(e, drive);
+  describe(e, drive, folder, host_dir);
   return e;
 }
 }  // namespace
@@ -76,8 +137,12 @@ const FolderNames::Name* FolderNames::find(const FcbName& name) const {
 }
 
 std::shared_ptr<const FolderNames> HostDrive::names(const fs::path& host_dir) const {
+  return names_in(host_root_.folder(host_dir).get());
+}
+
+std::shared_ptr<const FolderNames> HostDrive::names_in(int folder) const {
   struct stat st {};
-  if (!valid_ || ::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!valid_ || folder < 0 || ::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) {
     return std::make_shared<const FolderNames>();
   }
   const FolderKey key{st.st_dev, st.st_ino};
@@ -87,7 +152,7 @@ std::shared_ptr<const FolderNames> HostDrive::names(const fs::path& host_dir) co
     return kept->second.names;
   }
   if (kept == kept_names_.end() && kept_names_.size() >= kKeptFolders) kept_names_.clear();
-  auto read = std::make_shared<const FolderNames>(read_names(host_dir, key));
+  auto read = std::make_shared<const FolderNames>(read_names(folder, key));
   const bool settled = std::time(nullptr) - st.st_mtim.tv_sec >= kSettledSeconds;
   kept_names_[key] = KeptNames{st.st_mtim, generation_, settled, read};
   return read;
@@ -95,25 +160,29 @@ std::shared_ptr<const FolderNames> HostDrive::names(const fs::path& host_dir) co
 
 DirectoryListing HostDrive::listing(const fs::path& host_dir) const {
   DirectoryListing out;
-  auto folder = names(host_dir);
-  out.entries.reserve(folder->names.size());
-  for (const FolderNames::Name& n : folder->names) {
-    out.entries.push_back(entry_for(host_dir, n, *this));
+  Descriptor folder = host_root_.folder(host_dir);
+  if (!folder) return out;
+  auto names = names_in(folder.get());
+  out.entries.reserve(names->names.size());
+  for (const FolderNames::Name& n : names->names) {
+    out.entries.push_back(entry_for(host_dir, folder.get(), n, *this));
   }
   struct stat st {};
-  if (::stat(host_dir.c_str(), &st) == 0) out.modified = st.st_mtime;
+  if (::fstat(folder.get(), &st) == 0) out.modified = st.st_mtime;
   return out;
 }
 
 std::optional<DriveEntry> HostDrive::lookup(const fs::path& host_dir, const FcbName& name) const {
-  auto folder = names(host_dir);
-  const FolderNames::Name* n = folder->find(name);
+  Descriptor folder = host_root_.folder(host_dir);
+  if (!folder) return std::nullopt;
+  auto names = names_in(folder.get());
+  const FolderNames::Name* n = names->find(name);
   if (!n) return std::nullopt;
-  return entry_for(host_dir, *n, *this);
+  return entry_for(host_dir, folder.get(), *n, *this);
 }
 
-FolderNames HostDrive::read_names(const fs::path& host_dir, FolderKey key) const {
-  std::vector<std::string> host_names = host_names_in(host_dir);
+FolderNames HostDrive::read_names(int folder, FolderKey key) const {
+  std::vector<std::string> host_names = host_names_in(folder);
   std::sort(host_names.begin(), host_names.end());  // of case twins, the first keeps its name
 
   FolderNames out;

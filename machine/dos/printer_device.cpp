@@ -20,11 +20,11 @@ std::optional<uint8_t> status_error(uint8_t status) {
 }
 }  // namespace
 
-uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch) {
+uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch, uint16_t printer) {
   return attempt_with_critical_errors(cpu, dos, [&]() -> std::optional<CriticalError> {
     platform::Registers r;
     r.ax = ch;  // AH=00h print
-    r.dx = 0;   // LPT1
+    r.dx = printer;
     auto error = status_error(call_interrupt(cpu, 0x17, r).ah());
     if (!error) return std::nullopt;
     return CriticalError{true, DosDevice::kPrinter, *error};

@@ -10,8 +10,9 @@ namespace machine {
 
 class Dos;
 
-// Prints one byte; a printer that reports an error is a critical error (INT 24h).
-// Returns 0, or the DOS error when the handler answered "fail".
-uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch);
+// Prints one byte on BIOS printer `printer` (0 LPT1); a printer that reports an error is
+// a critical error (INT 24h). Returns 0, or the DOS error when the handler answered
+// "fail".
+uint16_t print_character(platform::Cpu& cpu, Dos& dos, uint8_t ch, uint16_t printer = 0);
 
 }  // namespace machine

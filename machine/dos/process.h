@@ -25,8 +25,20 @@ struct ProcessTermination {
   uint8_t type = kExitNormal;
 };
 
+// Thrown when a program that 4B01h loaded ended: it is cleaned up after, and its parent
+// goes on at `resume` (the ended program's INT 22h) on the stack its last INT 21h had,
+// with that call's flags, as DOS returns to a parent.
+struct LoadedProgramEnded {
+  platform::FarPtr resume;
+  platform::FarPtr stack;
+  uint16_t flags = 0;
+};
+
 // Ends the current program (AH=00h, 31h, 4Ch, INT 20h). Faults when no program runs.
 [[noreturn]] void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type);
+// What the routines that end programs (INT 20h, 21h, 27h and DOS's INT 0) do when
+// LoadedProgramEnded reaches them: control goes to the parent, not back to the caller.
+void resume_parent(platform::Cpu& cpu, const LoadedProgramEnded& ended);
 
 // Runs a program whose memory, PSP and image are in place, with these registers (CS:IP
 // at its entry), until it ends. Then its memory and handles are released (unless it

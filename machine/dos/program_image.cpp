@@ -53,7 +53,7 @@ std::optional<ProgramImage> parse_program(std::span<const uint8_t> file, uint32_
   ProgramImage image;
   if (!has_mz_signature(file)) {
     if (file_size > kMaxComSize || file.size() < file_size) return std::nullopt;
-    image.load_size = file_size;
+    image.load_size = image.present_size = file_size;
     image.entry = {0, 0x0100};
     return image;
   }
@@ -62,8 +62,10 @@ std::optional<ProgramImage> parse_program(std::span<const uint8_t> file, uint32_
   const uint32_t total = image_bytes(h);
   const uint32_t header_bytes = static_cast<uint32_t>(h.header_paragraphs) * 16;
   if (h.last_page_bytes > kMzPageSize || total == 0) return std::nullopt;
-  if (total > file_size || total > file.size()) return std::nullopt;  // image beyond the file
   if (header_bytes < sizeof(MzHeader) || header_bytes > total) return std::nullopt;
+  // DOS loads what a file cut short holds, as long as the header is whole.
+  const uint32_t present = std::min(total, file_size);
+  if (header_bytes > present || present > file.size()) return std::nullopt;
   if (h.relocation_count > 0 &&
       (h.relocation_table < sizeof(MzHeader) || relocation_table_end(h) > file.size())) {
     return std::nullopt;  // relocation table outside the file
@@ -71,6 +73,7 @@ std::optional<ProgramImage> parse_program(std::span<const uint8_t> file, uint32_
   image.exe = true;
   image.load_offset = header_bytes;
   image.load_size = total - header_bytes;
+  image.present_size = present - header_bytes;
   image.min_extra = h.min_extra;
   image.max_extra = h.max_extra;
   image.entry = {h.cs, h.ip};
@@ -88,7 +91,7 @@ std::optional<ProgramImage> parse_program(std::span<const uint8_t> file, uint32_
 
 std::optional<uint8_t> entry_program(const ProgramImage& image, std::span<const uint8_t> file) {
   uint32_t in_image = image.exe ? linear_offset(image.entry) : 0;
-  if (in_image + platform::kEntryMarkerSize > image.load_size) return std::nullopt;
+  if (in_image + platform::kEntryMarkerSize > image.present_size) return std::nullopt;
   uint32_t at = image.entry_file_offset();
   if (at + platform::kEntryMarkerSize > file.size()) return std::nullopt;
   return platform::decode_entry_marker(std::span<const uint8_t, platform::kEntryMarkerSize>(

@@ -17,8 +17,11 @@ inline constexpr uint32_t kMaxComSize = 0xFF00;
 struct ProgramImage {
   bool exe = false;
   uint32_t load_offset = 0;  // where the load module starts in the file
-  uint32_t load_size = 0;    // bytes of the load module
-  uint16_t min_extra = 0;    // EXE: paragraphs needed and wanted past the image
+  uint32_t load_size = 0;    // bytes of the load module, as the header counts them
+  // Of those, the bytes the file holds: a file cut short of what its header counts loads
+  // what is there, and the rest of the module is zeros.
+  uint32_t present_size = 0;
+  uint16_t min_extra = 0;  // EXE: paragraphs needed and wanted past the image
   uint16_t max_extra = 0;
   platform::FarPtr entry;  // EXE: relative to the load segment; COM: 0:0100h
   platform::FarPtr stack;  // EXE only

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/dos/dos.h"
+
 namespace machine {
 
 namespace {
@@ -16,9 +18,14 @@ std::string alias_part(std::string_view part, std::size_t width) {
     auto byte = static_cast<unsigned char>(part[i]);
     if (part[i] == ' ' || part[i] == '.') continue;
     if (byte >= 0x80) {
-      // One '_' for a whole UTF-8 character: skip its continuation bytes.
-      while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) ++i;
-      out += '_';
+      // A whole UTF-8 character: the code page's letter for it, or one '_'.
+      std::size_t end = i + 1;
+      while (end < part.size() && (static_cast<unsigned char>(part[end]) & 0xC0) == 0x80) ++end;
+      auto in_code_page = host_text_to_dos(part.substr(i, end - i));
+      i = end - 1;
+      out += in_code_page && is_dos_name_char(in_code_page->front())
+                 ? static_cast<char>(upper_case(static_cast<uint8_t>(in_code_page->front())))
+                 : '_';
     } else {
       out += is_dos_name_char(part[i]) ? upper(part[i]) : '_';
     }

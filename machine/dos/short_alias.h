@@ -1,7 +1,8 @@
 // Short aliases for host names that are no valid 8.3 name: "Long File Name.text" is
 // seen by DOS as LONGFI~1.TEX. An alias is made of the host name's characters that DOS
-// can hold (upper case; spaces and inner dots dropped; anything else DOS refuses,
-// including each UTF-8 character, as '_'), the base cut so that "~N" fits in eight.
+// can hold (upper case; spaces and inner dots dropped; a character of the code page as
+// its code; anything else DOS refuses as '_', one for each UTF-8 character), the base
+// cut so that "~N" fits in eight.
 #pragma once
 
 #include <string>

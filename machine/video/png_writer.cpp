@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,10 +50,43 @@ std::optional<std::string> encode(const PixelFrame& frame, std::FILE* stream) {
   return std::nullopt;
 }
 
+// What stands at `file` now.
+enum class Target { kNothing, kRegularFile, kOther, kUnknown };
+Target target_of(const std::filesystem::path& file, int& error) {
+  struct stat status {};
+  if (lstat(file.c_str(), &status) == 0) {
+    return S_ISREG(status.st_mode) ? Target::kRegularFile : Target::kOther;
+  }
+  error = errno;
+  return error == ENOENT ? Target::kNothing : Target::kUnknown;
+}
+
+// Gives the temporary the target's name: over the regular file that was there, or, for a
+// new name, only while nothing has come to stand at it meanwhile.
+int take_name(const std::filesystem::path& temporary, const std::filesystem::path& file,
+              Target target) {
+  if (target == Target::kRegularFile) return std::rename(temporary.c_str(), file.c_str());
+  const int result =
+      renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE);
+  // A file system that cannot rename so: the plain rename, the name free a moment ago.
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    return std::rename(temporary.c_str(), file.c_str());
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::string> write_png(const PixelFrame& frame, const std::filesystem::path& file) {
   if (frame.empty()) return cannot_write(file, "the screen shows no picture");
+  // Only a regular file is written over: a device, a FIFO, a socket, a folder or a
+  // symbolic link (which renaming would replace, not follow) stays as it is.
+  int status_error = 0;
+  const Target target = target_of(file, status_error);
+  if (target == Target::kOther) {
+    return cannot_write(file, "it is not a regular file (a device, FIFO, link or folder)");
+  }
+  if (target == Target::kUnknown) return cannot_write(file, std::strerror(status_error));
   std::filesystem::path temporary;
   const int fd = create_temporary(file, temporary);
   if (fd < 0) return cannot_write(file, std::strerror(errno));
@@ -66,7 +100,7 @@ std::optional<std::string> write_png(const PixelFrame& frame, const std::filesys
   std::optional<std::string> error = encode(frame, stream);
   if (!error && std::fflush(stream) != 0) error = std::strerror(errno);
   if (std::fclose(stream) != 0 && !error) error = std::strerror(errno);
-  if (!error && std::rename(temporary.c_str(), file.c_str()) != 0) error = std::strerror(errno);
+  if (!error && take_name(temporary, file, target) != 0) error = std::strerror(errno);
   if (error) {
     unlink(temporary.c_str());
     return cannot_write(file, *error);

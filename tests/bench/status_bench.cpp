@@ -14,6 +14,7 @@
 #include "driver/core/driver_program.h"
 #include "driver/status/status_tables.h"
 #include "machine/machine.h"
+#include "shell/shell.h"
 #include "support/test_program.h"
 #include "tools/image_builder.h"
 
@@ -38,7 +39,7 @@ class InstalledDriver {
         tools::build_driver_exe(tools::DriverBuild::kConfigured, *fonts);
     std::ofstream(dir_ / "TVK.EXE", std::ios::binary)
         .write(reinterpret_cast<const char*>(exe.data()), static_cast<std::streamsize>(exe.size()));
-    programs_ = {driver::driver_program(), program_.programs()[0]};
+    programs_ = {driver::driver_program(), program_.programs()[0], shell::shell_program()};
     machine::MachineConfig config;
     config.drive = dir_;
     machine_ = std::make_unique<machine::Machine>(config, programs_);

@@ -1,5 +1,6 @@
-; EDIT FILE: a small full-screen text editor of the kind people typed Cyrillic letters
-; with all day. The file's lines fill rows 0-23 of the text screen; row 24 is a status
+; EDIT FILE: a test program in assembly, a small full-screen text editor of the kind
+; people typed Cyrillic letters with all day, run as guest code (the editor drive C:
+; ships is EDIT.EXE, from editor/). The file's lines fill rows 0-23 of the text screen; row 24 is a status
 ; line. Keys come from INT 16h: the arrows, Home and End move, Enter splits a line,
 ; Backspace joins or deletes, any other character is put in before the cursor (codes
 ; 80h and up are the driver's Cyrillic letters). Moving past the top or bottom row

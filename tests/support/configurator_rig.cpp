@@ -1,4 +1,5 @@
 #include "support/configurator_rig.h"
+#include "shell/shell.h"
 
 #include <algorithm>
 #include <fstream>
@@ -87,8 +88,8 @@ ConfiguratorRun ConfiguratorRig::run(std::string_view script,
     result.error = "line " + std::to_string(parsed.error->line) + ": " + parsed.error->message;
     return result;
   }
-  const std::vector<platform::NativeProgram> programs = {driver::driver_program(),
-                                                         config::configurator_program()};
+  const std::vector<platform::NativeProgram> programs = {
+      shell::shell_program(), driver::driver_program(), config::configurator_program()};
   machine::MachineConfig machine_config;
   machine_config.drive = drive_;
   machine_config.adapter = adapter_;

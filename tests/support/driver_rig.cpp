@@ -1,4 +1,5 @@
 #include "support/driver_rig.h"
+#include "shell/shell.h"
 
 #include <fstream>
 #include <random>
@@ -47,7 +48,7 @@ common::ImageBlock file_block(std::vector<uint8_t>& exe) {
 }
 
 DriverRig::DriverRig(machine::AdapterKind adapter) : root_(fresh_folder()) {
-  programs_ = {driver::driver_program(), program_.programs()[0]};
+  programs_ = {driver::driver_program(), program_.programs()[0], shell::shell_program()};
   machine::MachineConfig config;
   config.adapter = adapter;
   config.drive = root_ / "drive";

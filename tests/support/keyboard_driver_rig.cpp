@@ -130,7 +130,7 @@ void KeyboardDriverRig::freeze_ticks(bool frozen) {
 }
 
 void KeyboardDriverRig::set_ticks(uint16_t low_word) {
-  machine().memory().poke16(machine::kBdaLinear + kTickCount, low_word);
+  machine().memory().poke16(common::kBdaLinear + kTickCount, low_word);
 }
 
 platform::Registers KeyboardDriverRig::int16(uint16_t ax) {

@@ -44,20 +44,42 @@ std::string decode_base64(std::string_view text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession()
-    : folder_(fs::temp_directory_path() / ("tavrik_terminal_test_" + std::to_string(::getpid()))) {
+TerminalSession::TerminalSession(unsigned short rows, unsigned short columns)
+    : folder_(fs::temp_directory_path() / ("tavrik_terminal_test_" + std::to_string(::getpid()))),
+      drive_(folder_ / "drive") {
   fs::remove_all(folder_);
-  fs::create_directories(folder_ / "drive");
-  fs::copy(TAVRIK_BUILT_DRIVE, folder_ / "drive", fs::copy_options::recursive);
+  fs::create_directories(drive_);
+  fs::copy(TAVRIK_BUILT_DRIVE, drive_, fs::copy_options::recursive);
+  start(drive_, std::nullopt, rows, columns);
+}
+
+TerminalSession::TerminalSession(const fs::path& data_home)
+    : folder_(fs::temp_directory_path() / ("tavrik_terminal_test_" + std::to_string(::getpid()))),
+      drive_(data_home / "tavrik" / "drive") {
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  start(std::nullopt, data_home);
+}
+
+void TerminalSession::start(const std::optional<fs::path>& drive,
+                            const std::optional<fs::path>& data_home, unsigned short rows,
+                            unsigned short columns) {
   winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
+  size.ws_row = rows;
+  size.ws_col = columns;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);
-    const std::string drive = (folder_ / "drive").string();
-    ::execl(TAVRIK_BINARY, "tavrik", "--terminal", "--drive", drive.c_str(),
-            static_cast<char*>(nullptr));
+    // The user's own tavrik folder is the test's (or the one asked): nothing goes into the
+    // real one.
+    const std::filesystem::path home = data_home ? *data_home : folder_ / "data";
+    if (::setenv("XDG_DATA_HOME", home.c_str(), 1) != 0) ::_exit(127);
+    if (drive) {
+      ::execl(TAVRIK_BINARY, "tavrik", "--terminal", "--drive", drive->c_str(),
+              static_cast<char*>(nullptr));
+    } else {
+      ::execl(TAVRIK_BINARY, "tavrik", "--terminal", static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
 }
@@ -73,7 +95,7 @@ TerminalSession::~TerminalSession() {
 }
 
 std::string TerminalSession::drive_file(const std::string& name) const {
-  std::ifstream in(folder_ / "drive" / name, std::ios::binary);
+  std::ifstream in(drive_ / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -1,4 +1,5 @@
 #include "support/test_program.h"
+#include "shell/shell.h"
 
 namespace testing_support {
 
@@ -30,6 +31,7 @@ const auto kTable = make_table(std::make_integer_sequence<int, TestProgram::kRou
 
 TestProgram::TestProgram() {
   program_ = {kTestProgramId, "test", kTable};
+  programs_ = {program_, shell::shell_program()};
   g_current = this;
 }
 

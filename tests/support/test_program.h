@@ -23,7 +23,8 @@ class TestProgram {
 
   TestProgram();
   ~TestProgram();
-  std::span<const platform::NativeProgram> programs() const { return {&program_, 1}; }
+  // The test program and the shell DOS starts at boot.
+  std::span<const platform::NativeProgram> programs() const { return programs_; }
 
   void set(int index, Body body) { bodies_[index] = std::move(body); }
   // Writes the stub of routine `index` at kTestCodeSegment:16*index and returns it.
@@ -33,6 +34,7 @@ class TestProgram {
 
  private:
   platform::NativeProgram program_;
+  std::array<platform::NativeProgram, 2> programs_;
   friend struct TestProgramAccess;
   std::array<Body, kRoutineCount> bodies_;
 };

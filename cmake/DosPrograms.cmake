@@ -1,0 +1,118 @@
+# TVK.EXE for DOS: driver/, common/ and the real-mode platform (platform/real/) compiled
+# again by the same g++ with -m16 (code for a 386 or later in real mode) and linked by
+# ld into one segment. Needs the 32-bit headers of g++-multilib; without them the build
+# says so and goes on without the DOS programs.
+
+set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
+set(TAVRIK_REAL_FLAGS
+    -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
+    -fno-common -Wall -Wextra -Wpedantic -Wshadow -Werror)
+set(TAVRIK_REAL_STACK_BYTES 3072)
+
+find_program(TAVRIK_LD NAMES ld.bfd ld)
+find_program(TAVRIK_OBJCOPY NAMES objcopy)
+set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/real_mode_probe.cpp)
+file(WRITE ${probe} "#include <array>\n#include <span>\nint f(std::array<int, 2> a) { return a[1]; }\n")
+execute_process(
+  COMMAND ${CMAKE_CXX_COMPILER} ${TAVRIK_REAL_FLAGS} -c ${probe} -o ${probe}.o
+  RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+if(NOT probe_result EQUAL 0 OR NOT TAVRIK_LD OR NOT TAVRIK_OBJCOPY OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(STATUS "g++ -m16 cannot build here (install g++-multilib): "
+                 "the build goes on without the DOS programs build/dos/TVK.EXE")
+  set(TAVRIK_DOS_PROGRAMS OFF)
+  return()
+endif()
+set(TAVRIK_DOS_PROGRAMS ON)
+message(STATUS "DOS programs: build/dos/TVK.EXE (g++ -m16, ${TAVRIK_LD})")
+
+# Compiles each source of `sources` with the real-mode flags into `out_var` objects.
+function(tavrik_real_objects out_var view)
+  set(objects "")
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    set(obj ${TAVRIK_DOS_DIR}/obj/${rel}.o)
+    get_filename_component(obj_dir ${obj} DIRECTORY)
+    set(extra "")
+    if(src MATCHES "real_runtime\\.cpp$")
+      set(extra -fno-builtin -fno-tree-loop-distribute-patterns)
+    endif()
+    add_custom_command(
+      OUTPUT ${obj}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${obj_dir}
+      COMMAND ${CMAKE_CXX_COMPILER} ${TAVRIK_REAL_FLAGS} ${extra} -I${view} -MD -MF ${obj}.d
+              -c ${src} -o ${obj}
+      DEPENDS ${src}
+      DEPFILE ${obj}.d
+      COMMENT "Compiling ${rel} for DOS"
+      VERBATIM)
+    list(APPEND objects ${obj})
+  endforeach()
+  set(${out_var} ${objects} PARENT_SCOPE)
+endfunction()
+
+tavrik_layer_view(dos_driver_view platform common driver dos)
+file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/platform/real/real_entry.S
+     ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
+     ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
+     ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
+     ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
+file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
+tavrik_real_objects(
+  tvk_objects ${dos_driver_view} ${TAVRIK_REAL_PLATFORM_SOURCES}
+  ${CMAKE_SOURCE_DIR}/platform/real/real_no_heap.cpp ${TAVRIK_REAL_DRIVER_SOURCES}
+  ${CMAKE_SOURCE_DIR}/dos/tvk_program.cpp)
+
+# The image base: where the driver's fixed part ends (driver::kImageSize), asked of the
+# host build's own headers so that the two cannot disagree.
+add_executable(dos_image tools/dos_image_main.cpp)
+target_include_directories(dos_image PRIVATE ${everything_view})
+target_link_libraries(dos_image PRIVATE tavrik_tools)
+add_executable(dos_image_base tools/dos_image_base_main.cpp)
+target_include_directories(dos_image_base PRIVATE ${everything_view})
+
+set(tvk_raw ${TAVRIK_DOS_DIR}/tvk.bin)
+add_custom_command(
+  OUTPUT ${tvk_raw} ${TAVRIK_DOS_DIR}/tvk.map
+  COMMAND ${CMAKE_COMMAND} -DLD=${TAVRIK_LD} -DOBJCOPY=${TAVRIK_OBJCOPY} -DBASE_TOOL=$<TARGET_FILE:dos_image_base>
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/dos/tvk.ld -DSTACK=${TAVRIK_REAL_STACK_BYTES}
+          -DOUTPUT=${tvk_raw} -DMAP=${TAVRIK_DOS_DIR}/tvk.map "-DOBJECTS=${tvk_objects}"
+          -P ${CMAKE_SOURCE_DIR}/cmake/LinkRealImage.cmake
+  DEPENDS ${tvk_objects} ${CMAKE_SOURCE_DIR}/dos/tvk.ld dos_image_base
+          ${CMAKE_SOURCE_DIR}/cmake/LinkRealImage.cmake
+  COMMENT "Linking the real-mode driver"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DOS_DIR}/clean/TVK.EXE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIK_DOS_DIR}/clean
+  COMMAND dos_image ${tvk_raw} ${CMAKE_SOURCE_DIR}/data ${TAVRIK_DOS_DIR}/TVK.EXE
+  COMMAND dos_image --clean ${tvk_raw} ${CMAKE_SOURCE_DIR}/data ${TAVRIK_DOS_DIR}/clean/TVK.EXE
+  DEPENDS ${tvk_raw} dos_image ${TAVRIK_DRIVER_FONTS}
+  COMMENT "Writing build/dos/TVK.EXE"
+  VERBATIM)
+add_custom_target(dos_programs ALL DEPENDS ${TAVRIK_DOS_DIR}/TVK.EXE)
+
+# The ready drive folder again with TVK.EXE for DOS, set up by "tvkcfg /i" as the native
+# one is: the e2e scripts of the driver run on it too (as guest code in the virtual PC).
+set(TAVRIK_DOS_DRIVE_DIR ${TAVRIK_DOS_DIR}/drive)
+set(TAVRIK_DOS_DRIVE_STAMP ${TAVRIK_DOS_DIR}/drive_fonts_set_up.stamp)
+add_custom_command(
+  OUTPUT ${TAVRIK_DOS_DRIVE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TAVRIK_DOS_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TAVRIK_DRIVE_DIR} ${TAVRIK_DOS_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DOS_DRIVE_DIR}/TVK.EXE
+  COMMAND ${CMAKE_COMMAND} -DTAVRIK=$<TARGET_FILE:tavrik> -DDRIVE=${TAVRIK_DOS_DRIVE_DIR}
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/tools/drive_setup.tvs -DSTAMP=${TAVRIK_DOS_DRIVE_STAMP}
+          -P ${CMAKE_SOURCE_DIR}/cmake/PrepareDrive.cmake
+  DEPENDS tavrik drive_fonts ${TAVRIK_DOS_DIR}/TVK.EXE ${CMAKE_SOURCE_DIR}/tools/drive_setup.tvs
+  COMMENT "Running tvkcfg /i on TVK.EXE for DOS"
+  VERBATIM)
+add_custom_target(dos_drive ALL DEPENDS ${TAVRIK_DOS_DRIVE_STAMP})
+
+install(FILES ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DRIVER_FONTS}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)
+install(FILES ${TAVRIK_DOS_DIR}/clean/TVK.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos/clean)
+install(FILES ${TAVRIK_DRIVE_DIR}/BGPHON06.TBL ${TAVRIK_DRIVE_DIR}/BGBDS06.TBL
+              ${TAVRIK_DRIVE_DIR}/RUJCUKEN.TBL DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)

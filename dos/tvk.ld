@@ -1,0 +1,49 @@
+/* TVK.EXE for DOS: one segment. The part at fixed offsets (data block, resident tables,
+   font space, start-up texts and tables) comes from the image tool and ends at
+   REAL_IMAGE_BASE; the compiled resident code, its data and its stack follow, and the
+   start-up code last, so that staying resident keeps only what the driver needs. */
+OUTPUT_FORMAT(elf32-i386)
+OUTPUT_ARCH(i386)
+ENTRY(real_start)
+
+SECTIONS
+{
+  . = REAL_IMAGE_BASE;
+  .real_header : { KEEP(*(.real_header)) }
+  /* Inline functions and constants are merged sections (.text._Z*, .rodata._Z*): the
+     copy the linker keeps may be start-up's, and resident code uses them too. */
+  .text : {
+    *(.real_entry)
+    *(EXCLUDE_FILE(*startup.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o) .text.*)
+    *(.text._Z*)
+  }
+  .rodata : {
+    *(EXCLUDE_FILE(*startup.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o) .rodata.*)
+    *(.rodata._Z*)
+  }
+  .data : { *(.data .data.*) }
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  ASSERT(SIZEOF(.init_array) == 0, "static constructors need a runtime TVK.EXE does not have")
+  .bss : {
+    . = ALIGN(2);
+    __bss_start = .;
+    *(.bss .bss.* COMMON)
+    . = ALIGN(2);
+    __bss_end = .;
+  }
+  .stack (NOLOAD) : {
+    . = ALIGN(16);
+    . += REAL_STACK_BYTES;
+    real_stack_top = .;
+  }
+  real_resident_end = .;
+  .startup : {
+    *(.real_start)
+    *startup.cpp.o(.text .text.* .rodata .rodata.*)
+    . = ALIGN(16);
+  }
+  real_load_end = .;
+  real_memory_end = .;
+  ASSERT(real_memory_end <= 0xFFF0, "TVK.EXE outgrew its one segment")
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
+}

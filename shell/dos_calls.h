@@ -1,0 +1,158 @@
+// The DOS and BIOS calls the shell makes, as thin helpers that issue the interrupt with
+// the registers of the standard contract and use the buffers of the shell's workspace.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cpu.h"
+#include "shell/workspace.h"
+
+namespace shell {
+
+// DOS's answer: AX, and whether carry reported an error code in it.
+struct DosStatus {
+  bool failed = false;
+  uint16_t value = 0;
+};
+
+struct DosDate {
+  int year = 0, month = 0, day = 0;
+  int weekday = 0;  // 0 = Sunday
+};
+
+struct DosTime {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// The display adapters the shell tells apart, as the video BIOS reports them.
+enum class DisplayClass { kMda, kCga, kEgaColour, kEgaMono, kVga };
+
+// Printer status bits (INT 17h AH) that mean the byte was not printed.
+inline constexpr uint8_t kPrinterTimeOut = 0x01;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+inline constexpr uint8_t kPrinterFailed = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
+
+// DOS error codes the shell tells apart.
+inline constexpr uint16_t kErrorFileNotFound = 0x02;
+inline constexpr uint16_t kErrorPathNotFound = 0x03;
+inline constexpr uint16_t kErrorAccessDenied = 0x05;
+inline constexpr uint16_t kErrorNoMoreFiles = 0x12;
+
+inline constexpr uint16_t kStandardInput = 0;
+inline constexpr uint16_t kStandardOutput = 1;
+inline constexpr uint16_t kStandardError = 2;
+
+// File attributes as DOS reports them.
+inline constexpr uint8_t kAttributeReadOnly = 0x01;
+inline constexpr uint8_t kAttributeHidden = 0x02;
+inline constexpr uint8_t kAttributeSystem = 0x04;
+inline constexpr uint8_t kAttributeDirectory = 0x10;
+inline constexpr uint8_t kAttributeArchive = 0x20;
+
+// Free space on a drive (INT 21h AH=36h).
+struct DiskSpace {
+  bool valid = false;
+  uint32_t free_bytes = 0;
+  uint32_t total_bytes = 0;
+};
+
+class DosCalls {
+ public:
+  // `segment` holds the shell's workspace (its PSP).
+  DosCalls(platform::Cpu& cpu, uint16_t segment) : cpu_(cpu), segment_(segment) {}
+
+  platform::Cpu& cpu() { return cpu_; }
+  uint16_t segment() const { return segment_; }
+
+  // --- console ---
+  // To standard output (or `handle`). A short or failed write is remembered until
+  // take_write_failure().
+  void write(std::string_view text, uint16_t handle = kStandardOutput);
+  bool take_write_failure();
+  std::string read_line();  // INT 21h AH=0Ah; the text without its CR
+  uint8_t read_key();       // INT 21h AH=07h: no echo, no Ctrl-C check; 0 then the scan code
+  // The keyboard BIOS (INT 16h AH=01h, 00h) and its Ctrl-Break flag, for noticing a break
+  // between the lines of a batch file.
+  std::optional<uint16_t> peek_key();
+  uint16_t take_key();
+  bool take_break_flag();
+
+  // --- files ---
+  DosStatus open_for_reading(std::string_view path);            // value: the handle
+  DosStatus open(std::string_view path, uint8_t mode);          // AH=3Dh, AL=mode
+  DosStatus create(std::string_view path);                      // AH=3Ch, normal attributes
+  DosStatus read(uint16_t handle, std::string& appended_to);    // value: bytes read
+  DosStatus write_to(uint16_t handle, std::string_view bytes);  // value: bytes written
+  DosStatus seek_to_end(uint16_t handle);
+  void close(uint16_t handle);
+  DosStatus remove(std::string_view path);                       // AH=41h
+  DosStatus rename(std::string_view from, std::string_view to);  // AH=56h
+  DosStatus attributes(std::string_view path);                   // AH=43h AL=0: CX
+  DosStatus make_directory(std::string_view path);               // AH=39h
+  DosStatus remove_directory(std::string_view path);             // AH=3Ah
+  DosStatus change_directory(std::string_view path);             // AH=3Bh
+  std::string current_directory();       // "SUB\DEEPER", empty at the root (AH=47h)
+  DiskSpace disk_space();                // drive C:
+  DosStatus duplicate(uint16_t handle);  // AH=45h: the new handle
+  DosStatus force_duplicate(uint16_t handle, uint16_t onto);  // AH=46h
+  DosStatus find_first(std::string_view pattern, uint16_t attributes);
+  DosStatus find_next();
+  common::FindData found();  // the entry the last successful find left in the DTA
+
+  // --- programs and memory ---
+  DosStatus exec(std::string_view path, std::string_view tail, uint16_t environment);
+  // AH=4Dh: AL the code the last child ended with, AH how it ended (1: Ctrl-C).
+  uint16_t exit_status();
+  DosStatus resize_own_block(uint16_t paragraphs);
+  DosStatus allocate(uint16_t paragraphs);  // value: the segment
+  void release(uint16_t segment);
+  void set_environment_segment(uint16_t segment);
+  [[noreturn]] void terminate(uint8_t exit_code);
+  platform::FarPtr list_of_lists();  // INT 21h AH=52h: ES:BX
+  common::MemoryControlBlock memory_control_block(uint16_t segment);
+  uint16_t environment_segment();
+
+  // --- system ---
+  void version(uint8_t& major, uint8_t& minor);
+  DosDate date();
+  bool set_date(int year, int month, int day);  // false when DOS refuses it
+  DosTime time();
+  bool set_time(const DosTime& t);
+
+  // --- video BIOS ---
+  void clear_screen();
+  uint8_t video_mode();               // INT 10h AH=0Fh, the keep-memory bit cleared
+  uint8_t video_columns();            // INT 10h AH=0Fh: AH
+  int text_rows();                    // the BIOS data area's rows (25 without an EGA BIOS)
+  void set_video_mode(uint8_t mode);  // INT 10h AH=00h
+  struct CursorPosition {
+    int row = 0, column = 0;
+  };
+  CursorPosition cursor_position();  // INT 10h AH=03h on the active page
+  void set_cursor_position(int row, int column);
+  uint16_t cursor_shape();  // CH start line, CL end line
+  void set_cursor_shape(uint16_t shape);
+  void load_8x8_font();          // INT 10h AX=1112h BL=00h: rows fitted to the font
+  DisplayClass display_class();  // INT 10h AH=1Ah, then AH=12h BL=10h, then AH=0Fh
+
+  // --- printer BIOS ---
+  uint8_t print_character(uint8_t character);  // INT 17h AH=00h DX=0000h: the status (AH)
+
+ private:
+  // Points DS and ES at the workspace, the state every DOS call here starts from.
+  void address_workspace();
+  void put_path(std::string_view path);  // into the workspace, zero-terminated
+  void put_second_path(std::string_view path);
+  DosStatus dos(uint16_t ax);
+  DosStatus path_call(uint16_t ax, std::string_view path);
+
+  platform::Cpu& cpu_;
+  uint16_t segment_;
+  bool write_failed_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#include "tools/dos_image.h"
+
+#include <algorithm>
+
+#include "common/driver_file.h"
+#include "driver/core/resident_layout.h"
+#include "driver/core/startup_layout.h"
+
+namespace tools {
+
+namespace {
+constexpr uint8_t kJumpNear = 0xE9;
+
+uint16_t word_at(std::span<const uint8_t> bytes, std::size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// JMP NEAR from `at` to `target`, both offsets in the program's segment.
+void put_jump(std::vector<uint8_t>& image, uint16_t at, uint16_t target) {
+  const auto rel = static_cast<uint16_t>(target - (at + 3));
+  image[at] = kJumpNear;
+  image[at + 1] = static_cast<uint8_t>(rel);
+  image[at + 2] = static_cast<uint8_t>(rel >> 8);
+}
+}  // namespace
+
+std::optional<RealImageHeader> read_real_image_header(std::span<const uint8_t> raw) {
+  if (raw.size() < kRealImageHeaderSize || !std::equal(raw.begin(), raw.begin() + 4, "TVKR")) {
+    return std::nullopt;
+  }
+  RealImageHeader h;
+  h.entry = word_at(raw, 4);
+  h.thunks = word_at(raw, 6);
+  h.resident_end = word_at(raw, 8);
+  h.load_end = word_at(raw, 10);
+  h.memory_end = word_at(raw, 12);
+  h.stack_top = word_at(raw, 14);
+  return h;
+}
+
+std::vector<uint8_t> build_real_driver_exe(std::span<const uint8_t> raw, DriverBuild build,
+                                           const DriverFonts& fonts, std::string& error) {
+  const std::optional<RealImageHeader> h = read_real_image_header(raw);
+  if (!h) {
+    error = "the real-mode image does not begin with its header";
+    return {};
+  }
+  if (h->load_end != driver::kImageSize + raw.size() || h->entry < driver::kImageSize ||
+      h->thunks < driver::kImageSize || h->resident_end > h->load_end ||
+      h->stack_top > h->resident_end) {
+    error = "the real-mode image was not linked behind the driver's fixed part";
+    return {};
+  }
+  std::vector<uint8_t> image = build_driver_image(build, fonts);
+  image.insert(image.end(), raw.begin(), raw.end());
+  for (const driver::HookStub& stub : driver::kHookStubs) {
+    put_jump(image, stub.stub_offset,
+             static_cast<uint16_t>(h->thunks + kRealThunkStride * stub.routine));
+  }
+  put_jump(image, driver::kEntryOffset, h->entry);
+
+  MzLayout layout;
+  layout.image = std::move(image);
+  layout.header_paragraphs = kDriverHeaderParagraphs;  // the data block at the same file offset
+  layout.entry = {0, h->entry};
+  layout.stack = {0, h->stack_top};
+  layout.min_extra_paragraphs = static_cast<uint16_t>((h->memory_end - h->load_end + 15) / 16);
+  layout.max_extra_paragraphs = layout.min_extra_paragraphs;
+  std::vector<uint8_t> file = build_mz(layout);
+  if (file.size() > common::kMaxDosDriverFileSize) {
+    error = "TVK.EXE for DOS grew past " + std::to_string(common::kMaxDosDriverFileSize) + " bytes";
+    return {};
+  }
+  return file;
+}
+
+}  // namespace tools
