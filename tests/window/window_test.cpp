@@ -27,6 +27,7 @@
 #include "frontends/screen_text.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_host.h"
+#include "machine/codepage.h"
 #include "machine/machine.h"
 #include "machine/video/pixel_renderer.h"
 
@@ -266,6 +267,27 @@ TEST(Window, LosingFocusReleasesTheKeysHeldDown) {
   EXPECT_EQ(after_focus_loss & 0x02, 0);
 }
 
+// A key held down goes up on the machine when it is let go, also while the Windows key
+// or Alt, which make the front-end's keys, is held by then.
+TEST(Window, AKeyLetGoWithAFrontEndModifierHeldGoesUp) {
+  for (const uint16_t modifier :
+       {static_cast<uint16_t>(KMOD_LGUI), static_cast<uint16_t>(KMOD_LALT)}) {
+    WindowRig rig;
+    uint8_t held = 0, after = 0xFF;
+    rig.run({
+        {2.0, [](machine::Machine&, WindowHost&) { push_key(SDL_SCANCODE_LSHIFT, true); }},
+        {2.3,
+         [&](machine::Machine& m, WindowHost&) {
+           held = m.memory().peek(0x417) & 0x02;
+           push_key(SDL_SCANCODE_LSHIFT, false, modifier);
+         }},
+        {2.6, [&](machine::Machine& m, WindowHost&) { after = m.memory().peek(0x417) & 0x02; }},
+    });
+    EXPECT_EQ(held, 0x02) << modifier;
+    EXPECT_EQ(after, 0) << modifier;
+  }
+}
+
 // NAP.COM: waits a second (18 timer ticks) without reading a key, then ends.
 void write_nap_program(const std::filesystem::path& drive) {
   const std::vector<uint8_t> code = {
@@ -383,6 +405,42 @@ TEST(WindowPaste, TheDropKeyDropsTheKeysStillWaiting) {
   EXPECT_NE(title.find("25 waiting keys dropped"), std::string::npos) << title;
   // What the buffer held is the shell's; nothing more came.
   EXPECT_NE(text.find("C:\\>" + std::string(15, 'x') + " "), std::string::npos) << text;
+}
+
+// Win+V types the clipboard as text: with BDS (tvk b, Cyrillic on) the colon, comma,
+// full stop, brackets and quotes arrive as themselves, each by the key BDS gives it on.
+TEST(WindowPaste, APasteIsTextThroughTheActiveLayout) {
+  WindowRig rig;
+  const std::u32string sentence = U"Цена: 1,5 лв. (\"да\"?)";
+  std::string codes;
+  for (const char32_t c : sentence) {
+    codes += static_cast<char>(machine::unicode_to_driver_codepage(c).value());
+  }
+  std::string text;
+  rig.run({
+      {2.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_T, SDL_SCANCODE_V, SDL_SCANCODE_K, SDL_SCANCODE_SPACE,
+                     SDL_SCANCODE_B, SDL_SCANCODE_RETURN});
+       }},
+      {3.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_E, SDL_SCANCODE_C, SDL_SCANCODE_H, SDL_SCANCODE_O,
+                     SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL});
+       }},
+      {3.5,
+       [&](machine::Machine&, WindowHost&) {
+         std::string utf8;
+         for (const char32_t c : sentence) machine::append_utf8(utf8, c);
+         paste(utf8);
+       }},
+      {4.5,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_LCTRL, SDL_SCANCODE_RETURN});
+       }},
+      {5.5, [&](machine::Machine& m, WindowHost&) { text = screen_lines(m); }},
+  });
+  EXPECT_NE(text.find("C:\\>echo " + codes + "\n" + codes + "\n"), std::string::npos) << text;
 }
 
 // The colours of the window's own surface, read at points.
