@@ -51,6 +51,7 @@ inline constexpr uint8_t kAttributeReadOnly = 0x01;
 inline constexpr uint8_t kAttributeHidden = 0x02;
 inline constexpr uint8_t kAttributeSystem = 0x04;
 inline constexpr uint8_t kAttributeDirectory = 0x10;
+inline constexpr uint8_t kAttributeDevice = 0x40;  // what 43h gives a device's name
 inline constexpr uint8_t kAttributeArchive = 0x20;
 
 // Free space on a drive (INT 21h AH=36h).
