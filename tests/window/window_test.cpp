@@ -482,43 +482,76 @@ void paint_screen_blue(machine::Machine& m) {
 
 // 1000x700 holds no whole multiple of the 720x416 picture: it is filled across its width,
 // 1000x577 with the aspect kept and centred, and smoothed (white and blue letters give
-// the colours between them too), not shown at 1x in wide margins.
+// the colours between them too), not shown at 1x in wide margins; --whole-pixels keeps
+// that 1x, sharp.
 TEST(WindowScaling, AWindowNotAWholeMultipleIsFilledWithTheAspectKept) {
-  WindowRig rig;
-  int width = 0, height = 0;
-  std::vector<std::pair<const char*, uint32_t>> points;
-  std::set<uint32_t> colours;
-  rig.run({
-      {2.0,
-       [](machine::Machine& m, WindowHost& w) {
-         paint_screen_blue(m);
-         SDL_SetWindowSize(w.sdl_window(), 1000, 700);
-       }},
-      {2.5,
-       [&](machine::Machine&, WindowHost& w) {
-         const WindowPixels pixels(w.sdl_window());
-         width = pixels.width();
-         height = pixels.height();
-         if (width != 1000 || height != 700) return;
-         points = {{"left edge", pixels.rgb(1, 350)},
-                   {"right edge", pixels.rgb(998, 350)},
-                   {"top margin", pixels.rgb(500, 55)},
-                   {"below it", pixels.rgb(500, 68)},
-                   {"bottom margin", pixels.rgb(500, 644)}};
-         for (int y = 64; y < 64 + 90; ++y) {
-           for (int x = 0; x < 1000; ++x) colours.insert(pixels.rgb(x, y));
-         }
-       }},
-  });
-  ASSERT_EQ(width, 1000);
-  ASSERT_EQ(height, 700);
-  const std::vector<std::pair<const char*, uint32_t>> expected = {{"left edge", kBlue},
-                                                                  {"right edge", kBlue},
-                                                                  {"top margin", kBlack},
-                                                                  {"below it", kBlue},
-                                                                  {"bottom margin", kBlack}};
-  EXPECT_EQ(points, expected);
-  EXPECT_GT(colours.size(), 3u) << "the letters are not smoothed";
+  struct Case {
+    const char* name;
+    bool whole_pixels;
+    std::vector<std::pair<std::string, uint32_t>> points;
+    bool smoothed;
+    int first_text_y;  // where the picture's top four text rows are
+    int last_text_y;
+  };
+  const std::vector<Case> cases = {
+      {"filled",
+       false,
+       {{"left edge", kBlue},
+        {"right edge", kBlue},
+        {"top margin", kBlack},
+        {"below it", kBlue},
+        {"centre", kBlue},
+        {"bottom margin", kBlack}},
+       true,
+       62,
+       150},
+      {"whole pixels",
+       true,
+       {{"left edge", kBlack},
+        {"right edge", kBlack},
+        {"top margin", kBlack},
+        {"below it", kBlack},
+        {"centre", kBlue},
+        {"bottom margin", kBlack}},
+       false,
+       142,
+       206},
+  };
+  for (const Case& c : cases) {
+    WindowRig rig;
+    rig.settings.whole_pixels = c.whole_pixels;
+    int width = 0, height = 0;
+    std::vector<std::pair<std::string, uint32_t>> points;
+    std::set<uint32_t> colours;
+    rig.run({
+        {2.0,
+         [](machine::Machine& m, WindowHost& w) {
+           paint_screen_blue(m);
+           SDL_SetWindowSize(w.sdl_window(), 1000, 700);
+         }},
+        {2.5,
+         [&](machine::Machine&, WindowHost& w) {
+           const WindowPixels pixels(w.sdl_window());
+           width = pixels.width();
+           height = pixels.height();
+           if (width != 1000 || height != 700) return;
+           points = {{"left edge", pixels.rgb(1, 350)},   {"right edge", pixels.rgb(998, 350)},
+                     {"top margin", pixels.rgb(500, 55)}, {"below it", pixels.rgb(500, 68)},
+                     {"centre", pixels.rgb(500, 350)},    {"bottom margin", pixels.rgb(500, 644)}};
+           for (int y = c.first_text_y; y < c.last_text_y; ++y) {
+             for (int x = 0; x < 1000; ++x) colours.insert(pixels.rgb(x, y));
+           }
+         }},
+    });
+    ASSERT_EQ(width, 1000) << c.name;
+    ASSERT_EQ(height, 700) << c.name;
+    EXPECT_EQ(points, c.points) << c.name;
+    if (c.smoothed) {
+      EXPECT_GT(colours.size(), 3u) << c.name << ": the letters are not smoothed";
+    } else {
+      EXPECT_LE(colours.size(), 3u) << c.name << ": the letters are not sharp";
+    }
+  }
 }
 
 TEST(WindowScaling, AltEnterTogglesFullScreenAndTheEnterStaysOffTheMachine) {
