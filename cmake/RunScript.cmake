@@ -3,15 +3,18 @@
 # arguments ("# args: --adapter cga") and the drive ("# drive: driver" for the ready
 # drive folder of the build, whose AUTOEXEC.BAT installs the configured TVK.EXE;
 # "# drive: clean" for the same with the clean TVK.EXE). Otherwise the drive is a fresh
-# copy of tests/e2e/drive. "# programs" adds the assembled test programs to the drive.
+# copy of tests/e2e/drive. "# programs" adds the assembled test programs to the drive,
+# "# dos programs" the shell's programs of the ready drive (COMMAND.COM, MEM.COM,
+# MODE.COM, MORE.COM, PRINT.COM).
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} head LIMIT_COUNT 3)
+file(STRINGS ${SCRIPT} head LIMIT_COUNT 4)
 set(args "")
 set(drive_kind "")
 set(with_programs OFF)
+set(with_dos_programs OFF)
 foreach(line IN LISTS head)
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
@@ -19,6 +22,8 @@ foreach(line IN LISTS head)
     set(drive_kind ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# programs$")
     set(with_programs ON)
+  elseif(line MATCHES "^# dos programs$")
+    set(with_dos_programs ON)
   endif()
 endforeach()
 if(drive_kind)
@@ -31,6 +36,11 @@ elseif(EXISTS ${dir}/drive)
   file(COPY ${dir}/drive DESTINATION ${WORK})
 else()
   file(MAKE_DIRECTORY ${WORK}/drive)
+endif()
+if(with_dos_programs)
+  foreach(program COMMAND.COM MEM.COM MODE.COM MORE.COM PRINT.COM)
+    file(COPY ${BUILT_DRIVE}/${program} DESTINATION ${WORK}/drive)
+  endforeach()
 endif()
 if(with_programs)
   file(GLOB programs ${GUEST_DIR}/*)

@@ -300,6 +300,7 @@ bool run(platform::Cpu& cpu, platform::TextConsole& con, TextBuffer& text, TextB
     s.message.clear();
     if (!handle_key(s, k)) break;
   }
+  screen.set_block_cursor(false);
   con.set_attribute(kPlainAttribute);
   con.set_window(1, 1, con.screen_columns(), con.screen_rows());
   con.clear_window();

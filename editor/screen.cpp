@@ -22,12 +22,21 @@ uint16_t Screen::picture_paragraphs() const {
 
 void Screen::start(uint16_t picture_segment, uint8_t attribute) {
   picture_ = picture_segment;
+  cursor_shape_ = platform::call_interrupt(console_->cpu(), kVideo, {.ax = 0x0300}).cx;
   console_->set_window(1, 1, console_->screen_columns(), console_->screen_rows());
   console_->set_attribute(attribute);
   console_->clear_window();
   for (int i = 0; i < columns_ * rows_; ++i) {
     console_->cpu().write16(picture_, static_cast<uint16_t>(i * 2), cell(' ', attribute));
   }
+}
+
+void Screen::set_block_cursor(bool block) {
+  if (block == block_cursor_) return;
+  block_cursor_ = block;
+  constexpr uint16_t kEndLine = 0x001F;
+  const uint16_t shape = block ? (cursor_shape_ & kEndLine) : cursor_shape_;
+  platform::call_interrupt(console_->cpu(), kVideo, {.ax = 0x0100, .cx = shape});
 }
 
 void Screen::put_row(int y, std::span<const uint16_t> cells, uint16_t fill) {

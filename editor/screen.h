@@ -32,10 +32,14 @@ class Screen {
   // Row `y` (from 1) becomes `cells`, blanks of `fill` after them.
   void put_row(int y, std::span<const uint16_t> cells, uint16_t fill);
   void place_cursor(int x, int y) { console_->go_to(x, y); }
+  // The cursor as a block over the whole cell (typing over), or the shape it had.
+  void set_block_cursor(bool block);
 
  private:
   platform::TextConsole* console_;
   uint16_t picture_ = 0;
+  uint16_t cursor_shape_ = 0;  // start line << 8 | end line, as the editor found it
+  bool block_cursor_ = false;
   int columns_;
   int rows_;
 };

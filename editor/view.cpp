@@ -78,6 +78,7 @@ void paint(Session& s) {
     }
   }
   put_text(s, s.screen.rows(), status_text(s).view(), s.scheme.status);
+  s.screen.set_block_cursor(s.editor.overwrite());
   s.screen.place_cursor(static_cast<int>(s.editor.column() - s.editor.left()) + 1,
                         static_cast<int>(s.editor.line() - s.editor.top_line()) + 1);
 }

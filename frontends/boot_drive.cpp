@@ -70,18 +70,18 @@ void remember_shipped(const fs::path& shipped_file, const fs::path& record_dir) 
 
 std::string newer_program_notice(std::string_view name, const fs::path& shipped_file,
                                  const fs::path& user_drive) {
-  std::string notice =
-      "tavrik: a newer " + std::string(name) + " is shipped (" + shipped_file.string() + "); ";
+  const fs::path users_file = user_drive / std::string(name);
   std::error_code ec;
-  if (!fs::exists(user_drive / std::string(name), ec)) {
-    notice += "your drive " + user_drive.string() + " has no C:\\" + std::string(name);
-  } else {
-    notice +=
-        "C:\\" + std::string(name) + " in your drive " + user_drive.string() + " is kept as it is";
-    if (name == "TVK.EXE") notice += ", with the settings saved in it";
+  if (!fs::exists(users_file, ec)) {
+    return "tavrik: " + std::string(name) + " is shipped (" + shipped_file.string() +
+           ") and your drive " + user_drive.string() + " has none. To take it: cp " +
+           quoted(shipped_file) + " " + quoted(users_file) + ". This is said once.";
   }
-  notice += ". To take the new one: cp " + quoted(shipped_file) + " " +
-            quoted(user_drive / std::string(name));
+  std::string notice = "tavrik: a newer " + std::string(name) + " is shipped (" +
+                       shipped_file.string() + "); C:\\" + std::string(name) + " in your drive " +
+                       user_drive.string() + " is kept as it is";
+  if (name == "TVK.EXE") notice += ", with the settings saved in it";
+  notice += ". To take the new one: cp " + quoted(shipped_file) + " " + quoted(users_file);
   if (name == "TVK.EXE") notice += " (then save your settings again with TVKCFG)";
   notice += ". This is said once.";
   return notice;

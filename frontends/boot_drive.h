@@ -1,8 +1,8 @@
 // The folder a session boots as drive C: when no --drive is given. The window and the
 // terminal boot the user's own drive, made at the first start as a copy of the shipped
 // ready drive and from then on the user's alone: a build or an install never writes there,
-// and a newer shipped TVK.EXE or TVKCFG.EXE is announced, never copied over the user's
-// (which may hold settings saved with the configurator). A headless run boots a fresh
+// and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, never copied over the
+// user's (TVK.EXE may hold settings saved with the configurator). A headless run boots a fresh
 // temporary copy of the shipped drive, removed at its end, so a script changes no one's
 // files and gives the same output every time.
 #pragma once
@@ -17,7 +17,6 @@
 namespace frontends {
 
 // The shipped programs whose newer form is announced to a user who has a drive already.
-// EDIT.EXE among them, for drives made before it was shipped.
 inline constexpr std::array<std::string_view, 3> kAnnouncedPrograms = {"TVK.EXE", "TVKCFG.EXE",
                                                                        "EDIT.EXE"};
 
@@ -56,9 +55,9 @@ struct UserDriveResult {
 
 // The user's drive, `user_folder`/drive. When it is not there it is made as a copy of
 // `shipped` (all at once: a start that fails midway leaves no half-made drive). Which
-// shipped TVK.EXE and TVKCFG.EXE the user has been told of is kept in
-// `user_folder`/shipped, so that a changed one is announced at one start only. `shipped`
-// may be nothing when the user's drive is there already.
+// shipped programs the user has been told of is kept in `user_folder`/shipped, so that a
+// changed one is announced at one start only. `shipped` may be nothing when the user's
+// drive is there already.
 UserDriveResult open_user_drive(const std::filesystem::path& user_folder,
                                 const std::optional<std::filesystem::path>& shipped);
 

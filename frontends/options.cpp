@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "frontends/front_end_commands.h"
 #include "frontends/headless/script_commands.h"
 #include "frontends/user_folder.h"
 #include "machine/calendar.h"
@@ -129,6 +130,8 @@ constexpr std::array kFlagOptions = {
                "run on this terminal"},
     FlagOption{"--bell", [](LaunchOptions& o) { o.bell = true; },
                "terminal: ring the bell when the speaker sounds (off by default)"},
+    FlagOption{"--whole-pixels", [](LaunchOptions& o) { o.whole_pixels = true; },
+               "window: scale by whole pixels only, with margins, never smoothed"},
     FlagOption{"--typed-text", [](LaunchOptions& o) { o.typed_text = true; },
                "terminal: typed characters are text, as a paste (a host keyboard that types "
                "Cyrillic itself)"},
@@ -219,14 +222,18 @@ std::string help_text() {
       "Usage: tavrik [--headless | --window | --terminal] [options]\n"
       "Boots the Tavrik virtual PC with drive C: on a host folder and runs its shell.\n"
       "Without --headless it runs in a window when a display is there, else on this\n"
-      "terminal, in real time from the host's date and time. In the window, Win+Q quits,\n"
-      "Win+S saves a screenshot, Win+C copies the screen, Win+V types the clipboard, Win+X\n"
-      "drops the pasted keys still waiting for the program. On the terminal, Ctrl+] then q\n"
-      "quits, Ctrl+] then y copies the screen (to the clipboard by OSC 52 and to\n"
-      "tavrik-NNN.txt), Ctrl+] then Esc drops the keys still waiting; Ctrl+] starts the\n"
-      "modifier-key chords (see the README).\n"
-      "Host text typed or pasted (UTF-8) goes in by the keys of the driver's active layout:\n"
-      "Cyrillic with the driver's Cyrillic on (Ctrl+] c Space on the terminal).\n"
+      "terminal, in real time from the host's date and time.\n"
+      "Window keys: " +
+      frontends::window_command_hint() +
+      ".\n"
+      "Terminal: Ctrl+] then " +
+      frontends::terminal_command_hint() +
+      "; Ctrl+] also starts the\n"
+      "modifier-key chords (see the README). Copies, screenshots and, without --printer,\n"
+      "the printer's output go to the user's tavrik folder ($XDG_DATA_HOME/tavrik).\n"
+      "A paste (UTF-8) is text: each character by the key the driver's active layout turns\n"
+      "into it. Typed on the terminal, Cyrillic goes by the layout's keys (Ctrl+] c Space\n"
+      "switches Cyrillic on) and ASCII by its US keys, unless --typed-text.\n"
       "\n"
       "Options:\n";
   char line[160];
@@ -250,9 +257,10 @@ std::string help_text() {
   t += folder ? (*folder / "drive").string() : std::string("unknown (neither is set)");
   t += ".\n"
        "The first start makes it as a copy of the shipped drive; builds and installs never\n"
-       "write there, and a newer shipped TVK.EXE or TVKCFG.EXE is announced, not copied over\n"
-       "yours. To start again from the shipped drive, remove or rename that folder. With\n"
-       "--headless the drive is a fresh copy of the shipped drive, removed at the end.\n";
+       "write there, and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, not\n"
+       "copied over yours.\n"
+       "To start again from the shipped drive, remove or rename that folder. With --headless\n"
+       "the drive is a fresh copy of the shipped drive, removed at the end.\n";
   t += "\n"
        "Script commands (one a line; '#' starts a comment line, and after a blank a comment\n"
        "to the end of the line except in the text of type and run; addresses, bytes,\n"

@@ -26,7 +26,8 @@ struct LaunchOptions {
   FrontEnd front_end = FrontEnd::kChosen;
   std::optional<std::filesystem::path> printer;  // LPT1's output is appended here
   bool bell = false;                             // the terminal rings for the speaker's tones
-  bool typed_text = false;  // the terminal takes typed characters as text, as a paste
+  bool typed_text = false;    // the terminal takes typed characters as text, as a paste
+  bool whole_pixels = false;  // the window scales by whole pixels only
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
   std::optional<std::filesystem::path> drive;           // checked to be a folder
   std::optional<int> year, month, day;                  // --date

@@ -92,7 +92,25 @@ void Machine::execute(MachineCpu& cpu) {
   // A continuation requested by the routine that called us belongs to it, not to us.
   const MachineCpu::Continuation outer = cpu.continuation();
   cpu.continuation() = {};
-  run_code(cpu, 0);
+  // Most trips are one routine stub in plain memory that returns to its caller: that one
+  // runs here, the rest in the loop (a native INT takes about a tenth longer through the
+  // loop alone, BM_NativeInterruptToEmptyRoutine).
+  const uint32_t at = linear(cpu.cs, cpu.ip);
+  if (at != kNativeReturnAt) {
+    const uint8_t* bytes = memory_.plain_bytes(at, platform::kMaxStubSize);
+    platform::DecodedStub stub;
+    if (bytes && platform::decode_routine_stub_in_place([bytes](std::size_t i) { return bytes[i]; },
+                                                        stub)) [[likely]] {
+      const platform::FarPtr start{cpu.cs, cpu.ip};
+      if (run_stub(cpu, stub)) {
+        run_code(cpu, 1);
+      } else if (linear(cpu.cs, cpu.ip) != kNativeReturnAt) [[unlikely]] {
+        fault_routine_return(cpu, start);
+      }
+    } else {
+      run_code(cpu, 0);
+    }
+  }
   cpu.continuation() = outer;
 }
 
@@ -184,7 +202,7 @@ bool Machine::run_program_entry(MachineCpu& cpu, uint32_t at) {
   const uint16_t size = with_flags ? 6 : 4;
   const uint32_t base = linear(cpu.ss, cpu.sp);
   if (cpu.sp <= 0x10000 - size && base + size <= kVideoWindowBegin) [[likely]] {
-    const uint8_t* frame = &memory_.ram(base);
+    const uint8_t* frame = memory_.ram_bytes(base);
     cpu.ip = word_at(frame);
     cpu.cs = word_at(frame + 2);
     if (with_flags) cpu.flags = static_cast<uint16_t>(word_at(frame + 4) | 0x0002);
@@ -362,7 +380,7 @@ template <bool kPushFlags, bool kAsInterrupt>
 
 void Machine::software_interrupt(MachineCpu& cpu, uint8_t vector) {
   // The vector table lies in plain RAM.
-  const uint8_t* entry = &memory_.ram(vector * 4u);
+  const uint8_t* entry = memory_.ram_bytes(vector * 4u);
   enter<true, true>(cpu, {word_at(entry + 2), word_at(entry)});
 }
 

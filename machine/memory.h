@@ -132,10 +132,12 @@ class Memory {
   // Direct RAM/ROM access for the machine's own firmware (no device routing, no ROM
   // protection): power-on tables, ROM fonts, tests.
   void load(uint32_t address, std::span<const uint8_t> data);
-  // A reference into RAM may be written through: its block and the next count as written.
+  // A reference into RAM may be written through, up to kRamReferenceBytes from it (a
+  // frame, a field of the BIOS data area): those count as written.
+  static constexpr uint32_t kRamReferenceBytes = 16;
   uint8_t& ram(uint32_t address) {
     address &= kAddressSpace - 1;
-    note_written(address, kWrittenBlock + 1);
+    note_written(address, kRamReferenceBytes);
     return bytes_[address];
   }
   // The byte at `address` for reading only.
@@ -162,7 +164,10 @@ class Memory {
   void note_written(uint32_t address, uint32_t count) {
     const uint32_t first = address / kWrittenBlock;
     const uint32_t last = std::min(address + count - 1, kAddressSpace - 1) / kWrittenBlock;
-    for (uint32_t b = first; b <= last; ++b) written_[b / 64] |= uint64_t{1} << (b % 64);
+    written_[first / 64] |= uint64_t{1} << (first % 64);
+    if (last != first) [[unlikely]] {
+      for (uint32_t b = first + 1; b <= last; ++b) written_[b / 64] |= uint64_t{1} << (b % 64);
+    }
     any_written_ = true;
   }
   template <typename Each>

@@ -3,6 +3,8 @@
 // /c lists the programs and the free blocks with their sizes, /d the blocks themselves.
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "common/bios_data_area.h"
 #include "shell/builtins.h"
@@ -39,6 +41,23 @@ std::optional<std::vector<Block>> memory_blocks(DosCalls& dos) {
     segment = static_cast<uint16_t>(segment + header.size + 1);
   }
   return std::nullopt;
+}
+
+// The chain as it is for the programs MEM measures memory for: MEM's own blocks (its
+// environment and its program) free again, joined with free neighbours, as once it ends.
+std::vector<Block> without_own_blocks(std::vector<Block> blocks, uint16_t own_psp) {
+  std::vector<Block> out;
+  for (Block& b : blocks) {
+    if (b.header.owner == own_psp) b.header.owner = common::kMcbOwnerFree;
+    if (!out.empty() && out.back().header.owner == common::kMcbOwnerFree &&
+        b.header.owner == common::kMcbOwnerFree) {
+      out.back().header.size = static_cast<uint16_t>(out.back().header.size + b.header.size + 1);
+      out.back().header.type = b.header.type;
+      continue;
+    }
+    out.push_back(b);
+  }
+  return out;
 }
 
 std::string owner_name(DosCalls& dos, uint16_t owner) {
@@ -159,6 +178,7 @@ void memory_command(ShellSession& shell, std::string_view tail) {
     shell.print_line("Memory control blocks damaged");
     return;
   }
+  blocks = without_own_blocks(std::move(*blocks), dos.segment());
   const Summary summary = summarise(dos, *blocks);
   if (blocks_wanted) print_blocks(shell, *blocks);
   if (programs) {

@@ -43,7 +43,7 @@ void print_command(ShellSession& shell, std::string_view tail) {
   }
   DosCalls& dos = shell.dos();
   for (std::string_view name : names) {
-    const std::string shown = full_name_on_c(name);
+    const std::string shown = shell.full_name(name);
     DosStatus opened = dos.open_for_reading(name);
     if (opened.failed) {
       shell.print_line(shown + ": " + dos_error_reason(opened.value));

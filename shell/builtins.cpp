@@ -46,7 +46,9 @@ constexpr std::array kBuiltins = {
             "ECHO [ON | OFF | text]\r\nECHO.\r\n"
             "  Shows text (ECHO. an empty line), or turns the echo of batch lines on or off."},
     Builtin{"erase", delete_command, kDelUsage},
-    Builtin{"exit", exit_command, "EXIT\r\n  Ends the shell; the machine powers off."},
+    Builtin{"exit", exit_command,
+            "EXIT\r\n  Ends the shell: COMMAND started as a program goes back to the program "
+            "that\r\n  started it; the first shell ends and the machine powers off."},
     Builtin{"for", for_command,
             "FOR %variable IN (set) DO command\r\n"
             "  Runs the command for each item of the set (wildcards name files);\r\n"
@@ -56,24 +58,11 @@ constexpr std::array kBuiltins = {
             "IF [NOT] ERRORLEVEL number command\r\nIF [NOT] string1==string2 command\r\n"
             "IF [NOT] EXIST name command\r\n  Runs the command when the condition holds."},
     Builtin{"md", make_directory_command, kMdUsage},
-    Builtin{"mem", memory_command,
-            "MEM [/C] [/D]\r\n  Shows conventional memory: the totals, /C each program's "
-            "size, /D the blocks."},
     Builtin{"mkdir", make_directory_command, kMdUsage},
-    Builtin{"mode", mode_command,
-            "MODE CO80 | CO40 | BW80 | BW40 | MONO [,rows]\r\nMODE rows\r\n"
-            "  Sets the display mode or the text rows: 25, 43 (EGA) or 50 (VGA).\r\n"
-            "  Without parameters shows the mode, columns and rows."},
-    Builtin{"more", more_command,
-            "MORE < file\r\ncommand | MORE\r\n"
-            "  Shows standard input a screenful at a time; a key shows the next."},
     Builtin{"path", path_command,
             "PATH [directory[;directory...]]\r\nPATH ;\r\n"
             "  Shows or sets where programs are searched for (PATH ; clears it)."},
     Builtin{"pause", pause_command, "PAUSE\r\n  Waits for a key."},
-    Builtin{"print", print_command,
-            "PRINT file...\r\n  Sends text files to the printer (LPT1), each up to its end "
-            "or a Ctrl-Z."},
     Builtin{"prompt", prompt_command,
             "PROMPT [text]\r\n  Sets the prompt: $P directory, $G >, $L <, $B |, $Q =, $$ $,\r\n"
             "  $N drive, $D date, $T time, $V version, $H backspace, $E Esc, $_ new line."},
@@ -92,17 +81,48 @@ constexpr std::array kBuiltins = {
     Builtin{"ver", version_command, "VER\r\n  Shows the DOS version."},
     Builtin{"vol", volume_command, "VOL [C:]\r\n  Shows the volume label of the drive."},
 };
+
+// Commands that DOS ships as programs of their own rather than as COMMAND's built-ins:
+// the drive's MEM.COM, MODE.COM, MORE.COM and PRINT.COM are the shell started under
+// those names, found along the PATH like any program.
+constexpr std::array kUtilities = {
+    Builtin{"mem", memory_command,
+            "MEM [/C] [/D]\r\n  Shows conventional memory: the totals, /C each program's "
+            "size, /D the blocks."},
+    Builtin{"mode", mode_command,
+            "MODE CO80 | CO40 | BW80 | BW40 | MONO [,rows]\r\nMODE rows\r\n"
+            "  Sets the display mode or the text rows: 25, 43 (EGA) or 50 (VGA).\r\n"
+            "  Without parameters shows the mode, columns and rows."},
+    Builtin{"more", more_command,
+            "MORE < file\r\ncommand | MORE\r\n"
+            "  Shows standard input a screenful at a time; a key shows the next."},
+    Builtin{"print", print_command,
+            "PRINT file...\r\n  Sends text files to the printer (LPT1), each up to its end "
+            "or a Ctrl-Z."},
+};
+
+const Builtin* find_in(std::span<const Builtin> table, std::string_view word) {
+  for (const Builtin& b : table) {
+    if (equals_ignoring_case(b.name, word)) return &b;
+  }
+  return nullptr;
+}
 }  // namespace
 
 std::span<const Builtin> builtins() {
   return kBuiltins;
 }
 
+std::span<const Builtin> utilities() {
+  return kUtilities;
+}
+
 const Builtin* find_builtin(std::string_view word) {
-  for (const Builtin& b : kBuiltins) {
-    if (equals_ignoring_case(b.name, word)) return &b;
-  }
-  return nullptr;
+  return find_in(kBuiltins, word);
+}
+
+const Builtin* find_utility(std::string_view name) {
+  return find_in(kUtilities, name);
 }
 
 void run_builtin(const Builtin& builtin, ShellSession& shell, std::string_view tail) {

@@ -1,4 +1,5 @@
-// The shell's built-in commands, found by name through one table.
+// The shell's built-in commands, found by name through one table, and the commands DOS
+// ships as programs, which the shell runs when started as one of them.
 #pragma once
 
 #include <span>
@@ -18,6 +19,10 @@ struct Builtin {
 
 std::span<const Builtin> builtins();
 const Builtin* find_builtin(std::string_view word);
+// The commands DOS has as programs (MEM, MODE, MORE, PRINT): the shell runs one when it
+// is started under its name.
+std::span<const Builtin> utilities();
+const Builtin* find_utility(std::string_view name);
 // Runs the built-in, or shows its usage when the tail asks for help.
 void run_builtin(const Builtin& builtin, ShellSession& shell, std::string_view tail);
 

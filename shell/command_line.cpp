@@ -164,6 +164,24 @@ ProgramLookup look_up_program(std::string_view word, std::string_view search_pat
   return result;
 }
 
+StartOptions parse_start_options(std::string_view tail) {
+  StartOptions options;
+  for (;;) {
+    tail = trim_blanks(tail);
+    if (tail.empty()) return options;
+    const std::size_t end = std::min(tail.find_first_of(" \t/", 1), tail.size());
+    const std::string_view word = tail.substr(0, end);
+    tail.remove_prefix(end);
+    if (word.size() >= 2 && word[0] == '/' && (word[1] == 'C' || word[1] == 'c')) {
+      // "/C VER" and "/CVER" alike: the rest of the tail is the line.
+      const std::string line = std::string(word.substr(2)) + std::string(tail);
+      options.command = std::string(trim_blanks(line));
+      return options;
+    }
+    if (equals_ignoring_case(word, "/P")) options.permanent = true;
+  }
+}
+
 std::vector<uint8_t> make_command_tail(std::string_view tail) {
   tail = tail.substr(0, kMaxCommandTail);
   std::vector<uint8_t> bytes;

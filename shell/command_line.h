@@ -59,6 +59,16 @@ struct ProgramLookup {
 ProgramLookup look_up_program(std::string_view word, std::string_view search_path = "");
 bool is_batch_name(std::string_view path);
 
+// How the shell was started, from its own command tail: "/P" is the first shell, that runs
+// AUTOEXEC.BAT and stays; "/C line" runs the line and ends with its exit code; anything
+// else (a folder for COMSPEC, as DOS's COMMAND takes one) gives a shell of its own that
+// EXIT leaves.
+struct StartOptions {
+  bool permanent = false;
+  std::optional<std::string> command;
+};
+StartOptions parse_start_options(std::string_view tail);
+
 // DOS's command tail as it lies at PSP 80h: a count byte, at most 126 characters, CR.
 inline constexpr std::size_t kMaxCommandTail = 126;
 std::vector<uint8_t> make_command_tail(std::string_view tail);

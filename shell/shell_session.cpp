@@ -58,7 +58,20 @@ void ShellSession::report(std::string_view text) {
 void ShellSession::run() {
   // Keep 64 KiB, the segment the stack lives in; the rest is for the programs we start.
   dos_.resize_own_block(kShellParagraphs);
-  run_autoexec();
+  if (const Builtin* utility = find_utility(own_program_name())) {
+    run_builtin_checking_breaks(*utility, own_command_tail());
+    dos_.terminate(error_level_);
+  }
+  const StartOptions start = parse_start_options(own_command_tail());
+  if (start.command) {
+    execute(*start.command);
+    dos_.terminate(error_level_);
+  }
+  if (start.permanent) {
+    run_autoexec();
+  } else {
+    spacing_due_ = true;  // a shell of its own starts on a fresh line
+  }
   for (;;) {
     prompt();
     std::string line = read_command_line();
@@ -66,6 +79,24 @@ void ShellSession::run() {
     history_.add(line);
     execute(line);
   }
+}
+
+std::string ShellSession::own_program_name() {
+  const std::string path = environment_.read().program;  // "C:\MORE.COM"
+  const std::size_t start = path.find_last_of("\\/:") + 1;
+  return path.substr(start, path.find('.', start) - start);
+}
+
+std::string ShellSession::own_command_tail() {
+  const uint16_t psp = dos_.segment();
+  const uint8_t count = std::min<uint8_t>(dos_.cpu().read8(psp, 0x80), kMaxCommandTail + 1);
+  std::string tail;
+  for (uint8_t i = 0; i < count; ++i) {
+    const char c = static_cast<char>(dos_.cpu().read8(psp, static_cast<uint16_t>(0x81 + i)));
+    if (c == '\r') break;
+    tail += c;
+  }
+  return tail;
 }
 
 std::string ShellSession::read_command_line() {

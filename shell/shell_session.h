@@ -1,4 +1,6 @@
-// One run of the shell: the AUTOEXEC.BAT batch, then the prompt loop. Its state (echo,
+// One run of the shell: the AUTOEXEC.BAT batch (for the first shell), then the prompt
+// loop; or one command line, for COMMAND /C; or, started as MEM, MODE, MORE or PRINT,
+// that command. Its state (echo,
 // the batch files running, the last exit code, the line history) lives in this object
 // for as long as the shell runs.
 #pragma once
@@ -72,6 +74,9 @@ class ShellSession {
 
  private:
   void run_autoexec();
+  std::string own_command_tail();  // at its PSP's 80h
+  // The name DOS started it under, from its environment ("MORE" for C:\MORE.COM).
+  std::string own_program_name();
   // Runs lines from batch files until there are `depth` of them left.
   void run_batches(std::size_t depth);
   void run_batch_line(std::string_view line);

@@ -91,9 +91,9 @@ TEST_F(BootDriveTest, TheFirstStartMakesTheUsersDriveAsACopyAndSaysWhereOnce) {
 // stay as they were.
 struct ExistingDriveCase {
   const char* name;
-  std::optional<std::string> users_tvk;      // the user's TVK.EXE (none: deleted)
-  std::optional<std::string> told_tvk;       // the shipped TVK.EXE last told of
-  std::vector<std::string> announced_first;  // programs the first start announces
+  std::optional<std::string> users_tvk;  // the user's TVK.EXE (none: deleted)
+  std::optional<std::string> told_tvk;   // the shipped TVK.EXE last told of
+  const char* tvk_notice;                // what the first start says of TVK.EXE, if anything
 };
 
 class ExistingDriveTest : public BootDriveTest,
@@ -110,16 +110,15 @@ TEST_P(ExistingDriveTest, ANewerShippedProgramIsAnnouncedOnceAndNothingIsReplace
   for (int start = 1; start <= 2; ++start) {
     const frontends::UserDriveResult opened = frontends::open_user_drive(user_folder(), shipped());
     ASSERT_TRUE(opened.drive) << opened.error;
-    const std::vector<std::string> expected =
-        start == 1 ? c.announced_first : std::vector<std::string>{};
-    ASSERT_EQ(opened.drive->notices.size(), expected.size()) << "start " << start << ":\n"
-                                                             << joined(opened.drive->notices);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const std::string& notice = opened.drive->notices[i];
-      EXPECT_NE(notice.find("a newer " + expected[i] + " is shipped"), std::string::npos) << notice;
+    const bool told = start == 1 && c.tvk_notice != nullptr;
+    ASSERT_EQ(opened.drive->notices.size(), told ? 1u : 0u) << "start " << start << ":\n"
+                                                            << joined(opened.drive->notices);
+    if (told) {
+      const std::string& notice = opened.drive->notices[0];
+      EXPECT_NE(notice.find(c.tvk_notice), std::string::npos) << notice;
       // How to take it: the shipped file and where it goes.
-      EXPECT_NE(notice.find("cp '" + (shipped() / expected[i]).string() + "' '" +
-                            (user_drive() / expected[i]).string() + "'"),
+      EXPECT_NE(notice.find("cp '" + (shipped() / "TVK.EXE").string() + "' '" +
+                            (user_drive() / "TVK.EXE").string() + "'"),
                 std::string::npos)
           << notice;
     }
@@ -135,15 +134,17 @@ TEST_P(ExistingDriveTest, ANewerShippedProgramIsAnnouncedOnceAndNothingIsReplace
 INSTANTIATE_TEST_SUITE_P(
     Starts, ExistingDriveTest,
     ::testing::Values(
-        ExistingDriveCase{
-            "SettingsSavedIntoTheToldDriver", "driver v2 + settings", "driver v2", {}},
-        ExistingDriveCase{
-            "NewerDriverOverSavedSettings", "driver v1 + settings", "driver v1", {"TVK.EXE"}},
-        ExistingDriveCase{"NewerDriverOverAnUntouchedCopy", "driver v1", "driver v1", {"TVK.EXE"}},
+        ExistingDriveCase{"SettingsSavedIntoTheToldDriver", "driver v2 + settings", "driver v2",
+                          nullptr},
+        ExistingDriveCase{"NewerDriverOverSavedSettings", "driver v1 + settings", "driver v1",
+                          "a newer TVK.EXE is shipped"},
+        ExistingDriveCase{"NewerDriverOverAnUntouchedCopy", "driver v1", "driver v1",
+                          "a newer TVK.EXE is shipped"},
         // A drive made before tavrik kept what it told of.
-        ExistingDriveCase{"NoRecordAndADifferentDriver", "driver v1", std::nullopt, {"TVK.EXE"}},
-        ExistingDriveCase{"NoRecordAndTheShippedDriver", "driver v2", std::nullopt, {}},
-        ExistingDriveCase{"DriverDeletedByTheUser", std::nullopt, "driver v1", {"TVK.EXE"}}),
+        ExistingDriveCase{"NoRecordAndADifferentDriver", "driver v1", std::nullopt,
+                          "a newer TVK.EXE is shipped"},
+        ExistingDriveCase{"NoRecordAndTheShippedDriver", "driver v2", std::nullopt, nullptr},
+        ExistingDriveCase{"DriverDeletedByTheUser", std::nullopt, "driver v1", "has none"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BootDriveTest, ANewerConfiguratorIsAnnouncedWithoutTheSettingsAdvice) {
@@ -159,24 +160,19 @@ TEST_F(BootDriveTest, ANewerConfiguratorIsAnnouncedWithoutTheSettingsAdvice) {
   EXPECT_EQ(read_file(user_drive() / "TVKCFG.EXE"), "configurator v1");
 }
 
-TEST_F(BootDriveTest, AnEditorShippedAfterTheDriveWasMadeIsAnnouncedOnceAndNotCopiedIn) {
+TEST_F(BootDriveTest, AProgramNewToTheShippedDriveIsOfferedNotCopiedIn) {
   write_file(shipped() / "EDIT.EXE", "editor v1");
   write_file(user_drive() / "TVK.EXE", "driver v2");
   write_file(user_drive() / "TVKCFG.EXE", "configurator v2");
-  write_file(user_folder() / "shipped" / "TVK.EXE", "driver v2");
-  write_file(user_folder() / "shipped" / "TVKCFG.EXE", "configurator v2");
   for (int start = 1; start <= 2; ++start) {
     const frontends::UserDriveResult opened = frontends::open_user_drive(user_folder(), shipped());
     ASSERT_TRUE(opened.drive) << opened.error;
     ASSERT_EQ(opened.drive->notices.size(), start == 1 ? 1u : 0u) << joined(opened.drive->notices);
     if (start == 1) {
-      const std::string& notice = opened.drive->notices[0];
-      EXPECT_NE(notice.find("has no C:\\EDIT.EXE"), std::string::npos) << notice;
-      EXPECT_EQ(notice.find("kept as it is"), std::string::npos) << notice;
-      EXPECT_NE(notice.find("cp '" + (shipped() / "EDIT.EXE").string() + "' '" +
-                            (user_drive() / "EDIT.EXE").string() + "'"),
-                std::string::npos)
-          << notice;
+      EXPECT_NE(opened.drive->notices[0].find("EDIT.EXE is shipped"), std::string::npos)
+          << opened.drive->notices[0];
+      EXPECT_NE(opened.drive->notices[0].find("cp '" + (shipped() / "EDIT.EXE").string()),
+                std::string::npos);
     }
     EXPECT_FALSE(fs::exists(user_drive() / "EDIT.EXE"));
   }

@@ -438,4 +438,23 @@ TEST(ConfiguratorSave, AltF7IsNoAnswerToTheSaveQuestion) {
   EXPECT_EQ(rig.file("TVK.EXE"), expected);
 }
 
+// Ignore at every one of DOS's questions, while the drive stays not ready for the whole
+// write and the read-back: the old file stays whole.
+TEST(ConfiguratorSave, IgnoredAtEveryQuestionKeepsTheOldFile) {
+  ConfiguratorRig rig;
+  rig.put_driver(DriverBuild::kConfigured);
+  const std::vector<uint8_t> before = rig.file("TVK.EXE");
+  std::string script = "run tvkcfg\nkey 1\nkey 0\ndrive not-ready 40\ntype y\nidle\n";
+  for (int i = 0; i < 40; ++i) script += "type i\nidle\n";
+  // The answers left over reach the shell's line: Esc takes them back.
+  ConfiguratorRun run = rig.run(script + "key esc\nidle\ndrive ready\n");
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.output.find("Abort, Retry, Ignore, Fail?i\n\nError writing file tvk.exe\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.exit_code, 252);
+  EXPECT_EQ(rig.file("TVK.EXE"), before);
+  EXPECT_EQ(rig.file_names(), kDeliveredNames);
+}
+
 }  // namespace

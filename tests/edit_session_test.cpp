@@ -231,6 +231,38 @@ TEST_F(EditSession, ALongLineScrollsSidewaysAndBack) {
   EXPECT_TRUE(contains(shown, "\n" + line.substr(0, 80) + "\n")) << shown;
 }
 
+TEST_F(EditSession, InsTypesOverTheTextWithABlockCursorAndBack) {
+  put("NOTE.TXT", "abcdef\r\n");
+  const std::string shown =
+      run("int 10 AH=03\nrun edit note.txt\nkey insert\nidle\nint 10 AH=03\ntype XY\n"
+          "key insert\nidle\nscreen\ntype Z\nkey f2\nidle\nkey esc\nidle\nint 10 AH=03\n");
+  // The cursor lines CH-CL: as found, the whole cell while typing over, as found again.
+  const std::size_t first = shown.find("CX=");
+  ASSERT_NE(first, std::string::npos) << shown;
+  const std::string found_shape = shown.substr(first, 7);
+  EXPECT_EQ(shown.substr(shown.find("CX=", first + 1), 7), "CX=00" + found_shape.substr(5))
+      << shown;
+  EXPECT_EQ(shown.substr(shown.rfind("CX="), 7), found_shape) << shown;
+  EXPECT_TRUE(contains(shown, "note.txt *  Ln 1  Col 3  Ins")) << shown;
+  EXPECT_EQ(file("NOTE.TXT"), "XYZcdef\r\n");
+}
+
+TEST_F(EditSession, NewAndOpenAskAboutUnsavedWorkFirst) {
+  put("A.TXT", "first file\r\n");
+  put("B.TXT", "second file\r\n");
+  const std::string shown =
+      run("run edit a.txt\ntype changed \nkey f4\nidle\nscreen\ntype n\nidle\nscreen\n"
+          "type draft\nkey f3\nidle\nscreen\ntype y\nidle\nscreen\ntype draft.txt\\r\nidle\n"
+          "type b.txt\\r\nidle\nscreen\nkey esc\nidle\n");
+  EXPECT_TRUE(contains(shown, "Save changes to a.txt? (Y/N)")) << shown;
+  EXPECT_TRUE(contains(shown, " Untitled    Ln 1  Col 1")) << shown;
+  EXPECT_TRUE(contains(shown, "Save changes to the text? (Y/N)")) << shown;
+  EXPECT_TRUE(contains(shown, "second file\n")) << shown;
+  EXPECT_TRUE(contains(shown, " b.txt    Ln 1  Col 1")) << shown;
+  EXPECT_EQ(file("A.TXT"), "first file\r\n");
+  EXPECT_EQ(file("DRAFT.TXT"), "draft");
+}
+
 struct OptionCase {
   const char* name;
   const char* tail;

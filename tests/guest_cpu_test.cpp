@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "machine/fault.h"
 #include "machine/machine.h"
@@ -218,9 +220,139 @@ INSTANTIATE_TEST_SUITE_P(
                        "longer than 15 bytes at 2000:0010"},
         GuestFaultCase{"sixteen_lock_prefixes", prefixed_nop(0xF0, 16),
                        "longer than 15 bytes at 2000:0010"},
+        // FE 38 and then no valid stub: once the machine ran it as a stub again and again
+        GuestFaultCase{
+            "fe38_that_is_no_stub", {0xFE, 0x38, 0x02, 0x01, 0x40}, "invalid opcode at 2000:0010"},
         GuestFaultCase{"halt_with_interrupts_disabled",
                        {0xFA, 0xF4},
                        "halted with interrupts disabled at 2000:0012"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// How the machine's own code may rewrite bytes guest code has already run.
+struct NativeWriteCase {
+  const char* name;
+  // Puts `code` at 2000:0000 from a native routine (or as the machine loads a program).
+  std::function<void(Machine&, Cpu&, const std::vector<uint8_t>&)> write;
+};
+
+class NativeWriteTest : public GuestCpuTest,
+                        public ::testing::WithParamInterface<NativeWriteCase> {};
+
+// MOV AX,imm16; IRET, the immediate differing between the two.
+std::vector<uint8_t> load_ax(uint16_t value) {
+  return {0xB8, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), 0xCF};
+}
+
+TEST_P(NativeWriteTest, GuestCodeRunsWhatTheMachineWroteOverIt) {
+  place_guest(0x6C, 0x0000, load_ax(0x1111));
+  ASSERT_EQ(run(0x6C).ax, 0x1111);
+  const std::vector<uint8_t> next = load_ax(0x2222);
+  program_.set(4, [&](Cpu& cpu) { GetParam().write(machine_, cpu, next); });
+  TestProgram::point_vector(machine_, 0x6D, program_.place_stub(machine_, 4));
+  run(0x6D);
+  EXPECT_EQ(run(0x6C).ax, 0x2222);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, NativeWriteTest,
+    ::testing::Values(NativeWriteCase{"program_load",
+                                      [](Machine& m, Cpu&, const std::vector<uint8_t>& code) {
+                                        m.memory().load(machine::linear(kGuestSegment, 0), code);
+                                      }},
+                      NativeWriteCase{"byte_writes",
+                                      [](Machine&, Cpu& cpu, const std::vector<uint8_t>& code) {
+                                        for (std::size_t i = 0; i < code.size(); ++i) {
+                                          cpu.write8(kGuestSegment, static_cast<uint16_t>(i),
+                                                     code[i]);
+                                        }
+                                      }},
+                      NativeWriteCase{"word_write",
+                                      [](Machine&, Cpu& cpu, const std::vector<uint8_t>& code) {
+                                        cpu.write16(
+                                            kGuestSegment, 1,
+                                            static_cast<uint16_t>(code[1] | (code[2] << 8)));
+                                      }},
+                      NativeWriteCase{"block_write",
+                                      [](Machine&, Cpu& cpu, const std::vector<uint8_t>& code) {
+                                        cpu.write_block(kGuestSegment, 0, code);
+                                      }},
+                      NativeWriteCase{"block_move",
+                                      [](Machine& m, Cpu& cpu, const std::vector<uint8_t>& code) {
+                                        m.memory().load(machine::linear(kGuestSegment, 0x400),
+                                                        code);
+                                        cpu.move_block({kGuestSegment, 0x400}, {kGuestSegment, 0},
+                                                       static_cast<uint16_t>(code.size()));
+                                      }}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(GuestCpuTest, GuestWriteToRomChangesNothing) {
+  // MOV AX,F000h; MOV DS,AX; MOV BYTE [FFF5h],'X'; MOV AL,[FFF5h]; IRET: the BIOS date's
+  // first character is still there.
+  place_guest(0x6E, 0x0000,
+              {0xB8, 0x00, 0xF0, 0x8E, 0xD8, 0xC6, 0x06, 0xF5, 0xFF, 0x58, 0xA0, 0xF5, 0xFF, 0xCF});
+  EXPECT_EQ(run(0x6E).ax & 0xFF, '1');
+  EXPECT_EQ(machine_.memory().peek(0xFFFF5), '1');
+}
+
+struct CpuSpeedCase {
+  const char* name;
+  uint64_t instructions_per_second;
+};
+
+class GuestSpeedTest : public ::testing::TestWithParam<CpuSpeedCase> {};
+
+TEST_P(GuestSpeedTest, GuestInstructionsTakeTheTimeOfTheSetSpeed) {
+  TestProgram program;
+  machine::MachineConfig c;
+  c.drive = std::filesystem::temp_directory_path();
+  c.cpu_speed = GetParam().instructions_per_second;
+  Machine m(c, program.programs());
+  m.power_on();
+  // MOV CX,FFFFh; again: NOP; LOOP again; IRET, with interrupts off.
+  m.memory().load(machine::linear(kGuestSegment, 0),
+                  std::vector<uint8_t>{0xB9, 0xFF, 0xFF, 0x90, 0xE2, 0xFD, 0xCF});
+  TestProgram::point_vector(m, 0x60, {kGuestSegment, 0});
+  Registers in;  // IF clear: no timer tick's own work among the guest time
+  const uint64_t instructions_before = m.guest_instructions();
+  const uint64_t clock_before = m.clock();
+  m.run_interrupt(0x60, in);
+  const uint64_t instructions = m.guest_instructions() - instructions_before;
+  EXPECT_EQ(instructions, 2u + 2u * 0xFFFF);
+  const double expected_clocks = static_cast<double>(instructions) * machine::kPitHz /
+                                 static_cast<double>(GetParam().instructions_per_second);
+  // Beyond the guest time: the native call path's few accesses.
+  EXPECT_NEAR(static_cast<double>(m.clock() - clock_before), expected_clocks, 64.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, GuestSpeedTest,
+                         ::testing::Values(CpuSpeedCase{"xt", machine::kCpuSpeedXt},
+                                           CpuSpeedCase{"at_286", machine::kCpuSpeed286},
+                                           CpuSpeedCase{"i486", machine::kCpuSpeed486},
+                                           CpuSpeedCase{"one_million", 1'000'000}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
+struct CpuSpeedTextCase {
+  const char* name;
+  const char* text;
+  std::optional<uint64_t> speed;
+};
+
+class CpuSpeedTextTest : public ::testing::TestWithParam<CpuSpeedTextCase> {};
+
+TEST_P(CpuSpeedTextTest, ReadsPresetsAndNumbers) {
+  EXPECT_EQ(machine::cpu_speed_from_text(GetParam().text), GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CpuSpeedTextTest,
+    ::testing::Values(CpuSpeedTextCase{"xt", "xt", machine::kCpuSpeedXt},
+                      CpuSpeedTextCase{"preset_486", "486", machine::kCpuSpeed486},
+                      CpuSpeedTextCase{"max", "max", machine::kHostCpuSpeed},
+                      CpuSpeedTextCase{"number", "4770000", 4'770'000},
+                      CpuSpeedTextCase{"too_slow", "999", std::nullopt},
+                      CpuSpeedTextCase{"too_fast", "10000000001", std::nullopt},
+                      CpuSpeedTextCase{"trailing_text", "486dx", std::nullopt},
+                      CpuSpeedTextCase{"empty", "", std::nullopt}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(GuestCpuTest, UnmodelledPortsAndServicesAreLoggedOncePerKind) {

@@ -104,6 +104,9 @@ TEST(ScriptCommands, DeviceCommandsTakeAFileOrNothing) {
   parsed_as<PrinterCommand>("printer # what was printed");
   EXPECT_TRUE(parsed_as<DriveCommand>("drive write-protected").write_protected);
   EXPECT_EQ(parsed_as<DriveCommand>("drive not-ready 3").not_ready_accesses, 3u);
+  EXPECT_EQ(parsed_as<DriveCommand>("drive full 0").free_bytes, std::optional<uint64_t>(0));
+  EXPECT_EQ(parsed_as<DriveCommand>("drive full 5000").free_bytes, std::optional<uint64_t>(5000));
+  EXPECT_TRUE(parsed_as<DriveCommand>("drive ready").ready);
   DriveCommand ready = parsed_as<DriveCommand>("drive ready");
   EXPECT_FALSE(ready.write_protected);
   EXPECT_EQ(ready.not_ready_accesses, 0u);
@@ -153,9 +156,10 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"png a b", "png: needs one file name"},
       {"speaker 1", "speaker: takes no arguments"},
       {"printer lpt1", "printer: takes no arguments"},
-      {"drive", "drive: needs ready, write-protected or not-ready N"},
-      {"drive broken", "needs ready, write-protected or not-ready N"},
-      {"drive not-ready", "needs ready, write-protected or not-ready N"},
+      {"drive", "drive: needs ready, write-protected, not-ready N or full N"},
+      {"drive broken", "needs ready, write-protected, not-ready N or full N"},
+      {"drive not-ready", "needs ready, write-protected, not-ready N or full N"},
+      {"drive full", "needs ready, write-protected, not-ready N or full N"},
       {"drive not-ready 0", "not between 1 and 1000"},
   };
   for (const Case& c : cases) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "frontends/headless/headless.h"
 #include "shell/shell.h"
+#include "tools/command_image.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ TEST(ScriptDeterminism, TheSameScriptPrintsTheSameTwice) {
   const fs::path drive = fs::temp_directory_path() / "tavrik_determinism_drive";
   fs::remove_all(drive);
   fs::copy(fs::path(TAVRIK_SOURCE_DIR) / "tests/e2e/drive", drive);
+  const std::vector<uint8_t> mem = tools::build_command_com();  // the shell as MEM.COM
+  std::ofstream(drive / "MEM.COM", std::ios::binary)
+      .write(reinterpret_cast<const char*>(mem.data()), static_cast<std::streamsize>(mem.size()));
   const std::string script =
       "run ver\n"
       "type abc\n"
@@ -43,6 +49,7 @@ TEST(ScriptDeterminism, TheSameScriptPrintsTheSameTwice) {
   fs::remove_all(drive);
   EXPECT_NE(first.find("C:\\>"), std::string::npos) << first;
   EXPECT_NE(first.find("OUT "), std::string::npos) << first;
+  EXPECT_NE(first.find("largest executable program size"), std::string::npos) << first;
   EXPECT_EQ(first, second);
 }
 

@@ -238,6 +238,7 @@ TEST_F(ScriptRunnerTest, SpeakerShowsEveryToneOnceWhetherEndedOrSounding) {
 
 TEST_F(ScriptRunnerTest, PrinterShowsWhatWasPrintedSinceItsLastCall) {
   rig_.write_file("A.TXT", "one\r\ntwo");
+  rig_.write_dos_programs();
   auto outcome = rig_.run("printer\nrun print a.txt\nprinter\nprinter\nrun print a.txt\nprinter\n");
   ASSERT_FALSE(outcome.error) << outcome.error->message;
   EXPECT_EQ(outcome.output, "one\ntwo\none\ntwo\n");

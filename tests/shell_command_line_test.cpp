@@ -120,3 +120,27 @@ TEST(ShellBatch, AtSignSilencesALineAndLabelsRunNothing) {
 }
 
 }  // namespace
+
+namespace {
+TEST(ShellCommandLine, StartOptionsTellTheFirstShellAndOneLineFromAShellOfItsOwn) {
+  struct Case {
+    const char* tail;
+    bool permanent;
+    std::optional<std::string> command;
+  };
+  const Case cases[] = {
+      {"", false, std::nullopt},
+      {" /P", true, std::nullopt},
+      {" /c ver", false, "ver"},
+      {" /CVER", false, "VER"},
+      {" C:\\ /C dir /w > out.txt", false, "dir /w > out.txt"},  // COMSPEC's folder first
+      {" /p /c echo /c stays", true, "echo /c stays"},
+      {" /C", false, ""},
+  };
+  for (const Case& c : cases) {
+    const shell::StartOptions got = shell::parse_start_options(c.tail);
+    EXPECT_EQ(got.permanent, c.permanent) << c.tail;
+    EXPECT_EQ(got.command, c.command) << c.tail;
+  }
+}
+}  // namespace

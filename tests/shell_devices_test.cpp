@@ -2,6 +2,7 @@
 // rows per adapter, PRINT sends files to the printer through INT 17h.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ TEST_P(ShellModeTest, SetsWhatTheDisplayCanShowAndRefusesTheRest) {
   const ModeCase& c = GetParam();
   HeadlessRig rig;
   rig.adapter = c.adapter;
+  rig.write_dos_programs();
   std::string script;
   for (const std::string& command : c.commands) script += "run " + command + "\n";
   script += "int 10 AH=0F\nscreen\n";
@@ -64,8 +66,10 @@ TEST_P(ShellModeTest, SetsWhatTheDisplayCanShowAndRefusesTheRest) {
   EXPECT_EQ(lines.size() - 1, c.rows) << outcome.output;
   const std::string last_command = "C:\\>" + c.commands.back();
   if (c.message.empty()) {
-    // A mode set clears the screen: the prompt comes back on the top line.
-    EXPECT_EQ(lines[1], "C:\\>") << outcome.output;
+    // A mode set clears the screen: the prompt comes back after the fresh line the shell
+    // starts once a program has ended.
+    EXPECT_EQ(lines[1], "") << outcome.output;
+    EXPECT_EQ(lines[2], "C:\\>") << outcome.output;
   } else {
     const std::size_t at = outcome.output.find(last_command + "\n" + c.message + "\n");
     EXPECT_NE(at, std::string::npos) << outcome.output;
@@ -113,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShellMode, HelpShowsTheForms) {
   HeadlessRig rig;
+  rig.write_dos_programs();
   const auto outcome = rig.run("run mode /?\nscreen\n");
   ASSERT_FALSE(outcome.error) << outcome.error->message;
   EXPECT_NE(outcome.output.find("MODE CO80 | CO40 | BW80 | BW40 | MONO [,rows]\nMODE rows\n"),
@@ -124,6 +129,7 @@ TEST(ShellMode, HelpShowsTheForms) {
 // with `status` and counts the calls.
 class ShellPrintTest : public ::testing::Test {
  protected:
+  ShellPrintTest() { rig_.write_dos_programs(); }
   void hook_printer(uint8_t status) {
     rig_.program.set(0, [this](platform::Cpu& cpu) {
       machine::Machine& m = machine::machine_of(cpu);
@@ -154,6 +160,36 @@ TEST_F(ShellPrintTest, FilesReachThePrinterUpToControlZ) {
                                 "C:\\TWO.TXT printed\n"),
             std::string::npos)
       << outcome.output;
+}
+
+TEST_F(ShellPrintTest, NamesAreTakenFromTheCurrentFolder) {
+  std::filesystem::create_directory(rig_.drive / "SUB");
+  rig_.write_file("SUB/A.TXT", "in sub");
+  const auto outcome = rig_.run("run cd sub\nrun print a.txt\nprinter\nscreen\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  EXPECT_EQ(outcome.output.substr(0, outcome.output.find("C:\\")), "in sub\n");
+  EXPECT_NE(outcome.output.find("C:\\SUB>print a.txt\nC:\\SUB\\A.TXT printed\n"), std::string::npos)
+      << outcome.output;
+}
+
+// MODE, PRINT, MEM and MORE are programs, as in DOS: one of the user's own of that name is
+// found like any other, and without one on the drive the command is not there.
+TEST(ShellUtilities, AreProgramsFoundAlongThePath) {
+  for (const char* name : {"mode", "print", "mem", "more"}) {
+    HeadlessRig rig;
+    bool ran = false;
+    rig.program.set(0, [&ran](platform::Cpu&) { ran = true; });
+    rig.write_child(std::string(name) + ".com");
+    auto outcome = rig.run(std::string("run ") + name + "\n");
+    ASSERT_FALSE(outcome.error) << outcome.error->message;
+    EXPECT_TRUE(ran) << name;
+
+    HeadlessRig bare;
+    outcome = bare.run(std::string("run ") + name + " < nul\nscreen\n");
+    ASSERT_FALSE(outcome.error) << outcome.error->message;
+    EXPECT_NE(outcome.output.find("Bad command or file name"), std::string::npos)
+        << name << ": " << outcome.output;
+  }
 }
 
 TEST_F(ShellPrintTest, ANameIsRequired) {

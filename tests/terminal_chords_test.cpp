@@ -31,13 +31,13 @@ TerminalAction pasted(char32_t c) {
   return {Kind::kType, HostKey{nullptr, false, false, false, c, true}, {}};
 }
 TerminalAction quit() {
-  return {Kind::kQuit, {}, {}};
+  return {Kind::kCommand, {}, {}, frontends::FrontEndCommand::kQuit};
 }
 TerminalAction dropped() {
-  return {Kind::kDropTyping, {}, {}};
+  return {Kind::kCommand, {}, {}, frontends::FrontEndCommand::kDropTyping};
 }
 TerminalAction copy() {
-  return {Kind::kCopy, {}, {}};
+  return {Kind::kCommand, {}, {}, frontends::FrontEndCommand::kCopyScreen};
 }
 // Presses ("+name") and releases ("-name") sent together.
 TerminalAction keys(std::vector<std::string> words) {
@@ -61,7 +61,8 @@ std::string terminal_bytes(std::string_view text) {
 }
 
 constexpr const char* kWaiting =
-    "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copies; q quits";
+    "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copy, Esc drop waiting "
+    "keys, q quit";
 
 TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
   struct Case {

@@ -14,7 +14,8 @@ constexpr char kUsage[] =
     "Writes OUTPUT_DIR/TVK.EXE (configured: two fonts, 26th-line mode, font switching on)\n"
     "and OUTPUT_DIR/clean/TVK.EXE (no fonts, default options), OUTPUT_DIR/TVKCFG.EXE (the\n"
     "configurator), and the drive folder DRIVE_DIR (default OUTPUT_DIR/drive): the\n"
-    "configured TVK.EXE, TVKCFG.EXE, EDIT.EXE (the text editor), FONTS.16, FONTS.14 and\n"
+    "configured TVK.EXE, TVKCFG.EXE, EDIT.EXE (the text editor), COMMAND.COM (the shell as\n"
+    "a program) with MEM.COM, MODE.COM, MORE.COM and PRINT.COM, FONTS.16, FONTS.14 and\n"
     "FONTS.8 from DATA_DIR, and an AUTOEXEC.BAT that starts TVK.\n";
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "driver/keyboard/hot_key_handlers.h"
 #include "driver/status/status_tables.h"
 #include "platform/native.h"
+#include "tools/command_image.h"
 #include "tools/configurator_image.h"
 #include "tools/editor_image.h"
 #include "tools/image_builder_data_block.h"
@@ -159,6 +160,7 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
   const std::vector<uint8_t> clean = build_driver_exe(DriverBuild::kClean, {});
   const std::vector<uint8_t> configurator = build_configurator_exe();
   const std::vector<uint8_t> text_editor = build_editor_exe();
+  const std::vector<uint8_t> command = build_command_com();
 
   for (const fs::path& dir : {paths.tvk_dir, paths.tvk_dir / "clean", paths.drive_dir}) {
     if (auto failed = make_folder(dir)) return failed;
@@ -177,6 +179,11 @@ std::optional<std::string> write_delivery(const DeliveryPaths& paths) {
                           Output{paths.drive_dir / "EDIT.EXE", text_editor},
                           Output{paths.drive_dir / "AUTOEXEC.BAT", autoexec}}) {
     if (!write_file(o.path, o.bytes)) return "cannot write " + o.path.string();
+  }
+  for (std::string_view name : kShellPrograms) {
+    if (!write_file(paths.drive_dir / name, command)) {
+      return "cannot write " + (paths.drive_dir / name).string();
+    }
   }
   std::optional<std::vector<uint8_t>> layouts = read_file(paths.data_dir / kLayoutSource);
   if (!layouts) return "cannot read " + (paths.data_dir / kLayoutSource).string();

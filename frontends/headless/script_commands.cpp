@@ -139,17 +139,31 @@ Result parse_png(const Arguments& a, ScriptCommand& out) {
 
 constexpr uint32_t kMaxNotReady = 1000;
 
+constexpr uint32_t kMaxFreeBytes = 1'000'000'000;
+
 Result parse_drive(const Arguments& a, ScriptCommand& out) {
-  if (a.words.size() == 1 && a.words[0] == "ready") return ok(out, DriveCommand{});
+  DriveCommand drive;
+  if (a.words.size() == 1 && a.words[0] == "ready") {
+    drive.ready = true;
+    return ok(out, drive);
+  }
   if (a.words.size() == 1 && a.words[0] == "write-protected") {
-    return ok(out, DriveCommand{true, 0});
+    drive.write_protected = true;
+    return ok(out, drive);
   }
   if (a.words.size() == 2 && a.words[0] == "not-ready") {
     auto count = parse_count(a.words[1], 1, kMaxNotReady);
     if (!count) return fail(count.error);
-    return ok(out, DriveCommand{false, *count.value});
+    drive.not_ready_accesses = *count.value;
+    return ok(out, drive);
   }
-  return fail("needs ready, write-protected or not-ready N");
+  if (a.words.size() == 2 && a.words[0] == "full") {
+    auto room = parse_count(a.words[1], 0, kMaxFreeBytes);
+    if (!room) return fail(room.error);
+    drive.free_bytes = *room.value;
+    return ok(out, drive);
+  }
+  return fail("needs ready, write-protected, not-ready N or full N");
 }
 
 struct CommandEntry {
@@ -236,11 +250,12 @@ constexpr std::array kCommands = {
                  parse_no_arguments<UnmodelledCommand>,
                  false,
                  {"unmodelled", "prints what the machine met and does not model, once each"}},
-    CommandEntry{
-        "drive",
-        parse_drive,
-        false,
-        {"drive STATE", "C: fails as a disk does: write-protected, not-ready N (accesses), ready"}},
+    CommandEntry{"drive",
+                 parse_drive,
+                 false,
+                 {"drive STATE",
+                  "C: fails as a disk does: write-protected, not-ready N (accesses), full N (bytes "
+                  "left), ready"}},
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -77,10 +77,13 @@ struct PrinterCommand {};
 // Prints the log of what the machine does not model, one entry a line.
 struct UnmodelledCommand {};
 // What drive C: does from now on, to see how programs meet a failing disk: refuse every
-// write (write-protected), fail the next sector accesses as not ready, or neither.
+// write (write-protected), fail the next sector accesses as not ready, hold only so many
+// more bytes of file data (full), or none of these (ready).
 struct DriveCommand {
   bool write_protected = false;
   uint32_t not_ready_accesses = 0;
+  std::optional<uint64_t> free_bytes;  // full N; `ready` ends it, the others keep it
+  bool ready = false;
 };
 
 using ScriptCommand = std::variant<KeysCommand, TypeCommand, PasteCommand, RepeatCommand,

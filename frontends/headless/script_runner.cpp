@@ -290,6 +290,8 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const DriveCo
   faults.write_protected = c.write_protected;
   faults.ready_accesses = 0;
   faults.not_ready_accesses = c.not_ready_accesses;
+  if (c.ready) faults.free_bytes.reset();
+  if (c.free_bytes) faults.free_bytes = c.free_bytes;
   m.dos().drive().set_faults(faults);
   return std::nullopt;
 }

@@ -90,20 +90,17 @@ void ChordPrefix::take(const HostKey& stroke, std::vector<TerminalAction>& out) 
 
 void ChordPrefix::in_prefix(const HostKey& stroke, std::vector<TerminalAction>& out) {
   const bool first = keys_.empty();
-  if (first && (stroke == prefix_stroke() || plain(stroke, machine::find_key("q")))) {
-    out.push_back({TerminalAction::Kind::kQuit, {}, {}});
+  if (first && stroke == prefix_stroke()) {
+    out.push_back({TerminalAction::Kind::kCommand, {}, {}, FrontEndCommand::kQuit});
     state_ = State::kTyping;
     return;
   }
-  if (first && plain(stroke, machine::find_key("y"))) {
-    out.push_back({TerminalAction::Kind::kCopy, {}, {}});
-    state_ = State::kTyping;
-    return;
-  }
-  if (first && plain(stroke, machine::find_key("esc"))) {
-    out.push_back({TerminalAction::Kind::kDropTyping, {}, {}});
-    state_ = State::kTyping;
-    return;
+  if (first && stroke.key && plain(stroke, stroke.key)) {
+    if (const std::optional<FrontEndCommand> command = terminal_command(*stroke.key)) {
+      out.push_back({TerminalAction::Kind::kCommand, {}, {}, *command});
+      state_ = State::kTyping;
+      return;
+    }
   }
   const machine::Key* k = chord_key(stroke);
   if (k && std::find(keys_.begin(), keys_.end(), k) == keys_.end()) {
@@ -132,7 +129,8 @@ std::string ChordPrefix::hint() const {
       break;
   }
   if (keys_.empty()) {
-    return "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copies; q quits";
+    return "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; " +
+           terminal_command_hint();
   }
   return "Ctrl+]" + shown(keys_) + ": Space or Enter taps, + holds, Esc cancels";
 }

@@ -2,14 +2,14 @@
 //
 // A terminal sends no key releases and no lone modifier keys, so the driver's hot keys
 // (made of Ctrl, Alt and the Shifts alone) are typed as chords after Ctrl+]:
-//   q or Ctrl+]           quits;
-//   y                     copies the screen's text (screen_copy.h);
+//   a front-end command   by its key (front_end_commands.h): q quits, y copies the
+//                         screen's text (screen_copy.h), Esc drops the typed keys still
+//                         waiting for the machine (frontends/typing_queue.h);
+//   Ctrl+]                quits too;
 //   letters, then Space   taps the keys: each pressed in the order typed, then released
 //     or Enter            in reverse, within one timer tick;
 //   letters, then +       presses them and holds them down until the next key, which
 //                         only lets them go;
-//   Esc                   drops the typed keys still waiting for the machine
-//                         (frontends/typing_queue.h), if any;
 //   anything else         does nothing.
 // Pasted text is typed whole: it ends a Ctrl+] still waiting, and held keys let go first.
 // The letters are c (left Ctrl), a (left Alt), l (left Shift) and r (right Shift), each
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/front_end_commands.h"
 #include "frontends/key_schedule.h"
 #include "frontends/terminal/terminal_keys.h"
 
@@ -27,15 +28,14 @@ namespace frontends::terminal {
 
 struct TerminalAction {
   enum class Kind {
-    kType,  // the stroke goes to the machine
-    kKeys,  // `events` go to the machine within one timer tick
-    kQuit,
-    kCopy,        // the screen's text goes to the host
-    kDropTyping,  // the keys waiting for the machine are dropped
+    kType,     // the stroke goes to the machine
+    kKeys,     // `events` go to the machine within one timer tick
+    kCommand,  // the front-end's `command`
   };
   Kind kind = Kind::kType;
   HostKey stroke;
   std::vector<KeyEvent> events;
+  FrontEndCommand command = FrontEndCommand::kQuit;
   friend bool operator==(const TerminalAction&, const TerminalAction&) = default;
 };
 

@@ -11,26 +11,15 @@
 namespace frontends::terminal {
 
 namespace {
-using std::chrono::duration_cast;
 using std::chrono::milliseconds;
-using std::chrono::nanoseconds;
 
 constexpr milliseconds kFrame{33};  // about 30 redraws a second
 constexpr uint64_t kSliceClocks = machine::kPitHz / 30;
 // While typed keys wait for the machine, it pauses this often to hand the next ones over.
 constexpr uint64_t kTypingSliceClocks = machine::kPitHz / 200;
-// When the machine falls this far behind the host (a slow host, a stopped process), it
-// does not try to catch up: the clock is set to run from now.
-constexpr uint64_t kMaxLagClocks = machine::kPitHz;
 // How long a message of the front-end's own stays on the hint row.
 constexpr std::chrono::seconds kMessageTime{4};
 }  // namespace
-
-uint64_t TerminalHost::virtual_clock_at(HostClock::time_point t) const {
-  auto elapsed = static_cast<uint64_t>(duration_cast<nanoseconds>(t - host_start_).count());
-  return virtual_start_ +
-         static_cast<uint64_t>(static_cast<double>(elapsed) * machine::kPitHz / 1e9);
-}
 
 bool TerminalHost::take_input(machine::Machine& machine, int timeout_ms) {
   std::string bytes = tty_.read_input(timeout_ms);
@@ -104,12 +93,7 @@ void TerminalHost::draw(const machine::Machine& machine) {
 }
 
 machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::PauseReason) {
-  HostClock::time_point now = HostClock::now();
-  if (!anchored_) {
-    anchored_ = true;
-    host_start_ = now;
-    virtual_start_ = machine.clock();
-  }
+  const HostClock::time_point now = HostClock::now();
   machine::Directive stop;
   stop.stop = true;
   if (RawTerminal::stop_signal() != 0) return stop;
@@ -122,19 +106,13 @@ machine::Directive TerminalHost::on_pause(machine::Machine& machine, machine::Pa
     draw(machine);
     last_draw_ = now;
   }
-  uint64_t host_clock = virtual_clock_at(now);
-  if (machine.clock() > host_clock) {
-    // Ahead of the host: sleep until it catches up, or a key comes.
-    auto ahead = static_cast<double>(machine.clock() - host_clock) * 1000.0 / machine::kPitHz;
-    int wait_ms = static_cast<int>(std::min<double>(ahead, static_cast<double>(kFrame.count())));
-    if (!take_input(machine, std::max(wait_ms, 1))) return stop;
+  // Ahead of the host: sleep until it catches up, or a key comes.
+  const int sleep = pace_.sleep_ms(machine.clock(), static_cast<int>(kFrame.count()));
+  if (sleep > 0) {
+    if (!take_input(machine, sleep)) return stop;
     if (RawTerminal::stop_signal() != 0) return stop;
-    now = HostClock::now();
-    host_clock = virtual_clock_at(now);
-  } else if (host_clock - machine.clock() > kMaxLagClocks) {
-    virtual_start_ += host_clock - machine.clock();
-    host_clock = machine.clock();
   }
+  const uint64_t host_clock = pace_.host_clock(machine.clock());
   machine::Directive next;
   next.until_idle = false;  // an idle program lets time run to the next pause
   next.until_clock =

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
 #include "frontends/session_files.h"
 #include "frontends/terminal/raw_terminal.h"
@@ -36,7 +37,6 @@ class TerminalHost final : public machine::Host {
 
  private:
   using HostClock = std::chrono::steady_clock;
-  uint64_t virtual_clock_at(HostClock::time_point t) const;
   // Feeds typed keys to the machine; false when Ctrl+] q asks to quit.
   bool take_input(machine::Machine& machine, int timeout_ms);
   // Hands the machine's keyboard the typed keys it can take now.
@@ -53,9 +53,7 @@ class TerminalHost final : public machine::Host {
   SessionFiles* files_ = nullptr;
   std::optional<uint64_t> rung_for_;  // the start of the tone the bell last rang for
   RawTerminal::Size shown_size_;
-  bool anchored_ = false;
-  HostClock::time_point host_start_;
-  uint64_t virtual_start_ = 0;
+  RealTimePace pace_;
   HostClock::time_point last_draw_;
   std::optional<TerminalFrame> shown_;
   TerminalInput input_;

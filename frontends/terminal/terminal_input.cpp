@@ -21,16 +21,24 @@ bool TerminalInput::take(std::string_view bytes, uint64_t clock, bool more_may_f
   const HostInput in = decoder_.take(bytes, more_may_follow);
   for (uint8_t b : in.dropped) queue_.report_dropped_byte(b, clock);
   for (TerminalAction& a : prefix_.feed(in.keys)) {
-    if (a.kind == TerminalAction::Kind::kQuit) return false;
-    if (a.kind == TerminalAction::Kind::kCopy) {
-      copy_requested_ = true;
+    if (a.kind != TerminalAction::Kind::kCommand) {
+      enqueue(a);
       continue;
     }
-    if (a.kind == TerminalAction::Kind::kDropTyping) {
-      queue_.drop_waiting(clock);
-      continue;
+    switch (a.command) {
+      case FrontEndCommand::kQuit:
+        return false;
+      case FrontEndCommand::kCopyScreen:
+        copy_requested_ = true;
+        break;
+      case FrontEndCommand::kDropTyping:
+        queue_.drop_waiting(clock);
+        break;
+      case FrontEndCommand::kScreenshot:
+      case FrontEndCommand::kPaste:
+      case FrontEndCommand::kFullScreen:
+        break;  // the window's only
     }
-    enqueue(a);
   }
   return true;
 }

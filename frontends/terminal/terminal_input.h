@@ -50,7 +50,7 @@ class TerminalInput {
 
   HostInputDecoder decoder_;
   ChordPrefix prefix_;
-  TypingQueue queue_{"Ctrl+] Esc"};
+  TypingQueue queue_{terminal_keys_of(FrontEndCommand::kDropTyping)};
   uint64_t last_read_clock_ = 0;
   bool copy_requested_ = false;
   bool typed_text_ = false;

@@ -19,6 +19,7 @@ constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 #define TAVRIK_SDL_FUNCTIONS(X)         \
   X(SDL_ClearQueuedAudio)               \
   X(SDL_CloseAudioDevice)               \
+  X(SDL_CreateRGBSurfaceWithFormat)     \
   X(SDL_CreateRGBSurfaceWithFormatFrom) \
   X(SDL_CreateWindow)                   \
   X(SDL_DestroyWindow)                  \
@@ -46,8 +47,10 @@ constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
   X(SDL_QuitSubSystem)                  \
   X(SDL_SetClipboardText)               \
   X(SDL_SetHint)                        \
+  X(SDL_SetWindowFullscreen)            \
   X(SDL_SetWindowSize)                  \
   X(SDL_SetWindowTitle)                 \
+  X(SDL_SoftStretchLinear)              \
   X(SDL_StopTextInput)                  \
   X(SDL_UnlockSurface)                  \
   X(SDL_UpdateWindowSurface)            \
@@ -131,6 +134,10 @@ void SDL_ClearQueuedAudio(SDL_AudioDeviceID dev) {
 }
 void SDL_CloseAudioDevice(SDL_AudioDeviceID dev) {
   TAVRIK_SDL_CALL(SDL_CloseAudioDevice, dev);
+}
+SDL_Surface* SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int width, int height, int depth,
+                                            Uint32 format) {
+  TAVRIK_SDL_CALL(SDL_CreateRGBSurfaceWithFormat, flags, width, height, depth, format);
 }
 SDL_Surface* SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int width, int height, int depth,
                                                 int pitch, Uint32 format) {
@@ -216,11 +223,18 @@ int SDL_SetClipboardText(const char* text) {
 SDL_bool SDL_SetHint(const char* name, const char* value) {
   TAVRIK_SDL_CALL(SDL_SetHint, name, value);
 }
+int SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
+  TAVRIK_SDL_CALL(SDL_SetWindowFullscreen, window, flags);
+}
 void SDL_SetWindowSize(SDL_Window* window, int w, int h) {
   TAVRIK_SDL_CALL(SDL_SetWindowSize, window, w, h);
 }
 void SDL_SetWindowTitle(SDL_Window* window, const char* title) {
   TAVRIK_SDL_CALL(SDL_SetWindowTitle, window, title);
+}
+int SDL_SoftStretchLinear(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst,
+                          const SDL_Rect* dstrect) {
+  TAVRIK_SDL_CALL(SDL_SoftStretchLinear, src, srcrect, dst, dstrect);
 }
 void SDL_StopTextInput(void) {
   TAVRIK_SDL_CALL(SDL_StopTextInput);

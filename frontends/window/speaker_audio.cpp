@@ -1,5 +1,7 @@
 #include "frontends/window/speaker_audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace frontends::window {
@@ -10,6 +12,26 @@ constexpr uint16_t kDeviceSamples = 512;  // about 12 ms a buffer
 constexpr uint64_t kCloseAfterClocks = 3 * machine::kPitHz;
 // More than this queued means the machine ran ahead of the device: drop the backlog.
 constexpr uint32_t kMostQueuedBytes = kSampleRate / 4 * sizeof(int16_t);
+
+// What ALSA has to say about a device it cannot open it prints on stderr (eight lines for
+// a missing default device); without a device the machine is silent and says so once.
+// NOLINTNEXTLINE(cert-dcl50-cpp): the type of ALSA's handler
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's ALSA backend opens the library by the same name, so the handler set here is the
+// one it meets; the library stays loaded with it.
+void quiet_alsa_errors() {
+  static const bool kQuieted = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return false;  // no ALSA, nothing to quiet
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto* set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return set != nullptr && set(&ignore_alsa_error) == 0;
+  }();
+  (void)kQuieted;
+}
+
 }  // namespace
 
 SpeakerAudio::SpeakerAudio() : wave_(kSampleRate) {}
@@ -21,6 +43,7 @@ SpeakerAudio::~SpeakerAudio() {
 bool SpeakerAudio::open(uint64_t clock) {
   if (device_ != 0) return true;
   if (!available_) return false;
+  quiet_alsa_errors();
   // The audio subsystem runs only while a device is open: even idle, it wakes up often.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     available_ = false;

@@ -1,6 +1,7 @@
 // The PC speaker on the host's sound device through SDL audio. The device is opened when
 // a tone starts and closed again after a few seconds of silence, so an idle machine
-// keeps no audio thread busy; without a device the machine runs silently.
+// keeps no audio thread busy; without a device the machine runs silently, and the sound
+// library's own complaints about the missing device stay off the terminal.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ class SpeakerAudio {
 
   // Plays what the speaker did up to virtual `clock`.
   void update(machine::Pit& pit, uint64_t clock);
+  // False once a tone found no sound device (the machine then runs silently).
+  bool available() const { return available_; }
 
  private:
   bool open(uint64_t clock);

@@ -22,6 +22,7 @@ int run_window(const LaunchOptions& options, std::span<const platform::NativePro
   {
     WindowSettings settings;
     settings.output_folder = folder;
+    settings.whole_pixels = options.whole_pixels;
     WindowHost host(settings);
     host.watch(files);
     if (!host.ready()) {

@@ -80,6 +80,7 @@ WindowHost::WindowHost(WindowSettings settings) : settings_(std::move(settings))
 
 WindowHost::~WindowHost() {
   audio_.reset();
+  if (prescaled_) SDL_FreeSurface(prescaled_);
   if (window_) SDL_DestroyWindow(window_);
   if (!load_sdl()) SDL_Quit();  // nothing to quit when SDL2 could not be loaded
 }
@@ -132,12 +133,23 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
     case SDL_KEYUP: {
       const SDL_Scancode code = event.key.keysym.scancode;
       const bool down = event.type == SDL_KEYDOWN;
+      const machine::Key* key = key_for_scancode(code);
+      const bool first_press = down && event.key.repeat == 0;
       if ((event.key.keysym.mod & KMOD_GUI) != 0 || code == SDL_SCANCODE_LGUI ||
           code == SDL_SCANCODE_RGUI || code == SDL_SCANCODE_APPLICATION) {
-        if (down && event.key.repeat == 0) return handle_front_end_key(machine, code);
-        return true;
+        if (!first_press || !key) return true;
+        const std::optional<FrontEndCommand> command =
+            window_command(*key, WindowModifier::kWindows);
+        return !command || run_command(machine, *command);
       }
-      const machine::Key* key = key_for_scancode(code);
+      // With Alt the front-end's keys (Alt+Enter, as in other PC emulators) never reach
+      // the machine; the Alt did, and is released as usual.
+      if (key && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        if (const std::optional<FrontEndCommand> command =
+                window_command(*key, WindowModifier::kAlt)) {
+          return !first_press || run_command(machine, *command);
+        }
+      }
       if (!key) return true;
       if (down) {
         send_key(machine, *key, true);  // a repeat is the keyboard's typematic make code
@@ -151,31 +163,33 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
   }
 }
 
-bool WindowHost::handle_front_end_key(machine::Machine& machine, SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_Q:
+bool WindowHost::run_command(machine::Machine& machine, FrontEndCommand command) {
+  switch (command) {
+    case FrontEndCommand::kQuit:
       return false;
-    case SDL_SCANCODE_S:
+    case FrontEndCommand::kScreenshot:
       save_screenshot(machine);
       return true;
-    case SDL_SCANCODE_C:
+    case FrontEndCommand::kCopyScreen:
       SDL_SetClipboardText(screen_text_.copied_text(machine.video()).c_str());
       show_message(machine, "screen copied");
       return true;
-    case SDL_SCANCODE_V:
+    case FrontEndCommand::kPaste:
       if (char* text = SDL_GetClipboardText()) {
         typing_.push_text(text, machine.clock());
         SDL_free(text);
         feed_typing(machine);
       }
       return true;
-    case SDL_SCANCODE_X:
+    case FrontEndCommand::kDropTyping:
       typing_.drop_waiting(machine.clock());
       update_title(machine);
       return true;
-    default:
+    case FrontEndCommand::kFullScreen:
+      toggle_full_screen();
       return true;
   }
+  return true;
 }
 
 void WindowHost::send_key(machine::Machine& machine, const machine::Key& key, bool down) {
@@ -227,14 +241,25 @@ void WindowHost::show_message(const machine::Machine& machine, std::string messa
   update_title(machine);
 }
 
+void WindowHost::toggle_full_screen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  full_redraw_ = true;
+}
+
 void WindowHost::update_title(const machine::Machine& machine) {
+  if (audio_ && !audio_->available() && !told_no_sound_) {
+    told_no_sound_ = true;
+    show_message(machine, "no sound device: the speaker is silent");
+    return;  // show_message has made the title
+  }
   std::string title = "Tavrik: " + shown_adapter_name(machine.video().kind());
   const std::optional<ResidentDriver> driver = find_resident_driver(machine.memory());
   if (driver) title += driver->cyrillic_on ? ", Cyrillic on" : ", Cyrillic off";
   if (!message_.empty() && machine.clock() < message_until_) title += " - " + message_;
   const std::string typing = typing_.notice(machine.clock());
   if (!typing.empty()) title += " - " + typing;
-  title += "   (Win+S screenshot, Win+C copy, Win+V paste, Win+X drop paste, Win+Q quit)";
+  title += "   (" + window_command_hint() + ")";
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
@@ -293,11 +318,44 @@ void WindowHost::present(const machine::Machine& machine) {
   if (first <= last) draw_rows(first, last);
 }
 
-SDL_Rect WindowHost::picture_area(SDL_Surface* surface) const {
+WindowHost::Placement WindowHost::placement(const SDL_Surface* surface) const {
   const int w = shown_.width();
   const int h = shown_.height() * line_repeat_;
-  const int scale = std::max(1, std::min(surface->w / w, surface->h / h));
-  return {(surface->w - w * scale) / 2, (surface->h - h * scale) / 2, w * scale, h * scale};
+  Placement p;
+  p.whole_scale = std::max(1, std::min(surface->w / w, surface->h / h));
+  int area_w = w * p.whole_scale;
+  int area_h = h * p.whole_scale;
+  // Filled with the aspect kept, unless a whole multiple fills the window already.
+  if (!settings_.whole_pixels && area_w != surface->w && area_h != surface->h) {
+    if (static_cast<int64_t>(surface->w) * h <= static_cast<int64_t>(surface->h) * w) {
+      area_w = surface->w;
+      area_h = std::max(1, static_cast<int>(static_cast<int64_t>(surface->w) * h / w));
+    } else {
+      area_h = surface->h;
+      area_w = std::max(1, static_cast<int>(static_cast<int64_t>(surface->h) * w / h));
+    }
+    p.smooth = true;
+  }
+  p.area = {(surface->w - area_w) / 2, (surface->h - area_h) / 2, area_w, area_h};
+  return p;
+}
+
+void WindowHost::draw_smooth(SDL_Surface* picture, SDL_Surface* surface, const Placement& to) {
+  const int w = shown_.width() * to.whole_scale;
+  const int h = shown_.height() * line_repeat_ * to.whole_scale;
+  if (!prescaled_ || prescaled_->w != w || prescaled_->h != h ||
+      prescaled_->format->format != surface->format->format) {
+    if (prescaled_) SDL_FreeSurface(prescaled_);
+    prescaled_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, surface->format->BitsPerPixel,
+                                                surface->format->format);
+  }
+  SDL_Rect area = to.area;
+  // The smooth step takes 32-bit pixels; on any other surface the picture is only blocky.
+  if (!prescaled_ || surface->format->BytesPerPixel != 4 ||
+      SDL_BlitScaled(picture, nullptr, prescaled_, nullptr) != 0 ||
+      SDL_SoftStretchLinear(prescaled_, nullptr, surface, &area) != 0) {
+    SDL_BlitScaled(picture, nullptr, surface, &area);
+  }
 }
 
 void WindowHost::draw_rows(int first, int last) {
@@ -307,15 +365,23 @@ void WindowHost::draw_rows(int first, int last) {
       const_cast<uint8_t*>(shown_.bytes().data()), shown_.width(), shown_.height(), 24,
       shown_.width() * 3, SDL_PIXELFORMAT_RGB24);
   if (!picture) return;
-  const SDL_Rect area = picture_area(surface);
+  const Placement place = placement(surface);
+  const SDL_Rect area = place.area;
   const int scale_y = area.h / shown_.height();
   SDL_Rect from{0, first, shown_.width(), last - first + 1};
   SDL_Rect to{area.x, area.y + first * scale_y, area.w, from.h * scale_y};
-  if (full_redraw_ || (first == 0 && last == shown_.height() - 1)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // Smoothing mixes neighbouring rows: a smooth picture is drawn whole.
+  if (full_redraw_ || place.smooth || (first == 0 && last == shown_.height() - 1)) {
+    if (full_redraw_ || !place.smooth) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
     to = area;
   }
-  SDL_BlitScaled(picture, &from, surface, &to);
+  if (place.smooth) {
+    draw_smooth(picture, surface, place);
+  } else {
+    SDL_BlitScaled(picture, &from, surface, &to);
+  }
   SDL_FreeSurface(picture);
   if (full_redraw_) {
     SDL_UpdateWindowSurface(window_);
@@ -338,15 +404,13 @@ void WindowHost::fit_window(int width, int height) {
 machine::PixelFrame WindowHost::read_picture() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!frame_valid_ || shown_.empty() || !surface) return {};
-  const SDL_Rect area = picture_area(surface);
-  const int scale_x = area.w / shown_.width();
-  const int scale_y = area.h / shown_.height();
+  const SDL_Rect area = placement(surface).area;
   machine::PixelFrame picture(shown_.width(), shown_.height());
   if (SDL_LockSurface(surface) != 0) return {};
   for (int y = 0; y < shown_.height(); ++y) {
     for (int x = 0; x < shown_.width(); ++x) {
-      const int px = area.x + x * scale_x;
-      const int py = area.y + y * scale_y;
+      const int px = area.x + x * area.w / shown_.width();
+      const int py = area.y + y * area.h / shown_.height();
       const auto* at = static_cast<const uint8_t*>(surface->pixels) + py * surface->pitch +
                        px * surface->format->BytesPerPixel;
       uint32_t value = 0;

@@ -1,6 +1,8 @@
 // The window's host: the adapter's picture in an SDL window, redrawn when it changed and
-// scaled by whole pixels; host keys by physical position with their real releases; the
-// speaker on the sound device; virtual time in step with the host clock.
+// scaled to fill the window with its aspect kept (by whole pixels when a whole multiple
+// fills it, else by whole pixels and then smoothly to the final size); host keys by
+// physical position with their real releases; the speaker on the sound device; virtual
+// time in step with the host clock. Alt+Enter toggles full screen.
 //
 // Front-end keys are taken with a Windows (GUI) key held, which a 101-key PC keyboard
 // lacks, so none of them is a key the machine could want: S saves a screenshot, C copies
@@ -19,6 +21,7 @@
 
 #include <SDL.h>
 
+#include "frontends/front_end_commands.h"
 #include "frontends/real_time_pace.h"
 #include "frontends/screen_text.h"
 #include "frontends/session_files.h"
@@ -34,7 +37,8 @@ namespace frontends::window {
 struct WindowSettings {
   std::filesystem::path output_folder = ".";  // screenshots go here (made when needed)
   bool sound = true;
-  int scale = 0;  // whole pixels per picture pixel at the start; 0 picks what fits
+  int scale = 0;              // whole pixels per picture pixel at the start; 0 picks what fits
+  bool whole_pixels = false;  // only whole multiples, with margins, never smoothed
 };
 
 class WindowHost final : public machine::Host {
@@ -58,13 +62,15 @@ class WindowHost final : public machine::Host {
   // The screenshots saved so far.
   const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
   const std::string& title() const { return title_; }
+  SDL_Window* sdl_window() const { return window_; }
   // The blink phase of what the window shows.
   machine::BlinkPhase shown_phase() const { return shown_phase_; }
 
  private:
   // Handles one event; false when it asks to quit.
   bool handle(machine::Machine& machine, const SDL_Event& event);
-  bool handle_front_end_key(machine::Machine& machine, SDL_Scancode code);
+  // Runs a front-end command; false when it asks to quit.
+  bool run_command(machine::Machine& machine, FrontEndCommand command);
   void send_key(machine::Machine& machine, const machine::Key& key, bool down);
   void release_all_keys(machine::Machine& machine);
   // Hands the keyboard controller the pasted keys it can take now.
@@ -75,8 +81,16 @@ class WindowHost final : public machine::Host {
   void fit_window(int width, int height);
   // Puts rows of the shown picture on the window, scaled.
   void draw_rows(int first, int last);
-  // Where the picture goes on the window: the largest whole scale that fits, centred.
-  SDL_Rect picture_area(SDL_Surface* surface) const;
+  // Where the picture goes on the window, centred, and how it gets there.
+  struct Placement {
+    SDL_Rect area{};
+    int whole_scale = 1;  // the whole-pixel scale first
+    bool smooth = false;  // then smoothly from that to the area's size
+  };
+  Placement placement(const SDL_Surface* surface) const;
+  // The whole picture scaled by whole pixels, then smoothly to `to`.
+  void draw_smooth(SDL_Surface* picture, SDL_Surface* surface, const Placement& to);
+  void toggle_full_screen();
   void update_title(const machine::Machine& machine);
   void show_message(const machine::Machine& machine, std::string message);
 
@@ -96,10 +110,12 @@ class WindowHost final : public machine::Host {
   uint64_t shown_changes_ = 0;  // the adapter's change count when `shown_` was rendered
   uint64_t cached_changes_ = 0;
   std::vector<std::pair<machine::BlinkPhase, machine::PixelFrame>> cached_;
+  SDL_Surface* prescaled_ = nullptr;  // the whole-pixel step of smooth scaling
+  bool told_no_sound_ = false;
   std::set<const machine::Key*> held_;
   ScreenText screen_text_;
   // Pasted text waits here until the program reads it (the keys by position never do).
-  TypingQueue typing_{"Win+X"};
+  TypingQueue typing_{window_keys_of(FrontEndCommand::kDropTyping)};
   std::vector<std::filesystem::path> screenshots_;
   std::string title_;
   std::string message_;  // shown in the title for a while

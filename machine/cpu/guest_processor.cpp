@@ -94,10 +94,8 @@ struct GuestProcessor::Engine {
   std::vector<RomWrite> rom_writes;
 
   void request_stop() {
-    if (!stopping) {
-      stopping = true;
-      uc_emu_stop(uc);
-    }
+    stopping = true;
+    uc_emu_stop(uc);
   }
   void stop_with(GuestStopKind kind, uint8_t vector = 0) {
     stop.kind = kind;
@@ -191,14 +189,15 @@ struct GuestProcessor::Engine {
   }
 
   // ROM takes no writes: the engine makes the write, and the byte is put back when the run
-  // ends, which is at the next instruction.
+  // ends, before the next instruction. (Stopped here, the engine would make the write and
+  // then run the writing instruction again.)
   static bool on_rom_write(uc_engine* /*uc*/, uc_mem_type /*type*/, uint64_t address, int size,
                            int64_t /*value*/, void* user) {
     auto* self = static_cast<Engine*>(user);
     RomWrite w{static_cast<uint32_t>(address), {}, static_cast<uint32_t>(std::min(size, 8))};
     for (uint32_t i = 0; i < w.size; ++i) w.before[i] = self->memory.peek(w.address + i);
     self->rom_writes.push_back(w);
-    self->request_stop();
+    self->stopping = true;  // the code hook stops the run at the next instruction
     return true;
   }
 
@@ -209,6 +208,8 @@ struct GuestProcessor::Engine {
 
   static bool on_invalid(uc_engine* /*uc*/, void* user) {
     auto* self = static_cast<Engine*>(user);
+    // The code hook counted it, but it did not run (a routine stub is no guest instruction).
+    if (self->counts.instructions > 0) --self->counts.instructions;
     self->stop_with(GuestStopKind::kInvalidOpcode);
     return true;
   }

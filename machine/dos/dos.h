@@ -67,6 +67,9 @@ class Dos {
   uint16_t current_psp() const { return current_psp_; }
   // The shell's PSP once it runs (0 before): the program a Ctrl-C does not end.
   uint16_t shell_psp() const { return shell_psp_; }
+  // Whether the program of this PSP is a shell: the first one, or COMMAND.COM started as
+  // a program. A shell handles Ctrl-C itself rather than being ended by it.
+  bool runs_shell(uint16_t psp) const;
   void set_current_psp(uint16_t psp) { current_psp_ = psp; }
   uint16_t sector_buffer_segment() const { return sector_buffer_; }
   platform::FarPtr dta() const { return dta_; }

@@ -13,6 +13,7 @@
 #include "machine/dos/psp.h"
 #include "machine/machine.h"
 #include "machine/machine_routines.h"
+#include "platform/native.h"
 
 namespace machine {
 
@@ -166,6 +167,15 @@ void Dos::boot() {
 
   current_psp_ = kernel_psp_;
   dta_ = {kernel_psp_, 0x0080};
+}
+
+bool Dos::runs_shell(uint16_t psp) const {
+  if (psp == shell_psp_) return true;
+  std::array<uint8_t, platform::kEntryMarkerSize> marker{};
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    marker[i] = machine_.memory().peek(linear(psp, static_cast<uint16_t>(0x0100 + i)));
+  }
+  return platform::decode_entry_marker(marker) == platform::kShellProgramId;
 }
 
 void Dos::note_unmodelled(const std::string& kind) {

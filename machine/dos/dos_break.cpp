@@ -39,7 +39,7 @@ void call_ctrl_break_handler(platform::Cpu& cpu) {
 // itself (or DOS, when no program runs) goes on with a fresh line.
 void default_ctrl_break(platform::Cpu& cpu) {
   Dos& dos = machine_of(cpu).dos();
-  cpu.set_carry(!dos.running().empty() && dos.current_psp() != dos.shell_psp());
+  cpu.set_carry(!dos.running().empty() && !dos.runs_shell(dos.current_psp()));
   return_status_flags(cpu);
 }
 

@@ -74,7 +74,7 @@ uint8_t handler_ah(const CriticalError& error) {
 // The shell stays: an abort while it (or no program) runs fails the function, and the
 // shell's command stops with its own message, back at the prompt.
 bool only_the_shell_runs(Dos& dos) {
-  return dos.running().empty() || dos.current_psp() == dos.shell_psp();
+  return dos.running().empty() || dos.runs_shell(dos.current_psp());
 }
 }  // namespace
 

@@ -393,6 +393,9 @@ void Dos::run_shell() {
   setup.ctrl_break = vector_of(machine_.memory(), 0x23);
   setup.critical = vector_of(machine_.memory(), 0x24);
   write_psp(machine_.memory(), setup);
+  // The first shell, as DOS starts it: "/P" keeps it, and it runs AUTOEXEC.BAT.
+  static constexpr std::array<uint8_t, 5> kPermanentTail = {3, ' ', '/', 'P', 0x0D};
+  cpu.write_block(psp, PSP_OFFSET(tail_length), kPermanentTail);
   inherit_handles(*this, parent, psp);
   for (uint16_t seg : {env_block.segment, psp}) {
     a.set_owner(seg, psp);

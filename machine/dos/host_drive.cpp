@@ -70,10 +70,6 @@ HostDrive::HostDrive(fs::path root) {
   if (!valid_) root_ = root;
 }
 
-bool HostDrive::contains(const fs::path& host) const {
-  return valid_ && host_root_.open(host, O_PATH).valid();
-}
-
 namespace {
 // A descriptor is kept only for a regular file: whatever the name led to is checked
 // on the open file itself.
@@ -242,7 +238,14 @@ uint16_t HostDrive::set_attributes(const DriveEntry& entry, uint8_t attributes) 
   const bool read_only = (attributes & kAttributeReadOnly) != 0;
   mode_t mode = st.st_mode & 07777;
   mode = read_only ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (mode | S_IWUSR);
-  if (::chmod(path.c_str(), mode) != 0) return kErrorAccessDenied;
+  if (::chmod(path.c_str(), mode) == 0) return 0;
+  // Without /proc the file itself, opened, takes the mode (when it may be read).
+  Descriptor opened = host_root_.open(entry.host, O_RDONLY | kOpenFlags);
+  struct stat same {};
+  if (!opened || ::fstat(opened.get(), &same) != 0 || same.st_ino != st.st_ino ||
+      same.st_dev != st.st_dev || ::fchmod(opened.get(), mode) != 0) {
+    return kErrorAccessDenied;
+  }
   return 0;
 }
 

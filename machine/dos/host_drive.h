@@ -1,12 +1,14 @@
 // Drive C: as a host folder. DOS names resolve case-insensitively to host entries;
-// a host name that is no valid 8.3 name, or whose DOS name an earlier case twin holds,
-// is seen through a short alias (NAME~1.EXT) that stays the same for the life of the
-// drive and is unique in its folder. '/' and '\' both separate, "C:" is optional. Nothing outside
-// the folder can be reached: no ".." above its root and no symbolic link that leads out. A link is
-// followed only when the place it resolves to, checked at the moment of use, lies inside the
-// folder; creating never follows one. A host entry the drive cannot represent (a link that leads
-// out, nowhere or round in a loop, a device, a FIFO, a socket) still holds its name: it exists and
-// is inaccessible, never free.
+// a host name that is no valid 8.3 name in the code page, or whose DOS name an earlier
+// case twin holds, is seen through a short alias (NAME~1.EXT) that stays the same for the
+// life of the drive and is unique in its folder. '/' and '\' both separate, "C:" is
+// optional. Nothing outside the folder can be reached: no ".." above its root and no
+// symbolic link that leads out. Every host access goes through a held handle of the
+// folder (HostRoot) and is resolved by the kernel in the call that uses it, so a link
+// swapped in meanwhile is never followed out; creating never follows a link. A host entry
+// the drive cannot represent (a link that leads out, nowhere or round in a loop, a
+// device, a FIFO, a socket) still holds its name: it exists and is inaccessible, never
+// free.
 #pragma once
 
 #include <sys/stat.h>
@@ -149,9 +151,6 @@ class HostDrive {
   // Marks every kept name list stale; each change of names made through the drive
   // calls it.
   void changed() const { ++generation_; }
-  // Whether a host path stays inside the drive once every link in it is followed; a
-  // path that does not resolve (dangling, a loop) is not inside.
-  bool contains(const std::filesystem::path& host) const;
   // The drive's folder, held open: every host access goes through it.
   const HostRoot& host_root() const { return host_root_; }
 

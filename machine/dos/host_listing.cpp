@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "machine/dos/host_attributes.h"
@@ -45,27 +46,47 @@ std::vector<HostFileId> folders_from_root(const HostDrive& drive, const fs::path
 
 // What the drive makes of one host entry of the folder `folder` holds, from the entry
 // itself and, for a link, from what it leads to below the root.
+// The attribute byte kept for the entry `name` of `folder`, which `st` describes: read
+// through the entry opened in the folder (never through a link), or, for an entry that
+// may not be read, through /proc from a handle of it.
+std::optional<uint8_t> kept_attributes_of(int folder, const std::string& name,
+                                          const struct stat& st) {
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                    (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
+  Descriptor file(::openat(folder, name.c_str(), flags));
+  if (!file) file = Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat same {};
+  if (!file || ::fstat(file.get(), &same) != 0 || same.st_ino != st.st_ino ||
+      same.st_dev != st.st_dev) {
+    return std::nullopt;
+  }
+  if (auto kept = read_kept_attributes(file.get())) return kept;
+  return errno == EBADF ? read_kept_attributes(file.proc_path()) : std::nullopt;
+}
+
+// What the drive makes of one host entry of the folder `folder` holds, from the entry
+// itself and, for a link, from what it leads to below the root.
 void describe(DriveEntry& e, const HostDrive& drive, int folder, const fs::path& host_dir) {
   const std::string name = e.host.filename().string();
-  Descriptor file(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (!file || ::fstat(file.get(), &st) != 0) {
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     e.inaccessible = true;
     return;
   }
+  Descriptor target;
   if (S_ISLNK(st.st_mode)) {
     e.link = true;
-    file = drive.host_root().open(e.host, O_PATH);
-    if (!file || ::fstat(file.get(), &st) != 0) {
+    target = drive.host_root().open(e.host, O_PATH);
+    if (!target || ::fstat(target.get(), &st) != 0) {
       e.inaccessible = true;
       return;
     }
     // A link to the folder itself or to one above it leads round in a loop: a walk of
     // the tree would enter it without end.
     if (S_ISDIR(st.st_mode)) {
-      const HostFileId target{st.st_dev, st.st_ino};
+      const HostFileId id{st.st_dev, st.st_ino};
       const auto chain = folders_from_root(drive, host_dir);
-      if (std::find(chain.begin(), chain.end(), target) != chain.end()) {
+      if (std::find(chain.begin(), chain.end(), id) != chain.end()) {
         e.inaccessible = true;
         return;
       }
@@ -79,7 +100,8 @@ void describe(DriveEntry& e, const HostDrive& drive, int folder, const fs::path&
   e.read_only = (st.st_mode & S_IWUSR) == 0;
   e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
   e.modified = st.st_mtime;
-  e.kept_attributes = read_kept_attributes(file.proc_path());
+  e.kept_attributes =
+      target ? read_kept_attributes(target.proc_path()) : kept_attributes_of(folder, name, st);
 }
 
 std::vector<std::string> host_names_in(int folder) {

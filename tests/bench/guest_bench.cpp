@@ -37,6 +37,16 @@ const std::vector<uint8_t> kTextLoop = {0xB8, 0x00, 0xB8,        // MOV AX,B800h
                                         0xE2, 0xF0,              // LOOP again
                                         0xCF};                   // IRET
 
+// 200,000,000 rounds of: ADD AX,BX; XOR DX,AX; INC BX; DEC ECX; JNZ (five instructions),
+// 1,000 M instructions in all, timer ticks taken on the way.
+const std::vector<uint8_t> kLongRegisterLoop = {0x66, 0xB9, 0x00, 0xC2, 0xEB, 0x0B,  // MOV ECX,200M
+                                                0x01, 0xD8,  // again: ADD AX,BX
+                                                0x31, 0xC2,  // XOR DX,AX
+                                                0x43,        // INC BX
+                                                0x66, 0x49,  // DEC ECX
+                                                0x75, 0xF7,  // JNZ again
+                                                0xCF};       // IRET
+
 void guest_loop(benchmark::State& state, const std::vector<uint8_t>& code) {
   testing_support::TestProgram program;
   machine::MachineConfig config;
@@ -61,7 +71,12 @@ void BM_GuestTextMemoryLoop(benchmark::State& state) {
   guest_loop(state, kTextLoop);
 }
 
+void BM_GuestLongRegisterLoop(benchmark::State& state) {
+  guest_loop(state, kLongRegisterLoop);
+}
+
 BENCHMARK(BM_GuestComputeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuestLongRegisterLoop)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_GuestTextMemoryLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontends/headless/headless.h"
+#include "tools/command_image.h"
 
 namespace testing_support {
 
@@ -33,6 +34,14 @@ void HeadlessRig::write_child(const fs::path& name) {
   platform::write_entry_marker(
       std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()), kTestProgramId);
   write_file(name, bytes);
+}
+
+void HeadlessRig::write_dos_programs() {
+  const std::vector<uint8_t> command = tools::build_command_com();
+  for (std::string_view name : tools::kShellPrograms) {
+    write_file(std::string(name),
+               std::string_view(reinterpret_cast<const char*>(command.data()), command.size()));
+  }
 }
 
 HeadlessOutcome HeadlessRig::run(std::string_view script) {

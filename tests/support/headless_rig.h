@@ -30,6 +30,9 @@ class HeadlessRig {
 
   void write_file(const std::filesystem::path& name, std::string_view bytes);
   void write_child(const std::filesystem::path& name);
+  // The shell's programs of the ready drive: COMMAND.COM, MEM.COM, MODE.COM, MORE.COM
+  // and PRINT.COM.
+  void write_dos_programs();
   // Boots a machine on the drive, runs the script to its end and powers the machine off.
   HeadlessOutcome run(std::string_view script);
 

@@ -7,13 +7,17 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -101,6 +105,9 @@ class WindowRig : public machine::Host {
     std::filesystem::create_directories(folder_ / "drive");
     std::filesystem::copy(TAVRIK_BUILT_DRIVE, folder_ / "drive",
                           std::filesystem::copy_options::recursive);
+    settings.output_folder = folder_;
+    settings.sound = false;
+    settings.scale = 2;
   }
   ~WindowRig() override { std::filesystem::remove_all(folder_); }
 
@@ -109,10 +116,6 @@ class WindowRig : public machine::Host {
     machine::MachineConfig config;
     config.drive = folder_ / "drive";
     machine_.emplace(config, frontends::native_programs());
-    frontends::window::WindowSettings settings;
-    settings.output_folder = folder_;
-    settings.sound = false;
-    settings.scale = 2;
     window_.emplace(settings);
     if (!window_->ready()) ADD_FAILURE() << window_->error();
     return machine_->run(*this);
@@ -138,6 +141,7 @@ class WindowRig : public machine::Host {
 
   std::optional<machine::Machine> machine_;
   std::optional<WindowHost> window_;
+  frontends::window::WindowSettings settings;  // the window's, set before run()
 
  private:
   static void push_quit() {
@@ -379,6 +383,133 @@ TEST(WindowPaste, TheDropKeyDropsTheKeysStillWaiting) {
   EXPECT_NE(title.find("25 waiting keys dropped"), std::string::npos) << title;
   // What the buffer held is the shell's; nothing more came.
   EXPECT_NE(text.find("C:\\>" + std::string(15, 'x') + " "), std::string::npos) << text;
+}
+
+// The colours of the window's own surface, read at points.
+class WindowPixels {
+ public:
+  explicit WindowPixels(SDL_Window* window) : surface_(SDL_GetWindowSurface(window)) {
+    if (surface_) SDL_LockSurface(surface_);
+  }
+  ~WindowPixels() {
+    if (surface_) SDL_UnlockSurface(surface_);
+  }
+  WindowPixels(const WindowPixels&) = delete;
+  WindowPixels& operator=(const WindowPixels&) = delete;
+
+  int width() const { return surface_ ? surface_->w : 0; }
+  int height() const { return surface_ ? surface_->h : 0; }
+  uint32_t rgb(int x, int y) const {
+    const auto* at = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch +
+                     x * surface_->format->BytesPerPixel;
+    uint32_t value = 0;
+    std::memcpy(&value, at, std::min<std::size_t>(sizeof value, surface_->format->BytesPerPixel));
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface_->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+  }
+
+ private:
+  SDL_Surface* surface_;
+};
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kBlue = 0x0000AA;
+
+// Every cell of the 80x25 text screen white on blue, so the picture stands out from the
+// black margins.
+void paint_screen_blue(machine::Machine& m) {
+  for (uint32_t cell = 0; cell < 80 * 25; ++cell) m.memory().write(0xB8001 + cell * 2, 0x1F);
+}
+
+// 1000x700 holds no whole multiple of the 720x416 picture: it is filled across its width,
+// 1000x577 with the aspect kept and centred, and smoothed (white and blue letters give
+// the colours between them too), not shown at 1x in wide margins.
+TEST(WindowScaling, AWindowNotAWholeMultipleIsFilledWithTheAspectKept) {
+  WindowRig rig;
+  int width = 0, height = 0;
+  std::vector<std::pair<const char*, uint32_t>> points;
+  std::set<uint32_t> colours;
+  rig.run({
+      {2.0,
+       [](machine::Machine& m, WindowHost& w) {
+         paint_screen_blue(m);
+         SDL_SetWindowSize(w.sdl_window(), 1000, 700);
+       }},
+      {2.5,
+       [&](machine::Machine&, WindowHost& w) {
+         const WindowPixels pixels(w.sdl_window());
+         width = pixels.width();
+         height = pixels.height();
+         if (width != 1000 || height != 700) return;
+         points = {{"left edge", pixels.rgb(1, 350)},
+                   {"right edge", pixels.rgb(998, 350)},
+                   {"top margin", pixels.rgb(500, 55)},
+                   {"below it", pixels.rgb(500, 68)},
+                   {"bottom margin", pixels.rgb(500, 644)}};
+         for (int y = 64; y < 64 + 90; ++y) {
+           for (int x = 0; x < 1000; ++x) colours.insert(pixels.rgb(x, y));
+         }
+       }},
+  });
+  ASSERT_EQ(width, 1000);
+  ASSERT_EQ(height, 700);
+  const std::vector<std::pair<const char*, uint32_t>> expected = {{"left edge", kBlue},
+                                                                  {"right edge", kBlue},
+                                                                  {"top margin", kBlack},
+                                                                  {"below it", kBlue},
+                                                                  {"bottom margin", kBlack}};
+  EXPECT_EQ(points, expected);
+  EXPECT_GT(colours.size(), 3u) << "the letters are not smoothed";
+}
+
+TEST(WindowScaling, AltEnterTogglesFullScreenAndTheEnterStaysOffTheMachine) {
+  WindowRig rig;
+  bool full_after_first = false, full_after_second = true;
+  std::string text;
+  auto alt_enter = [](machine::Machine&, WindowHost&) {
+    push_key(SDL_SCANCODE_LALT, true);
+    push_key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    push_key(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    push_key(SDL_SCANCODE_LALT, false);
+  };
+  rig.run({
+      {2.0, alt_enter},
+      {2.5,
+       [&](machine::Machine&, WindowHost& w) {
+         full_after_first = (SDL_GetWindowFlags(w.sdl_window()) & SDL_WINDOW_FULLSCREEN) != 0;
+       }},
+      {2.6, alt_enter},
+      {3.0,
+       [&](machine::Machine& m, WindowHost& w) {
+         full_after_second = (SDL_GetWindowFlags(w.sdl_window()) & SDL_WINDOW_FULLSCREEN) != 0;
+         text = screen_lines(m);
+       }},
+  });
+  EXPECT_TRUE(full_after_first);
+  EXPECT_FALSE(full_after_second);
+  EXPECT_EQ(count_of(text, "C:\\>"), 1u) << text;
+}
+
+// With no sound device the switch beep is silent: the title says so once, and nothing
+// of the sound library's reaches stderr.
+TEST(WindowSound, WithoutASoundDeviceTheTitleSaysSoAndStderrStaysQuiet) {
+  // SDL's ALSA backend opens the device AUDIODEV names: one that is nowhere.
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("AUDIODEV", "tavrik_no_such_device", 1);
+  WindowRig rig;
+  rig.settings.sound = true;
+  std::string title;
+  testing::internal::CaptureStderr();
+  rig.run({
+      {2.0, [](machine::Machine&, WindowHost&) { push_stroke(SDL_SCANCODE_LCTRL); }},
+      {2.5, [&](machine::Machine&, WindowHost& w) { title = w.title(); }},
+  });
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ::unsetenv("AUDIODEV");
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_NE(title.find("no sound device"), std::string::npos) << title;
+  EXPECT_EQ(errors.find("ALSA"), std::string::npos) << errors;
 }
 
 }  // namespace
