@@ -7,7 +7,8 @@ set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
-    -fno-common -Wall -Wextra -Wpedantic -Wshadow -Werror)
+    -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -Wall -Wextra -Wpedantic -Wshadow
+    -Werror)
 set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
