@@ -64,7 +64,11 @@ void check(uc_err err, const char* what) {
 struct GuestProcessor::Engine {
   Engine(Memory& m, IoBus& bus) : memory(m), io(bus) {}
   ~Engine() {
-    if (uc) uc_close(uc);
+    if (!uc) return;
+    // Dropping every translation first frees the engine's per-page code bitmaps, which
+    // uc_close alone leaves behind.
+    uc_ctl_flush_tlb(uc);
+    uc_close(uc);
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
