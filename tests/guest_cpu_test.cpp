@@ -290,6 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+TEST_F(GuestCpuTest, AWriteBeyondTheBlockWhereCodeBeganIsSeenToo) {
+  // JMP NEAR at 2000:00FE, whose displacement's high byte lies in the next 256-byte block,
+  // where no instruction has begun: FFEFh jumps back to 00F0h, 00EFh on to 01F0h.
+  place_guest(0x6F, 0x00FE, {0xE9, 0xEF, 0xFF});
+  machine_.memory().load(machine::linear(kGuestSegment, 0x00F0), load_ax(0x1111));
+  machine_.memory().load(machine::linear(kGuestSegment, 0x01F0), load_ax(0x2222));
+  ASSERT_EQ(run(0x6F).ax, 0x1111);
+  program_.set(5, [](Cpu& cpu) { cpu.write8(kGuestSegment, 0x0100, 0x00); });
+  TestProgram::point_vector(machine_, 0x6D, program_.place_stub(machine_, 5));
+  run(0x6D);
+  EXPECT_EQ(run(0x6F).ax, 0x2222);
+}
+
 TEST_F(GuestCpuTest, GuestWriteToRomChangesNothing) {
   // MOV AX,F000h; MOV DS,AX; MOV BYTE [FFF5h],'X'; MOV AL,[FFF5h]; IRET: the BIOS date's
   // first character is still there.
