@@ -179,13 +179,18 @@ class Memory {
     any_written_ = false;
     uint32_t b = 0;
     while (b < kWrittenBlocks) {
-      uint64_t eight = 0;  // marks are looked at eight at a time: most are clear
-      std::memcpy(&eight, written_.data() + b, sizeof eight);
-      if (eight == 0) {
-        b += sizeof eight;
+      if (b % 8 == 0) {
+        uint64_t eight = 0;  // marks are looked at eight at a time: most are clear
+        std::memcpy(&eight, written_.data() + b, sizeof eight);
+        if (eight == 0) {
+          b += sizeof eight;
+          continue;
+        }
+      }
+      if (written_[b] == 0) {
+        ++b;
         continue;
       }
-      while (written_[b] == 0) ++b;
       const uint32_t run_begin = b;
       while (b < kWrittenBlocks && written_[b] != 0) written_[b++] = 0;
       each(run_begin * kWrittenBlock, b * kWrittenBlock);

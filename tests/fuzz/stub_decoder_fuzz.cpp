@@ -1,8 +1,9 @@
 // The routine stub decoder on any bytes after FE 38, and the machine on a program that
 // starts with them: the decoder reads no byte past a stub's own, a stub it accepts is the
-// one its fields write, and the program either runs its routine and ends, or is an
-// invalid opcode that stops the machine naming CS:IP, well within the script's idle
-// limit: it never runs the same bytes again and again.
+// one its fields write, and the program either runs its routine and ends (or the
+// machine faults), or is an invalid opcode that stops the machine naming CS:IP, within
+// a minute of virtual time: it never runs the same bytes again and again. (A routine may
+// wait seconds of virtual time natively: the driver's start-up does.)
 //
 // The input is the bytes after FE 38; the first kMaxStubSize - 2 are used.
 #include <array>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::write_file(drive / "PROG.COM", program);
 
   const frontends::headless::ParsedScript script =
-      frontends::headless::parse_script("idle-limit 2s\nrun prog\n");
+      frontends::headless::parse_script("idle-limit 60s\nrun prog\n");
   if (script.error) std::abort();
   machine::MachineConfig config;
   config.drive = drive;
