@@ -7,8 +7,11 @@ set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
-    -fno-common -Wall -Wextra -Wpedantic -Wshadow -Werror)
-set(TAVRIK_REAL_STACK_BYTES 3072)
+    -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -Wall -Wextra -Wpedantic -Wshadow)
+if(TAVRIK_WERROR)
+  list(APPEND TAVRIK_REAL_FLAGS -Werror)
+endif()
+set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
 find_program(TAVRIK_OBJCOPY NAMES objcopy)
@@ -111,7 +114,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(dos_drive ALL DEPENDS ${TAVRIK_DOS_DRIVE_STAMP})
 
-install(FILES ${TAVRIK_DOS_DIR}/TVK.EXE ${TAVRIK_DRIVER_FONTS}
+# The set-up file (its loaded fonts first, as on the ready drive) is the one to copy.
+install(FILES ${TAVRIK_DOS_DRIVE_DIR}/TVK.EXE ${TAVRIK_DRIVER_FONTS}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)
 install(FILES ${TAVRIK_DOS_DIR}/clean/TVK.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos/clean)
 install(FILES ${TAVRIK_DRIVE_DIR}/BGPHON06.TBL ${TAVRIK_DRIVE_DIR}/BGBDS06.TBL

@@ -8,7 +8,7 @@
 namespace config {
 
 namespace {
-constexpr uint8_t kDos = 0x21;
+constexpr uint8_t kDos = common::kDosInterrupt;
 constexpr uint16_t kTailOffset = 0x80;  // in the PSP: length byte, then the text
 
 uint16_t name_offset(NameSlot slot) {
@@ -27,8 +27,7 @@ uint16_t place_name(platform::Cpu& cpu, std::string_view name, NameSlot slot) {
 }
 
 DosResult call(platform::Cpu& cpu, platform::Registers in) {
-  platform::Registers out = platform::call_interrupt(cpu, kDos, in);
-  return {!out.carry(), out.ax};
+  return common::dos_call(cpu, in);
 }
 }  // namespace
 

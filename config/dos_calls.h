@@ -8,16 +8,14 @@
 #include <span>
 #include <string_view>
 
+#include "common/dos_calls.h"
 #include "platform/cpu.h"
 
 namespace config {
 
 enum class NameSlot { kFirst, kSecond };
 
-struct DosResult {
-  bool ok = false;
-  uint16_t value = 0;  // AX: a handle, a count, or the DOS error code on failure
-};
+using common::DosResult;  // AX: a handle, a count, or the DOS error code on failure
 
 DosResult dos_open(platform::Cpu& cpu, std::string_view name, uint8_t access);  // 3Dh
 DosResult dos_create(platform::Cpu& cpu, std::string_view name);  // 3Ch, normal attributes

@@ -158,7 +158,7 @@ constexpr std::array<MenuItem, 8> kItems = {{
 }  // namespace
 
 bool load_font(Configurator& c, int k, std::string_view name) {
-  std::string asked;
+  FileName asked;
   if (name.empty()) {
     asked = ask_file_name(c, "EGA Font Load");
     if (asked.empty()) return false;

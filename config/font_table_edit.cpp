@@ -37,12 +37,12 @@ unsigned font_space_used(DriverImage& image) {
   return used;
 }
 
-std::string font_name_from(std::string_view file_name) {
+std::string_view font_name_from(std::string_view file_name) {
   const std::size_t folder = file_name.find_last_of('\\');
   if (folder != std::string_view::npos) file_name.remove_prefix(folder + 1);
   const std::size_t dot = file_name.find('.');
   if (dot != std::string_view::npos) file_name = file_name.substr(0, dot);
-  return std::string(file_name);
+  return file_name;
 }
 
 FontPlacement place_loaded_font(DriverImage& image, int k, std::span<const uint8_t> glyphs,

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "config/driver_image.h"
@@ -18,7 +17,7 @@ int font_count(DriverImage& image);
 unsigned font_space_used(DriverImage& image);
 
 // The name a font file gives its entry: the file name without its folders and extension.
-std::string font_name_from(std::string_view file_name);
+std::string_view font_name_from(std::string_view file_name);  // a part of file_name
 
 enum class FontPlacement { kPlaced, kNoRoom };
 // Copies `glyphs` (height x 256 bytes) to font space position `used` and makes entry k

@@ -61,7 +61,7 @@ constexpr std::array<MenuItem, 7> kItems = {{
 }  // namespace
 
 void load_translate_table(Configurator& c) {
-  const std::string name = ask_file_name(c, "Translate Table Load");
+  const FileName name = ask_file_name(c, "Translate Table Load");
   if (name.empty()) return;
   DosResult opened = dos_open(c.cpu, name, kReadOnly);
   if (!opened.ok) {

@@ -1,7 +1,7 @@
 #include "config/tvkcfg.h"
 
 #include <array>
-#include <vector>
+#include <string_view>
 
 #include "common/data_block.h"
 #include "common/data_block_fields.h"
@@ -91,18 +91,21 @@ bool ask_to_save(Configurator& c) {
 }  // namespace
 
 StartRequest start_request(std::string_view tail) {
-  std::vector<std::string_view> arguments;
+  // Only a tail of exactly one argument asks for something; the first argument and
+  // whether a second follows are all that is kept.
+  std::string_view first;
+  int count = 0;
   std::size_t i = 0;
   while (i < tail.size()) {
     while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r') ++i;
-    if (i > start) arguments.push_back(tail.substr(start, i - start));
+    if (i > start && count++ == 0) first = std::string_view(tail.data() + start, i - start);
     if (i < tail.size() && tail[i] == '\r') break;
   }
-  if (arguments.size() != 1) return StartRequest::kMenu;
-  if (arguments[0] == "/i") return StartRequest::kAutoInit;
-  if (arguments[0] == "/?") return StartRequest::kHelp;
+  if (count != 1) return StartRequest::kMenu;
+  if (first == "/i") return StartRequest::kAutoInit;
+  if (first == "/?") return StartRequest::kHelp;
   return StartRequest::kMenu;
 }
 

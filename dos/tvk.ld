@@ -1,7 +1,9 @@
 /* TVK.EXE for DOS: one segment. The part at fixed offsets (data block, resident tables,
    font space, start-up texts and tables) comes from the image tool and ends at
    REAL_IMAGE_BASE; the compiled resident code, its data and its stack follow, and the
-   start-up code last, so that staying resident keeps only what the driver needs. */
+   start-up code last, so that staying resident keeps only what the driver needs: the
+   files only the start-up calls (checked by the e2e runs of TVK.EXE for DOS, which go on
+   using the driver long after it stayed resident). */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(real_start)
@@ -14,11 +16,11 @@ SECTIONS
      copy the linker keeps may be start-up's, and resident code uses them too. */
   .text : {
     *(.real_entry)
-    *(EXCLUDE_FILE(*startup.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o) .text.*)
+    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .text.*)
     *(.text._Z*)
   }
   .rodata : {
-    *(EXCLUDE_FILE(*startup.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o) .rodata.*)
+    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .rodata.*)
     *(.rodata._Z*)
   }
   .data : { *(.data .data.*) }
@@ -33,6 +35,7 @@ SECTIONS
   }
   .stack (NOLOAD) : {
     . = ALIGN(16);
+    real_stack_bottom = .;
     . += REAL_STACK_BYTES;
     real_stack_top = .;
   }
@@ -40,6 +43,9 @@ SECTIONS
   .startup : {
     *(.real_start)
     *startup.cpp.o(.text .text.* .rodata .rodata.*)
+    *layout_pair.cpp.o(.text .text.* .rodata .rodata.*)
+    *adapter_detection.cpp.o(.text .text.* .rodata .rodata.*)
+    *font_table_completion.cpp.o(.text .text.* .rodata .rodata.*)
     . = ALIGN(16);
   }
   real_load_end = .;

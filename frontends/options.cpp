@@ -276,8 +276,8 @@ std::string help_text() {
   t += folder ? (*folder / "drive").string() : std::string("unknown (neither is set)");
   t += ".\n"
        "The first start makes it as a copy of the shipped drive; builds and installs never\n"
-       "write there, and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, not\n"
-       "copied over yours.\n"
+       "write there, and a newer shipped program (TVK.EXE, TVKCFG.EXE, any .EXE or .COM of\n"
+       "the shipped drive) is announced, not copied over yours.\n"
        "To start again from the shipped drive, remove or rename that folder. With --headless\n"
        "the drive is a fresh copy of the shipped drive, removed at the end.\n";
   t += "\n"

@@ -150,10 +150,10 @@ bool TextConsole::key_available() {
   return !call_interrupt(*cpu_, kKeyboard, {.ax = 0x0100}).zero();
 }
 
-std::string TextConsole::read_line() {
-  std::string line;
+std::string_view TextConsole::read_line(std::span<char, kLineMax> storage) {
+  std::size_t size = 0;
   auto take_back = [&] {
-    line.pop_back();
+    --size;
     if (x_ > 1) {
       go_to(x_ - 1, y_);
     } else if (y_ > 1) {
@@ -172,13 +172,13 @@ std::string TextConsole::read_line() {
       read_key();  // the scan code of a key without a character
     } else if (c == kEnter) {
       new_line();
-      return line;
+      return {storage.data(), size};
     } else if (c == kBackspace) {
-      if (!line.empty()) take_back();
+      if (size != 0) take_back();
     } else if (c == kEscape) {
-      while (!line.empty()) take_back();
-    } else if (line.size() < kLineMax) {
-      line.push_back(static_cast<char>(c));
+      while (size != 0) take_back();
+    } else if (size < kLineMax) {
+      storage[size++] = static_cast<char>(c);
       write(c);
     }
   }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 
 #include "platform/cpu.h"
@@ -60,8 +60,9 @@ class TextConsole {
   bool key_available();
   // Echoed input of up to kLineMax characters ended by Enter: Backspace takes back the
   // last character, Esc the whole line; other keys without a character are ignored.
+  // The line goes into `storage`; the view returned is the part typed.
   static constexpr std::size_t kLineMax = 255;
-  std::string read_line();
+  std::string_view read_line(std::span<char, kLineMax> storage);
 
   uint16_t text_mode();
   // Clears the screen; the window becomes the whole screen.

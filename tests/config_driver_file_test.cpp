@@ -157,6 +157,27 @@ TEST(ConfiguratorSave, FindsTheBlockBehindALargerHeader) {
             exe[0x300 + f::initial_mode_flags.offset] ^ common::kPrinterCutOff);
 }
 
+// TVK.EXE for DOS carries its compiled code behind the image: a file larger than the
+// configurator's transfer buffer is read and written back whole, through it in pieces.
+TEST(ConfiguratorSave, KeepsEveryByteOfAFileLargerThanTheTransferBuffer) {
+  ConfiguratorRig rig;
+  std::vector<uint8_t> exe = driver_with([](auto& e) {
+    const std::size_t old_size = e.size();
+    e.resize(common::kMaxDosDriverFileSize);
+    for (std::size_t i = old_size; i < e.size(); ++i) e[i] = static_cast<uint8_t>(i * 7 + 3);
+  });
+  rig.put_file("TVK.EXE", exe);
+  ConfiguratorRun run = rig.run("run tvkcfg\nkey 1\nkey 0\nidle\ntype y\nidle\n");
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  std::vector<uint8_t> after = rig.file("TVK.EXE");
+  ASSERT_EQ(after.size(), exe.size());
+  const std::size_t flags = kBlock + f::initial_mode_flags.offset;
+  EXPECT_EQ(after[flags], exe[flags] ^ common::kLine26Mode);
+  after[flags] = exe[flags];
+  EXPECT_EQ(after, exe);
+}
+
 struct QuietEnding {
   const char* name;
   const char* keys;

@@ -3,6 +3,8 @@
 // window, line input, the colour editor's keys, the border prompt and the hot-key names.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -196,7 +198,8 @@ TEST(ConfiguratorToolkit, ReadLineEchoesAndTakesBackWithBackspaceAndEsc) {
   std::string line;
   stage.run([&](config::Configurator& c) {
     c.console.set_window(1, 3, 80, 5);
-    line = c.console.read_line();
+    std::array<char, platform::TextConsole::kLineMax> storage{};
+    line = c.console.read_line(storage);
   });
   EXPECT_EQ(line, "F1");
   EXPECT_EQ(stage.text(3, 1, 4), "F1  ");

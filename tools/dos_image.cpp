@@ -64,7 +64,10 @@ std::vector<uint8_t> build_real_driver_exe(std::span<const uint8_t> raw, DriverB
   layout.header_paragraphs = kDriverHeaderParagraphs;  // the data block at the same file offset
   layout.entry = {0, h->entry};
   layout.stack = {0, h->stack_top};
-  layout.min_extra_paragraphs = static_cast<uint16_t>((h->memory_end - h->load_end + 15) / 16);
+  // Never 0 and 0: DOS loads such a program at the top of memory, away from its PSP,
+  // and staying resident from the PSP on would then keep none of its code.
+  layout.min_extra_paragraphs =
+      std::max<uint16_t>(1, static_cast<uint16_t>((h->memory_end - h->load_end + 15) / 16));
   layout.max_extra_paragraphs = layout.min_extra_paragraphs;
   std::vector<uint8_t> file = build_mz(layout);
   if (file.size() > common::kMaxDosDriverFileSize) {

@@ -15,8 +15,9 @@ usage() {
 # DOS), build tools, PNG output, the x86 processor (Unicorn), the window front-end with
 # sound (optional to the build, wanted by users), the test programs' assembler.
 run_packages=(g++ g++-multilib cmake ninja-build libpng-dev zlib1g-dev libunicorn-dev libsdl2-dev nasm)
-# Building and running the tests: GoogleTest, Google Benchmark, a display for the window tests.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+# Building and running the tests: GoogleTest, Google Benchmark, a display for the window tests,
+# DOSBox with xdotool for TVK.EXE for DOS on a peer PC.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth dosbox xdotool)
 # CI's extra passes: clang-tidy, and clang with its runtime for the libFuzzer targets.
 ci_packages=(clang-tidy clang libclang-rt-14-dev)
 

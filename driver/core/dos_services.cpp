@@ -31,7 +31,7 @@ void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr handler
 DosDate dos_get_date(platform::Cpu& cpu) {
   SavedRegisters keep(cpu);
   call_dos(cpu, 0x2A);
-  return {cpu.cx, cpu.dh(), cpu.dl(), cpu.al()};
+  return common::dos_date_of(cpu);
 }
 
 platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector) {

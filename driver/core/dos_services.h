@@ -4,16 +4,12 @@
 
 #include <cstdint>
 
+#include "common/dos_calls.h"
 #include "platform/cpu.h"
 
 namespace driver {
 
-struct DosDate {
-  uint16_t year = 0;
-  uint8_t month = 0;
-  uint8_t day = 0;
-  uint8_t weekday = 0;  // 0 = Sunday
-};
+using common::DosDate;
 
 void dos_display_string(platform::Cpu& cpu, platform::FarPtr text);  // 09h, "$"-ended
 void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr handler);  // 25h

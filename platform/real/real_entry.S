@@ -81,6 +81,11 @@ real_probe_fault:
         subw    %di, %cx
         xorb    %al, %al
         rep stosb
+        movw    $real_stack_bottom, %di // mark the stack, to see how deep it is used
+        movw    $real_stack_top - 16, %cx
+        subw    %di, %cx
+        movb    $0x5A, %al
+        rep stosb
         movw    %es, %ax
         cli
         movw    %ax, %ss
