@@ -8,8 +8,10 @@ set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
     -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
-    -Wall -Wextra -Wpedantic -Wshadow
-    -Werror)
+    -Wall -Wextra -Wpedantic -Wshadow)
+if(TAVRIK_WERROR)
+  list(APPEND TAVRIK_REAL_FLAGS -Werror)
+endif()
 set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)

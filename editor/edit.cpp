@@ -91,7 +91,7 @@ bool report_load(ShortText& message, LoadResult result, std::string_view name) {
       message.append("New file");
       return false;
     case LoadResult::kTooLarge:
-      message.append(name).append(" is larger than 64 KB: EDIT does not open it");
+      message.append(name).append(" is larger than 64 KB: not opened");
       break;
     case LoadResult::kCannotOpen:
       message.append("Cannot open ").append(name);
@@ -103,11 +103,28 @@ bool report_load(ShortText& message, LoadResult result, std::string_view name) {
   return true;
 }
 
+// DOS names match without regard to case.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold_case(static_cast<uint8_t>(a[i])) != fold_case(static_cast<uint8_t>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // True once the text is in its file.
 bool save(Session& s, bool ask_name) {
   ShortText name = s.name;
   if (s.name.empty() || ask_name) {
     if (!ask_line(s, "Save as: ", name, kLongestName) || name.empty()) return false;
+    // Another file of that name is the user's: it goes only when they say so.
+    if (!same_name(name.view(), s.name.view()) && dos_name_taken(s.cpu, name.view())) {
+      ShortText question(name.view());
+      question.append(" is there already. Write over it?");
+      if (ask_yes_no(s, question.view()) != Answer::kYes) return false;
+    }
   }
   ShortText helper;
   switch (save_file(s.cpu, name.view(), s.editor.text(), helper)) {
@@ -319,7 +336,7 @@ CommandLine parse_command_line(std::string_view tail) {
     const std::size_t start = i;
     while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r') ++i;
     if (i == start) break;
-    const std::string_view word = tail.substr(start, i - start);
+    const std::string_view word = part_of(tail, start, i - start);
     if (word == "/?" || word == "--help") return {Request::kHelp, word};
     if (word.starts_with('/') || word.starts_with("--")) return {Request::kBadOption, word};
     if (++names > 1) return {Request::kTooManyNames, word};

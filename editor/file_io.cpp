@@ -54,12 +54,12 @@ LoadResult load_file(platform::Cpu& cpu, std::string_view name, TextBuffer& text
 
 bool helper_name(platform::Cpu& cpu, std::string_view name, ShortText& helper) {
   const std::size_t folder_end = name.find_last_of("\\/:") + 1;  // 0 when there is none
-  std::string_view base = name.substr(folder_end);
-  base = base.substr(0, std::min<std::size_t>(base.find('.'), 8));
+  std::string_view base = part_of(name, folder_end);
+  base = part_of(base, 0, std::min<std::size_t>(base.find('.'), 8));
   constexpr std::string_view kLastDigits = "D0123456789";
   for (char last : kLastDigits) {
     helper.clear();
-    helper.append(name.substr(0, folder_end)).append(base).append(".$E").append(last);
+    helper.append(part_of(name, 0, folder_end)).append(base).append(".$E").append(last);
     if (!dos_name_taken(cpu, helper.view())) return true;
   }
   return false;

@@ -8,6 +8,15 @@
 
 namespace editor {
 
+// `count` characters of `text` from `from` on, or fewer where it ends: string_view's own
+// substr checks its start with an exception, which the real-mode build has not.
+constexpr std::string_view part_of(std::string_view text, std::size_t from,
+                                   std::size_t count = std::string_view::npos) {
+  if (from > text.size()) from = text.size();
+  const std::size_t left = text.size() - from;
+  return {text.data() + from, count < left ? count : left};
+}
+
 class ShortText {
  public:
   static constexpr std::size_t kCapacity = 160;

@@ -1,8 +1,14 @@
 #include "frontends/boot_drive.h"
 
+#include <fcntl.h>
 #include <stdlib.h>  // mkdtemp
-#include <unistd.h>  // getpid
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -70,21 +76,79 @@ void remember_shipped(const fs::path& shipped_file, const fs::path& record_dir) 
 
 std::string newer_program_notice(std::string_view name, const fs::path& shipped_file,
                                  const fs::path& user_drive) {
-  const fs::path users_file = user_drive / std::string(name);
-  std::error_code ec;
-  if (!fs::exists(users_file, ec)) {
-    return "tavrik: " + std::string(name) + " is shipped (" + shipped_file.string() +
-           ") and your drive " + user_drive.string() + " has none. To take it: cp " +
-           quoted(shipped_file) + " " + quoted(users_file) + ". This is said once.";
-  }
   std::string notice = "tavrik: a newer " + std::string(name) + " is shipped (" +
                        shipped_file.string() + "); C:\\" + std::string(name) + " in your drive " +
                        user_drive.string() + " is kept as it is";
   if (name == "TVK.EXE") notice += ", with the settings saved in it";
-  notice += ". To take the new one: cp " + quoted(shipped_file) + " " + quoted(users_file);
+  notice += ". To take the new one: cp " + quoted(shipped_file) + " " +
+            quoted(user_drive / std::string(name));
   if (name == "TVK.EXE") notice += " (then save your settings again with TVKCFG)";
   notice += ". This is said once.";
   return notice;
+}
+
+std::string missing_programs_notice(const std::vector<std::string>& names, const fs::path& shipped,
+                                    const fs::path& user_drive) {
+  std::string list, files;
+  for (const std::string& name : names) {
+    list += (list.empty() ? "" : ", ") + name;
+    files += quoted(shipped / name) + " ";
+  }
+  return "tavrik: programs are shipped (in " + shipped.string() + ") that your drive " +
+         user_drive.string() + " does not have: " + list + ". To take them: cp " + files +
+         quoted(user_drive / "") + ". This is said once.";
+}
+
+// The programs of the shipped drive: its .EXE and .COM files (in upper case, as shipped).
+std::vector<std::string> shipped_programs(const fs::path& shipped) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(ec) || name.size() < 5) continue;
+    const std::string extension = name.substr(name.size() - 4);
+    if (extension == ".EXE" || extension == ".COM") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Starts a process that removes `root` once this process has ended, however it ended: it
+// waits for the end of a pipe only this process holds open. The pipe's write end and the
+// guard's id go to `pipe_out` and `pid_out` (left -1 when no guard could be started).
+void start_guard(const fs::path& root, int& pipe_out, int& pid_out) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  // The guard's end above the standard three (which may be closed, and so free), so that
+  // closing everything else around it is one range.
+  const int guard_end = ::fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
+  ::close(ends[0]);
+  if (guard_end < 0) {
+    ::close(ends[1]);
+    return;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(guard_end);
+    ::close(ends[1]);
+    return;
+  }
+  if (pid == 0) {
+    // Ctrl-C and the like reach the whole process group: the guard waits on regardless.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_IGN);
+    // Holding none of the session's files, so that no reader of its output waits for it.
+    ::close_range(0, static_cast<unsigned>(guard_end) - 1, 0);
+    ::close_range(static_cast<unsigned>(guard_end) + 1, UINT_MAX, 0);
+    char byte = 0;
+    while (::read(guard_end, &byte, 1) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    ::_exit(0);
+  }
+  ::close(guard_end);
+  pipe_out = ends[1];
+  pid_out = static_cast<int>(pid);
 }
 
 }  // namespace
@@ -97,6 +161,7 @@ std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
     return std::nullopt;
   }
   TemporaryDrive made{fs::path(pattern)};
+  start_guard(made.root_, made.guard_pipe_, made.guard_pid_);
   std::error_code ec;
   copy_writable(source, made.drive(), ec);
   if (ec) {
@@ -107,22 +172,36 @@ std::optional<TemporaryDrive> TemporaryDrive::copy_of(const fs::path& source,
   return made;
 }
 
-TemporaryDrive::~TemporaryDrive() {
-  if (root_.empty()) return;
+void TemporaryDrive::remove() {
   std::error_code ec;
-  fs::remove_all(root_, ec);
+  if (!root_.empty()) fs::remove_all(root_, ec);
+  root_.clear();
+  if (guard_pipe_ >= 0) ::close(guard_pipe_);  // the guard finds nothing left and ends
+  if (guard_pid_ > 0) ::waitpid(guard_pid_, nullptr, 0);
+  guard_pipe_ = -1;
+  guard_pid_ = -1;
 }
 
-TemporaryDrive::TemporaryDrive(TemporaryDrive&& other) noexcept : root_(std::move(other.root_)) {
+TemporaryDrive::~TemporaryDrive() {
+  remove();
+}
+
+TemporaryDrive::TemporaryDrive(TemporaryDrive&& other) noexcept
+    : root_(std::move(other.root_)), guard_pipe_(other.guard_pipe_), guard_pid_(other.guard_pid_) {
   other.root_.clear();
+  other.guard_pipe_ = -1;
+  other.guard_pid_ = -1;
 }
 
 TemporaryDrive& TemporaryDrive::operator=(TemporaryDrive&& other) noexcept {
   if (this != &other) {
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
+    remove();
     root_ = std::move(other.root_);
+    guard_pipe_ = other.guard_pipe_;
+    guard_pid_ = other.guard_pid_;
     other.root_.clear();
+    other.guard_pipe_ = -1;
+    other.guard_pid_ = -1;
   }
   return *this;
 }
@@ -157,8 +236,8 @@ UserDriveResult open_user_drive(const fs::path& user_folder,
       result.error = error;
       return result;
     }
-    for (std::string_view name : kAnnouncedPrograms) {
-      if (fs::exists(*shipped / name, ec)) remember_shipped(*shipped / name, record);
+    for (const std::string& name : shipped_programs(*shipped)) {
+      remember_shipped(*shipped / name, record);
     }
     user.notices.push_back("tavrik: your drive C: is the folder " + drive.string() +
                            ", made now as a copy of the shipped drive " + shipped->string() +
@@ -169,18 +248,22 @@ UserDriveResult open_user_drive(const fs::path& user_folder,
     return result;
   }
   if (shipped) {
-    for (std::string_view name : kAnnouncedPrograms) {
+    std::vector<std::string> missing;
+    for (const std::string& name : shipped_programs(*shipped)) {
       const fs::path shipped_file = *shipped / name;
       const std::optional<std::string> offered = file_bytes(shipped_file);
       if (!offered) continue;
       if (file_bytes(record / name) == offered) continue;
       // A drive that already has this one (made before any record was kept, or taken by
       // hand) needs no word.
-      if (file_bytes(drive / name) != offered) {
+      if (!fs::exists(drive / name, ec)) {
+        missing.push_back(name);
+      } else if (file_bytes(drive / name) != offered) {
         user.notices.push_back(newer_program_notice(name, shipped_file, drive));
       }
       remember_shipped(shipped_file, record);
     }
+    if (!missing.empty()) user.notices.push_back(missing_programs_notice(missing, *shipped, drive));
   }
   result.drive = std::move(user);
   return result;

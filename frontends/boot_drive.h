@@ -1,27 +1,23 @@
 // The folder a session boots as drive C: when no --drive is given. The window and the
 // terminal boot the user's own drive, made at the first start as a copy of the shipped
 // ready drive and from then on the user's alone: a build or an install never writes there,
-// and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, never copied over the
-// user's (TVK.EXE may hold settings saved with the configurator). A headless run boots a fresh
+// and a newer shipped program (TVK.EXE, TVKCFG.EXE, any .EXE or .COM of the shipped drive)
+// is announced, never copied over the user's (TVK.EXE may hold settings saved with the
+// configurator). A headless run boots a fresh
 // temporary copy of the shipped drive, removed at its end, so a script changes no one's
 // files and gives the same output every time.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace frontends {
 
-// The shipped programs whose newer form is announced to a user who has a drive already.
-inline constexpr std::array<std::string_view, 3> kAnnouncedPrograms = {"TVK.EXE", "TVKCFG.EXE",
-                                                                       "EDIT.EXE"};
-
 // A copy of a drive folder in a fresh folder of its own, removed with everything in it
-// when this object goes.
+// when this object goes, or, should the process end without that (a signal), by a small
+// guard process that waits for this one to end.
 class TemporaryDrive {
  public:
   // A copy of `source` in a new folder under `parent`; nothing (and `error` says why) when
@@ -40,7 +36,11 @@ class TemporaryDrive {
 
  private:
   explicit TemporaryDrive(std::filesystem::path root) : root_(std::move(root)) {}
+  void remove();
+
   std::filesystem::path root_;  // empty once moved from
+  int guard_pipe_ = -1;         // closed when this process ends: the guard's signal
+  int guard_pid_ = -1;
 };
 
 struct UserDrive {

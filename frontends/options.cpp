@@ -46,6 +46,16 @@ std::string set_adapter(LaunchOptions& o, std::string_view value) {
   return "";
 }
 
+std::string set_cpu_speed(LaunchOptions& o, std::string_view value) {
+  const auto speed = machine::cpu_speed_from_text(value);
+  if (!speed) {
+    return "unknown speed '" + std::string(value) +
+           "' (xt, 286, 386, 486, max or instructions per second from 1000 to 10000000000)";
+  }
+  o.cpu_speed = *speed;
+  return "";
+}
+
 std::string set_drive(LaunchOptions& o, std::string_view value) {
   o.drive = std::filesystem::path(value);
   return "";
@@ -100,6 +110,9 @@ struct ValueOption {
 constexpr std::array kValueOptions = {
     ValueOption{"--adapter", "vga|ega|ega-mono|cga|mda", set_adapter,
                 "the display adapter (default vga)"},
+    ValueOption{"--cpu-speed", "xt|286|386|486|max|N", set_cpu_speed,
+                "guest instructions per virtual second: a preset or a number (default 486, "
+                "25000000; max: as fast as the host, interactive only)"},
     ValueOption{"--drive", "DIR", set_drive, "the host folder behind drive C: (default: below)"},
     ValueOption{"--date", "YYYY-MM-DD", set_date,
                 "the date at power-on (headless default 2026-12-22)"},
@@ -181,6 +194,11 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     if (!error.empty()) return failure(std::string(name) + ": " + error);
   }
   if (o.help || o.version) return {o, {}};
+  if (o.cpu_speed == machine::kHostCpuSpeed && (o.headless || o.front_end == FrontEnd::kHeadless)) {
+    return failure(
+        "--cpu-speed max runs only interactively: it follows the host's clock, and a script "
+        "must give the same output every run");
+  }
   std::error_code ec;
   if (o.drive && !std::filesystem::is_directory(*o.drive, ec)) {
     const bool exists = std::filesystem::exists(*o.drive, ec);
@@ -194,6 +212,7 @@ machine::MachineConfig machine_config(const LaunchOptions& options,
                                       const machine::DateTime& defaults) {
   machine::MachineConfig c;
   c.adapter = options.adapter;
+  c.cpu_speed = options.cpu_speed;
   c.drive = options.drive.value_or(std::filesystem::path());
   c.start = defaults;
   if (options.year) {
@@ -257,8 +276,8 @@ std::string help_text() {
   t += folder ? (*folder / "drive").string() : std::string("unknown (neither is set)");
   t += ".\n"
        "The first start makes it as a copy of the shipped drive; builds and installs never\n"
-       "write there, and a newer shipped TVK.EXE, TVKCFG.EXE or EDIT.EXE is announced, not\n"
-       "copied over yours.\n"
+       "write there, and a newer shipped program (TVK.EXE, TVKCFG.EXE, any .EXE or .COM of\n"
+       "the shipped drive) is announced, not copied over yours.\n"
        "To start again from the shipped drive, remove or rename that folder. With --headless\n"
        "the drive is a fresh copy of the shipped drive, removed at the end.\n";
   t += "\n"

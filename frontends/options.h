@@ -29,6 +29,7 @@ struct LaunchOptions {
   bool typed_text = false;    // the terminal takes typed characters as text, as a paste
   bool whole_pixels = false;  // the window scales by whole pixels only
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
+  uint64_t cpu_speed = machine::kCpuSpeed486;           // --cpu-speed
   std::optional<std::filesystem::path> drive;           // checked to be a folder
   std::optional<int> year, month, day;                  // --date
   std::optional<int> hour, minute, second;              // --time

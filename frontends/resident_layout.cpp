@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/data_block.h"
 #include "common/data_block_fields.h"
 #include "common/install_signature.h"
 #include "common/layout_table.h"
@@ -81,6 +82,9 @@ class ActiveLayout {
         caps_((memory.peek(kShiftFlags) & kCapsLockOn) != 0) {}
 
   bool translating() const { return driver_.has_value(); }
+  // The national Latin table is made for the ROM font's code page (437), the Cyrillic
+  // ones for the driver's.
+  bool latin_table() const { return driver_ && driver_->active_table == common::kLayoutTable3; }
 
   // The code a key gives with or without Shift.
   uint8_t produces(const machine::Key& key, bool shift) const {
@@ -154,6 +158,8 @@ std::optional<machine::KeyForChar> key_typing(const machine::Memory& memory, cha
   std::optional<uint8_t> wanted;
   if (ascii) {
     wanted = static_cast<uint8_t>(character);
+  } else if (layout.latin_table()) {
+    wanted = machine::unicode_to_cp437(character);
   } else if (layout.translating()) {
     wanted = machine::unicode_to_driver_codepage(character);
   }

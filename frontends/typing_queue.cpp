@@ -21,6 +21,7 @@ constexpr uint64_t kReportClocks = 5 * machine::kPitHz;
 
 TypingQueue::Waiting TypingQueue::waiting_entry(Kind kind, uint32_t value, bool shift, bool ctrl,
                                                 bool alt) {
+  static_assert(sizeof(Waiting) == 4, "a waiting key is kept in four bytes");
   Waiting w{};
   w.value = value;
   w.kind = static_cast<uint32_t>(kind);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
+#include "common/bios_data_area.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/fixed_disk.h"
 #include "machine/cpu/guest_processor.h"
@@ -94,14 +98,50 @@ void Machine::power_on() {
   schedule_next_event();
 }
 
+void Machine::prepare_warm_boot() {
+  // The time of day goes on: DOS reads it from the clock again, as from the RTC.
+  const uint32_t ticks_at = common::kBdaLinear + BDA_OFFSET(timer_ticks);
+  const uint16_t ticks_low = memory_.peek16(ticks_at);
+  const uint16_t ticks_high = memory_.peek16(ticks_at + 2);
+  static const std::vector<uint8_t> kCleared(kConventionalTop, 0);
+  memory_.load(0, kCleared);
+  // What the power-on self test programs: the interrupt controller (edge triggered, one
+  // controller, vectors 08h-0Fh, all lines open), timer channel 0 at 18.2 Hz, the
+  // speaker off.
+  for (auto [port, value] : std::initializer_list<std::pair<uint16_t, uint8_t>>{{0x20, 0x13},
+                                                                                {0x21, 0x08},
+                                                                                {0x21, 0x09},
+                                                                                {0x21, 0x00},
+                                                                                {0x43, 0x36},
+                                                                                {0x40, 0x00},
+                                                                                {0x40, 0x00},
+                                                                                {0x61, 0x00}}) {
+    io_.out(port, value);
+  }
+  dos_->reset();
+  powered_ = false;
+  ++warm_boots_;
+  power_on();
+  memory_.poke16(ticks_at, ticks_low);
+  memory_.poke16(ticks_at + 2, ticks_high);
+  memory_.poke16(common::kBdaLinear + BDA_OFFSET(reset_flag), 0x1234);  // a warm start
+}
+
 RunResult Machine::run(Host& host, Directive first) {
   host_ = &host;
   directive_ = first;
   host_state_changed();
   RunResult result;
   try {
-    power_on();
-    dos_->run_shell();
+    for (;;) {
+      try {
+        power_on();
+        dos_->run_shell();
+        break;
+      } catch (const WarmBoot&) {
+        prepare_warm_boot();
+      }
+    }
   } catch (const MachineFault& f) {
     result.faulted = true;
     result.fault_message = f.what();

@@ -74,6 +74,12 @@ class Machine {
   // Power-on only: vector table, BIOS data area, devices, DOS. run() calls it; tests may
   // call it and then drive the machine through run_interrupt().
   void power_on();
+  // Ctrl+Alt+Del: memory cleared, the interrupt controller, timer and speaker set up as
+  // the power-on self test sets them, DOS's state gone (the drive stays, with its
+  // faults), the time of day kept; the next power_on() boots again.
+  void prepare_warm_boot();
+  // How many times the machine has started again by Ctrl+Alt+Del.
+  int warm_boots() const { return warm_boots_; }
 
   const MachineConfig& config() const { return config_; }
   uint64_t clock() const { return clock_; }
@@ -239,6 +245,7 @@ class Machine {
   bool nobody_types_ = true;
   uint64_t host_wait_started_ = 0;
   bool powered_ = false;
+  int warm_boots_ = 0;
 };
 
 }  // namespace machine

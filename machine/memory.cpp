@@ -8,6 +8,7 @@ namespace machine {
 Memory::Memory() : bytes_(kAddressSpace, 0) {}
 
 void Memory::load(uint32_t address, std::span<const uint8_t> data) {
+  if (data.empty()) return;  // memcpy takes no null pointer, even for no bytes
   address &= kAddressSpace - 1;
   const auto first =
       static_cast<uint32_t>(std::min<std::size_t>(data.size(), kAddressSpace - address));

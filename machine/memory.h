@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -137,7 +138,9 @@ class Memory {
   static constexpr uint32_t kRamReferenceBytes = 16;
   uint8_t& ram(uint32_t address) {
     address &= kAddressSpace - 1;
-    note_written(address, kRamReferenceBytes);
+    written_[address / kWrittenBlock] = 1;
+    written_[std::min(address + kRamReferenceBytes - 1, kAddressSpace - 1) / kWrittenBlock] = 1;
+    any_written_ = true;
     return bytes_[address];
   }
   // The byte at `address` for reading only.
@@ -164,9 +167,9 @@ class Memory {
   void note_written(uint32_t address, uint32_t count) {
     const uint32_t first = address / kWrittenBlock;
     const uint32_t last = std::min(address + count - 1, kAddressSpace - 1) / kWrittenBlock;
-    written_[first / 64] |= uint64_t{1} << (first % 64);
+    written_[first] = 1;
     if (last != first) [[unlikely]] {
-      for (uint32_t b = first + 1; b <= last; ++b) written_[b / 64] |= uint64_t{1} << (b % 64);
+      std::fill(written_.begin() + first + 1, written_.begin() + last + 1, uint8_t{1});
     }
     any_written_ = true;
   }
@@ -174,23 +177,31 @@ class Memory {
   void take_written(Each each) {
     if (!any_written_) return;
     any_written_ = false;
-    uint32_t run_begin = 0;
-    bool in_run = false;
-    for (uint32_t b = 0; b < kWrittenBlocks; ++b) {
-      const bool marked = (written_[b / 64] >> (b % 64) & 1) != 0;
-      if (marked && !in_run) run_begin = b;
-      if (!marked && in_run) each(run_begin * kWrittenBlock, b * kWrittenBlock);
-      in_run = marked;
+    uint32_t b = 0;
+    while (b < kWrittenBlocks) {
+      if (b % 8 == 0) {
+        uint64_t eight = 0;  // marks are looked at eight at a time: most are clear
+        std::memcpy(&eight, written_.data() + b, sizeof eight);
+        if (eight == 0) {
+          b += sizeof eight;
+          continue;
+        }
+      }
+      if (written_[b] == 0) {
+        ++b;
+        continue;
+      }
+      const uint32_t run_begin = b;
+      while (b < kWrittenBlocks && written_[b] != 0) written_[b++] = 0;
+      each(run_begin * kWrittenBlock, b * kWrittenBlock);
     }
-    if (in_run) each(run_begin * kWrittenBlock, kAddressSpace);
-    written_.fill(0);
   }
 
  private:
   static constexpr uint32_t kWrittenBlocks = kAddressSpace / kWrittenBlock;
   std::vector<uint8_t> bytes_;
   MemoryMappedDevice* video_ = nullptr;
-  std::array<uint64_t, kWrittenBlocks / 64> written_{};
+  std::array<uint8_t, kWrittenBlocks> written_{};  // 1: the block was written
   bool any_written_ = false;
 };
 

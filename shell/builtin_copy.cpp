@@ -150,10 +150,26 @@ std::string_view write_new_file(DosCalls& dos, const std::string& name, std::str
   return "";
 }
 
+// A device (NUL, CON, PRN, ...) takes the bytes as they come: there is nothing to keep
+// until the copy is whole, and nothing to read back.
+std::string_view write_device(DosCalls& dos, const std::string& name, std::string_view bytes) {
+  DosStatus opened = dos.create(name);
+  if (opened.failed) return kCreateFailed;
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    DosStatus wrote = dos.write_to(opened.value, bytes);
+    ok = !wrote.failed && wrote.value > 0;
+    if (ok) bytes.remove_prefix(std::min<std::size_t>(wrote.value, bytes.size()));
+  }
+  dos.close(opened.value);
+  return ok ? "" : kWriteFailed;
+}
+
 // Writes the destination; an existing one stays as it was until the new copy is whole.
 std::string_view write_destination(DosCalls& dos, const std::string& name, std::string_view bytes) {
   DosStatus existing = dos.attributes(name);
   if (existing.failed) return write_new_file(dos, name, bytes);
+  if ((existing.value & kAttributeDevice) != 0) return write_device(dos, name, bytes);
   if ((existing.value & (kAttributeReadOnly | kAttributeDirectory)) != 0) return "Access denied";
   unsigned serial = 0;
   const std::string temporary = unused_name(dos, directory_part(name), "COPY", serial);

@@ -119,6 +119,23 @@ DosStatus DosCalls::seek_to_end(uint16_t handle) {
   return dos(0x4202);
 }
 
+bool DosCalls::is_file(uint16_t handle) {
+  constexpr uint16_t kIsDevice = 0x0080;
+  cpu_.bx = handle;
+  DosStatus info = dos(0x4400);
+  return !info.failed && (cpu_.dx & kIsDevice) == 0;
+}
+
+std::optional<char> DosCalls::read_byte(uint16_t handle) {
+  address_workspace();
+  cpu_.bx = handle;
+  cpu_.cx = 1;
+  cpu_.dx = SHELL_OFFSET(transfer);
+  DosStatus s = dos(0x3F00);
+  if (s.failed || s.value == 0) return std::nullopt;
+  return static_cast<char>(cpu_.read8(segment_, SHELL_OFFSET(transfer)));
+}
+
 DosStatus DosCalls::remove(std::string_view path) {
   return path_call(0x4100, path);
 }

@@ -51,6 +51,7 @@ inline constexpr uint8_t kAttributeReadOnly = 0x01;
 inline constexpr uint8_t kAttributeHidden = 0x02;
 inline constexpr uint8_t kAttributeSystem = 0x04;
 inline constexpr uint8_t kAttributeDirectory = 0x10;
+inline constexpr uint8_t kAttributeDevice = 0x40;  // what 43h gives a device's name
 inline constexpr uint8_t kAttributeArchive = 0x20;
 
 // Free space on a drive (INT 21h AH=36h).
@@ -88,6 +89,10 @@ class DosCalls {
   DosStatus read(uint16_t handle, std::string& appended_to);    // value: bytes read
   DosStatus write_to(uint16_t handle, std::string_view bytes);  // value: bytes written
   DosStatus seek_to_end(uint16_t handle);
+  // Whether a handle leads to a file rather than a device (IOCTL 4400h).
+  bool is_file(uint16_t handle);
+  // One byte from a handle; nothing at its end.
+  std::optional<char> read_byte(uint16_t handle);
   void close(uint16_t handle);
   DosStatus remove(std::string_view path);                       // AH=41h
   DosStatus rename(std::string_view from, std::string_view to);  // AH=56h

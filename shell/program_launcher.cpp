@@ -56,7 +56,8 @@ void run_program(ShellSession& shell, std::string_view word, std::string_view ta
   DosCalls& dos = shell.dos();
   for (const std::string& path : lookup.paths) {
     DosStatus found = dos.attributes(path);
-    if (found.failed || (found.value & kAttributeDirectory) != 0) continue;
+    // A folder or a device (CON.BAT is the console) is no program.
+    if (found.failed || (found.value & (kAttributeDirectory | kAttributeDevice)) != 0) continue;
     if (is_batch_name(path)) {
       shell.start_batch(path, word, tail, false);
       return;

@@ -99,7 +99,33 @@ std::string ShellSession::own_command_tail() {
   return tail;
 }
 
+std::optional<std::string> ShellSession::read_line_from_file() {
+  std::string line;
+  for (;;) {
+    const std::optional<char> c = dos_.read_byte(kStandardInput);
+    if (!c || *c == '\x1A') {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (*c == '\r') break;
+    if (*c == '\n') {
+      if (line.empty()) continue;  // the end of the line before
+      break;
+    }
+    line += *c;
+  }
+  print(line + "\r\n");  // shown after the prompt, as typed lines are
+  return line;
+}
+
 std::string ShellSession::read_command_line() {
+  // Commands from a file (COMMAND < FILE): a line at a time, up to its end, which ends
+  // the shell rather than leaving it to ask for lines forever.
+  if (dos_.is_file(kStandardInput)) {
+    std::optional<std::string> line = read_line_from_file();
+    if (!line) dos_.terminate(error_level_);
+    return *line;
+  }
   auto completer = [this](std::string_view prefix) {
     std::string pattern(prefix);
     const std::size_t name_start = pattern.find_last_of("\\/:") + 1;

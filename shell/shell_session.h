@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,7 @@ class ShellSession {
   void prompt();
   std::string prompt_text();
   std::string read_command_line();
+  std::optional<std::string> read_line_from_file();
 
   DosCalls dos_;
   Environment environment_;

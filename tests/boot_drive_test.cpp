@@ -117,10 +117,9 @@ TEST_P(ExistingDriveTest, ANewerShippedProgramIsAnnouncedOnceAndNothingIsReplace
       const std::string& notice = opened.drive->notices[0];
       EXPECT_NE(notice.find(c.tvk_notice), std::string::npos) << notice;
       // How to take it: the shipped file and where it goes.
-      EXPECT_NE(notice.find("cp '" + (shipped() / "TVK.EXE").string() + "' '" +
-                            (user_drive() / "TVK.EXE").string() + "'"),
-                std::string::npos)
+      EXPECT_NE(notice.find("cp '" + (shipped() / "TVK.EXE").string() + "' "), std::string::npos)
           << notice;
+      EXPECT_NE(notice.find(" '" + user_drive().string() + "/"), std::string::npos) << notice;
     }
     EXPECT_EQ(fs::exists(user_drive() / "TVK.EXE"), c.users_tvk.has_value());
     if (c.users_tvk) {
@@ -133,18 +132,19 @@ TEST_P(ExistingDriveTest, ANewerShippedProgramIsAnnouncedOnceAndNothingIsReplace
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ExistingDriveTest,
-    ::testing::Values(
-        ExistingDriveCase{"SettingsSavedIntoTheToldDriver", "driver v2 + settings", "driver v2",
-                          nullptr},
-        ExistingDriveCase{"NewerDriverOverSavedSettings", "driver v1 + settings", "driver v1",
-                          "a newer TVK.EXE is shipped"},
-        ExistingDriveCase{"NewerDriverOverAnUntouchedCopy", "driver v1", "driver v1",
-                          "a newer TVK.EXE is shipped"},
-        // A drive made before tavrik kept what it told of.
-        ExistingDriveCase{"NoRecordAndADifferentDriver", "driver v1", std::nullopt,
-                          "a newer TVK.EXE is shipped"},
-        ExistingDriveCase{"NoRecordAndTheShippedDriver", "driver v2", std::nullopt, nullptr},
-        ExistingDriveCase{"DriverDeletedByTheUser", std::nullopt, "driver v1", "has none"}),
+    ::testing::Values(ExistingDriveCase{"SettingsSavedIntoTheToldDriver", "driver v2 + settings",
+                                        "driver v2", nullptr},
+                      ExistingDriveCase{"NewerDriverOverSavedSettings", "driver v1 + settings",
+                                        "driver v1", "a newer TVK.EXE is shipped"},
+                      ExistingDriveCase{"NewerDriverOverAnUntouchedCopy", "driver v1", "driver v1",
+                                        "a newer TVK.EXE is shipped"},
+                      // A drive made before tavrik kept what it told of.
+                      ExistingDriveCase{"NoRecordAndADifferentDriver", "driver v1", std::nullopt,
+                                        "a newer TVK.EXE is shipped"},
+                      ExistingDriveCase{"NoRecordAndTheShippedDriver", "driver v2", std::nullopt,
+                                        nullptr},
+                      ExistingDriveCase{"DriverDeletedByTheUser", std::nullopt, "driver v1",
+                                        "does not have: TVK.EXE."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BootDriveTest, ANewerConfiguratorIsAnnouncedWithoutTheSettingsAdvice) {
@@ -160,8 +160,10 @@ TEST_F(BootDriveTest, ANewerConfiguratorIsAnnouncedWithoutTheSettingsAdvice) {
   EXPECT_EQ(read_file(user_drive() / "TVKCFG.EXE"), "configurator v1");
 }
 
-TEST_F(BootDriveTest, AProgramNewToTheShippedDriveIsOfferedNotCopiedIn) {
+TEST_F(BootDriveTest, ProgramsNewToTheShippedDriveAreOfferedTogetherNotCopiedIn) {
   write_file(shipped() / "EDIT.EXE", "editor v1");
+  write_file(shipped() / "MEM.COM", "mem v1");
+  write_file(shipped() / "README.TXT", "not a program");
   write_file(user_drive() / "TVK.EXE", "driver v2");
   write_file(user_drive() / "TVKCFG.EXE", "configurator v2");
   for (int start = 1; start <= 2; ++start) {
@@ -169,12 +171,16 @@ TEST_F(BootDriveTest, AProgramNewToTheShippedDriveIsOfferedNotCopiedIn) {
     ASSERT_TRUE(opened.drive) << opened.error;
     ASSERT_EQ(opened.drive->notices.size(), start == 1 ? 1u : 0u) << joined(opened.drive->notices);
     if (start == 1) {
-      EXPECT_NE(opened.drive->notices[0].find("EDIT.EXE is shipped"), std::string::npos)
-          << opened.drive->notices[0];
-      EXPECT_NE(opened.drive->notices[0].find("cp '" + (shipped() / "EDIT.EXE").string()),
-                std::string::npos);
+      const std::string& notice = opened.drive->notices[0];
+      EXPECT_NE(notice.find("does not have: EDIT.EXE, MEM.COM."), std::string::npos) << notice;
+      EXPECT_NE(
+          notice.find("cp '" + (shipped() / "EDIT.EXE").string() + "' '" +
+                      (shipped() / "MEM.COM").string() + "' '" + user_drive().string() + "/'"),
+          std::string::npos)
+          << notice;
     }
     EXPECT_FALSE(fs::exists(user_drive() / "EDIT.EXE"));
+    EXPECT_FALSE(fs::exists(user_drive() / "MEM.COM"));
   }
 }
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/dos/dos.h"
 #include "machine/dos/host_attributes.h"
@@ -134,6 +136,21 @@ TEST_F(DosAttributesTest, CreatingWithHiddenKeepsItAndCreatingOverForgetsIt) {
   ASSERT_FALSE(c.carry());
   int21(0x3E00, c.ax);
   EXPECT_EQ(get_attributes("NEW.TXT").cx, 0x20);
+}
+
+TEST_F(DosAttributesTest, AnFcbCreateGivesTheExtendedFcbsAttributesAndForgetsOldOnes) {
+  for (auto [attributes, shown] : {std::pair{0x02, 0x22}, std::pair{0x00, 0x20}}) {
+    // An extended FCB: FFh, five reserved bytes, the attribute, then the plain FCB.
+    std::vector<uint8_t> fcb(44, 0);
+    fcb[0] = 0xFF;
+    fcb[6] = static_cast<uint8_t>(attributes);
+    const std::string name = "FCB     TXT";
+    std::copy(name.begin(), name.end(), fcb.begin() + 8);
+    put_bytes(0x0400, fcb);
+    ASSERT_EQ(int21(0x1600, 0, 0, 0x0400).al(), 0x00);
+    int21(0x1000, 0, 0, 0x0400);
+    EXPECT_EQ(get_attributes("FCB.TXT").cx, shown) << attributes;
+  }
 }
 
 TEST(KeptAttributesText, ReadsSambasLeadingHexTextAndNothingElse) {

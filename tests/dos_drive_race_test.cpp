@@ -6,14 +6,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "support/dos_fixture.h"
 
@@ -26,8 +29,15 @@ using testing_support::kDataSegment;
 namespace fs = std::filesystem;
 
 constexpr int kMostRounds = 1500;
+constexpr int kMostSwaps = 2000000;
 constexpr auto kLongestRun = std::chrono::seconds(4);
 constexpr const char* kOutsideText = "outside secret";
+
+// What the swapping process and the test share.
+struct SwapState {
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+};
 
 struct SwapCase {
   const char* name;
@@ -107,31 +117,92 @@ class DosDriveRaceTest : public DosFixture, public ::testing::WithParamInterface
 TEST_P(DosDriveRaceTest, ASwappingHostProcessNeverLetsAProgramOut) {
   const std::string sub = (drive_ / "SUB").string();
   const std::string subx = (drive_ / "SUBX").string();
-  std::atomic<bool> stop{false};
-  std::atomic<int> swaps{0};
-  std::thread swapper([&] {
-    while (!stop && swaps < 200000) {
-      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, subx.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+  void* shared =
+      ::mmap(nullptr, sizeof(SwapState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* state = new (shared) SwapState;
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    const auto begun = std::chrono::steady_clock::now();
+    while (!state->stop && state->swaps < kMostSwaps &&
+           std::chrono::steady_clock::now() - begun < kLongestRun) {
+      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, subx.c_str(), RENAME_EXCHANGE) == 0) {
+        ++state->swaps;
+      }
     }
-  });
+    ::_exit(0);
+  }
   bool read_outside = false;
   const auto start = std::chrono::steady_clock::now();
   int rounds = 0;
   for (; rounds < kMostRounds && std::chrono::steady_clock::now() - start < kLongestRun; ++rounds) {
     if (round(rounds).find("outside") != std::string::npos) read_outside = true;
   }
-  stop = true;
-  swapper.join();
+  state->stop = true;
+  int status = 0;
+  ::waitpid(swapper, &status, 0);
+  const int swaps = state->swaps;
+  ::munmap(shared, sizeof(SwapState));
   EXPECT_FALSE(read_outside) << "a read gave the outside file's bytes";
   EXPECT_EQ(outside_names(), std::set<std::string>{"FILE.TXT"}) << "after " << rounds << " rounds";
   std::ifstream in(root_ / "OUTSIDE" / "FILE.TXT");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kOutsideText);
-  EXPECT_GT(swaps.load(), 0);
+  EXPECT_GT(swaps, 0) << "the host process swapped nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DosDriveRaceTest,
                          ::testing::Values(SwapCase{"AbsoluteLink", false},
                                            SwapCase{"RelativeLink", true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Renames anywhere on the host make the kernel unsure of a ".." for a moment (it asks to
+// be tried again); a link inside that climbs with ".." must still be followed then.
+class DosDriveBusyHostTest : public DosFixture {};
+
+TEST_F(DosDriveBusyHostTest, RenamesElsewhereNeverFailALinkThatClimbsInside) {
+  write_host_file("INSIDE.TXT", "inside");
+  fs::create_directory(drive_ / "SUB");
+  fs::create_symlink("../INSIDE.TXT", drive_ / "SUB" / "REL.TXT");
+  std::ofstream(root_ / "A") << "a";
+  const std::string a = (root_ / "A").string();
+  const std::string b = (root_ / "B").string();
+  void* shared =
+      ::mmap(nullptr, sizeof(SwapState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* state = new (shared) SwapState;
+  const pid_t renamer = ::fork();
+  ASSERT_GE(renamer, 0);
+  if (renamer == 0) {
+    const auto begun = std::chrono::steady_clock::now();
+    while (!state->stop && state->swaps < kMostSwaps &&
+           std::chrono::steady_clock::now() - begun < kLongestRun) {
+      if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ||
+          ::rename(a.c_str(), b.c_str()) == 0 || ::rename(b.c_str(), a.c_str()) == 0) {
+        ++state->swaps;
+      }
+    }
+    ::_exit(0);
+  }
+  int failed = 0;
+  int reads = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; reads < kMostRounds * 4 && std::chrono::steady_clock::now() - start < kLongestRun;
+       ++reads) {
+    Registers o = open_path("SUB\\REL.TXT", 0);
+    if (o.carry()) {
+      ++failed;
+      continue;
+    }
+    int21(0x3E00, o.ax);
+  }
+  state->stop = true;
+  int status = 0;
+  ::waitpid(renamer, &status, 0);
+  const int renames = state->swaps;
+  ::munmap(shared, sizeof(SwapState));
+  EXPECT_EQ(failed, 0) << "of " << reads << " opens";
+  EXPECT_GT(renames, 0) << "the host process renamed nothing";
+}
 
 }  // namespace

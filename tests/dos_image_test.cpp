@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                              put_word(r, 10, static_cast<uint16_t>(kBase + r.size()));
                              put_word(r, 12, static_cast<uint16_t>(kBase + r.size()));
                            }}),
-    [](const testing::TestParamInfo<BadRaw>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadRaw>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 }  // namespace

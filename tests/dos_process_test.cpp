@@ -400,4 +400,18 @@ TEST_F(DosProcessTest, ProgramLoadedWithoutRunningGoesWithItsParent) {
   EXPECT_TRUE(dos().loaded().empty());
 }
 
+// A program of native routines has no code a debugger could start: 4B01h refuses it.
+TEST_F(DosProcessTest, ANativeProgramIsNotLoadedWithoutRunning) {
+  write_child("NATIVE.COM");
+  put_string(0x0300, "NATIVE.COM");
+  put_bytes(0x0400, std::vector<uint8_t>(0x16, 0));
+  const auto before = chain();
+  Registers r = int21(
+      Registers{.ax = 0x4B01, .bx = 0x0400, .dx = 0x0300, .ds = kDataSegment, .es = kDataSegment});
+  EXPECT_TRUE(r.carry());
+  EXPECT_EQ(r.ax, 0x000B);
+  EXPECT_EQ(chain(), before);
+  EXPECT_TRUE(dos().loaded().empty());
+}
+
 }  // namespace

@@ -179,13 +179,25 @@ TEST_P(EditFileSize, FilesUpTo64KbOpenAndLargerOnesAreRefusedUntouched) {
   const std::string shown =
       run("run edit big.txt\nscreen\nkey esc\nidle\n" + std::string(kErrorlevelProbe));
   EXPECT_EQ(contains(shown, "big.txt    Ln 1  Col 1"), c.opens) << shown;
-  EXPECT_EQ(contains(shown, "big.txt is larger than 64 KB: EDIT does not open it"), !c.opens)
-      << shown;
+  EXPECT_EQ(contains(shown, "big.txt is larger than 64 KB: not opened"), !c.opens) << shown;
   EXPECT_EQ(contains(shown, "\nLEVEL1\n"), !c.opens) << shown;
   EXPECT_EQ(file("BIG.TXT"), big);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, EditFileSize, ::testing::ValuesIn(kSizeCases),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(EditSession, OpeningAFileOver64KbKeepsTheTextThatIsOpen) {
+  put("NOTE.TXT", "abc\r\n");
+  put("HUGE.TXT", std::string(70000, 'x'));
+  const std::string shown =
+      run("run edit note.txt\ntype changed \nkey f3\nidle\ntype n\nidle\ntype huge.txt\\r\n"
+          "idle\nscreen\nkey f2\nidle\nkey esc\nidle\n");
+  EXPECT_TRUE(contains(shown, "changed abc\n")) << shown;
+  EXPECT_TRUE(contains(shown, "note.txt *  Ln 1  Col 9  Ins  huge.txt is larger than 64 KB"))
+      << shown;
+  EXPECT_EQ(file("NOTE.TXT"), "changed abc\r\n");
+  EXPECT_EQ(file("HUGE.TXT"), std::string(70000, 'x'));
+}
 
 TEST_F(EditSession, ASaveThatFailsLeavesTheFileAsItWasAndTheTextUnsaved) {
   put("NOTE.TXT", "old\r\n");
@@ -216,6 +228,35 @@ TEST_F(EditSession, NewTextsAreWrittenOnTheirFirstSave) {
   EXPECT_TRUE(contains(shown, "\n Save as:\n")) << shown;
   EXPECT_EQ(file("NEW.TXT"), "one\r\ntwo");
   EXPECT_EQ(file("OTHER.TXT"), "three");
+}
+
+TEST_F(EditSession, SavingUnderTheNameOfAnotherFileAsksFirst) {
+  put("KEEP.TXT", "precious\r\n");
+  const std::string shown =
+      run("run edit\ntype draft\nkey f2\nidle\ntype keep.txt\\r\nidle\nscreen\ntype n\nidle\n"
+          "key f5\nidle\ntype keep.txt\\r\nidle\ntype y\nidle\nscreen\nkey esc\nidle\n");
+  EXPECT_TRUE(contains(shown, "keep.txt is there already. Write over it? (Y/N)")) << shown;
+  EXPECT_TRUE(contains(shown, "keep.txt    Ln 1  Col 6  Ins  Saved keep.txt")) << shown;
+  EXPECT_EQ(file("KEEP.TXT"), "draft");
+}
+
+// Keys stored as a driver stores them (INT 16h 05h: scan code, character): E0h is the
+// grey cursor keys' mark only with their scan codes; any other key with E0h, and every
+// code up to FFh, is a character typed.
+TEST_F(EditSession, CodesFrom80hToFFhAreTypedAndGreyKeysMove) {
+  put("NOTE.TXT", "ab\r\ncd\r\n");
+  run("run edit note.txt\n"
+      "int 16 AH=05 CX=50E0\n"  // grey Down
+      "int 16 AH=05 CX=1EE0\n"  // E0h on the A key
+      "int 16 AH=05 CX=1FFF\n"  // FFh on the S key
+      "int 16 AH=05 CX=1080\n"  // 80h on the Q key
+      "int 16 AH=05 CX=4DE0\n"  // grey Right
+      "int 16 AH=05 CX=1E61\n"  // a
+      "int 16 AH=05 CX=3C00\n"  // F2
+      "idle\nkey esc\nidle\n");
+  EXPECT_EQ(file("NOTE.TXT"),
+            "ab\r\n\xE0\xFF\x80"
+            "cad\r\n");
 }
 
 TEST_F(EditSession, ALongLineScrollsSidewaysAndBack) {

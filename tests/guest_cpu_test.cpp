@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
+#include "frontends/headless/headless.h"
+#include "frontends/native_programs.h"
 #include "machine/fault.h"
 #include "machine/machine.h"
 #include "support/test_program.h"
@@ -285,6 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+TEST_F(GuestCpuTest, AWriteBeyondTheBlockWhereCodeBeganIsSeenToo) {
+  // JMP NEAR at 2000:00FE, whose displacement's high byte lies in the next 256-byte block,
+  // where no instruction has begun: FFEFh jumps back to 00F0h, 00EFh on to 01F0h.
+  place_guest(0x6F, 0x00FE, {0xE9, 0xEF, 0xFF});
+  machine_.memory().load(machine::linear(kGuestSegment, 0x00F0), load_ax(0x1111));
+  machine_.memory().load(machine::linear(kGuestSegment, 0x01F0), load_ax(0x2222));
+  ASSERT_EQ(run(0x6F).ax, 0x1111);
+  program_.set(5, [](Cpu& cpu) { cpu.write8(kGuestSegment, 0x0100, 0x00); });
+  TestProgram::point_vector(machine_, 0x6D, program_.place_stub(machine_, 5));
+  run(0x6D);
+  EXPECT_EQ(run(0x6F).ax, 0x2222);
+}
+
 TEST_F(GuestCpuTest, GuestWriteToRomChangesNothing) {
   // MOV AX,F000h; MOV DS,AX; MOV BYTE [FFF5h],'X'; MOV AL,[FFF5h]; IRET: the BIOS date's
   // first character is still there.
@@ -354,6 +372,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CpuSpeedTextCase{"trailing_text", "486dx", std::nullopt},
                       CpuSpeedTextCase{"empty", "", std::nullopt}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(DamagedDriverTest, AStubWithADamagedReturnByteStopsTheBootNamingCsIp) {
+  // The ready drive with TVK.EXE's routine stubs damaged as one bad byte does it: each
+  // IRET (CFh) made INC AX (40h), so FE 38 is followed by no valid stub. The boot once
+  // spun at the first it ran for a minute of virtual time.
+  namespace fs = std::filesystem;
+  const fs::path drive = fs::temp_directory_path() /
+                         ("tavrik-damaged-driver-" +
+                          std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(drive);
+  fs::copy(TAVRIK_BUILT_DRIVE, drive, fs::copy_options::recursive);
+  std::string image;
+  {
+    std::ifstream in(drive / "TVK.EXE", std::ios::binary);
+    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string stub_start = {'\xFE', '\x38', static_cast<char>(platform::kDriverProgramId)};
+  int damaged = 0;
+  for (std::size_t at = image.find(stub_start); at != std::string::npos && at + 4 < image.size();
+       at = image.find(stub_start, at + 1)) {
+    if (image[at + 4] != '\xCF') continue;
+    image[at + 4] = '\x40';
+    ++damaged;
+  }
+  ASSERT_GT(damaged, 0);
+  std::ofstream(drive / "TVK.EXE", std::ios::binary | std::ios::trunc) << image;
+
+  machine::MachineConfig c;
+  c.drive = drive;
+  Machine m(c, frontends::native_programs());
+  std::ostringstream out;
+  const frontends::headless::ScriptRun run =
+      frontends::headless::run_script(m, frontends::headless::parse_script("screen\n").lines, out);
+  fs::remove_all(drive);
+  EXPECT_TRUE(run.result.faulted);
+  EXPECT_NE(run.result.fault_message.find("invalid opcode at "), std::string::npos)
+      << run.result.fault_message;
+}
 
 TEST_F(GuestCpuTest, UnmodelledPortsAndServicesAreLoggedOncePerKind) {
   // MOV DX,02F8h; IN AL,DX; IN AL,DX; OUT DX,AL; MOV AH,55h; INT 16h; INT 16h; IRET

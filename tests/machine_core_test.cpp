@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "machine/fault.h"
 #include "machine/machine.h"
@@ -172,5 +175,56 @@ TEST(MemoryTest, AddressesWrapAtOneMegabyteAndRomIgnoresWrites) {
   m.write(0xF0000, 0x12);
   EXPECT_EQ(m.peek(0xF0000), 0x00);
 }
+
+struct WrittenCase {
+  const char* name;
+  std::function<void(machine::Memory&)> write;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;  // the blocks reported, [begin, end)
+};
+
+class WrittenBlocksTest : public ::testing::TestWithParam<WrittenCase> {};
+
+// What the machine writes is reported once, as runs of 256-byte blocks, for the guest
+// processor to translate afresh.
+TEST_P(WrittenBlocksTest, ReportsTheBlocksWrittenOnce) {
+  machine::Memory m;
+  m.take_written([](uint32_t, uint32_t) {});  // power-on's zeros are no one's writes
+  GetParam().write(m);
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  m.take_written([&runs](uint32_t begin, uint32_t end) { runs.emplace_back(begin, end); });
+  EXPECT_EQ(runs, GetParam().runs);
+  runs.clear();
+  m.take_written([&runs](uint32_t begin, uint32_t end) { runs.emplace_back(begin, end); });
+  EXPECT_TRUE(runs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WrittenBlocksTest,
+    ::testing::Values(
+        WrittenCase{"nothing", [](machine::Memory&) {}, {}},
+        WrittenCase{
+            "one_byte", [](machine::Memory& m) { m.write(0x12345, 1); }, {{0x12300, 0x12400}}},
+        WrittenCase{"word_across_blocks",
+                    [](machine::Memory& m) { m.write16(0x123FF, 1); },
+                    {{0x12300, 0x12500}}},
+        WrittenCase{"two_apart",
+                    [](machine::Memory& m) {
+                      m.write(0x00010, 1);
+                      m.write(0x9FFFF, 1);
+                    },
+                    {{0x00000, 0x00100}, {0x9FF00, 0xA0000}}},
+        // The last blocks of the address space, where the scan of the marks ends.
+        WrittenCase{"top_of_rom",
+                    [](machine::Memory& m) {
+                      const std::vector<uint8_t> bytes(2, 0xAA);
+                      m.load(0xFFEFF, bytes);
+                      m.load(0xFFFF0, bytes);
+                    },
+                    {{0xFFE00, 0xFFF00 + 0x100}}},
+        WrittenCase{
+            "near_the_end", [](machine::Memory& m) { m.ram(0xFFA00) = 1; }, {{0xFFA00, 0xFFB00}}},
+        WrittenCase{
+            "video_window_is_not_ram", [](machine::Memory& m) { m.write(0xB8000, 1); }, {}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -143,4 +143,16 @@ TEST(PasteAsText, TypedAsciiKeepsItsUsKeyAndTextTakesTheLayoutsKey) {
   }
 }
 
+// The national Latin table (German, from the file) gives code page 437's letters: ä is
+// 84h there, typed by the left bracket key, and Y and Z change places.
+TEST(PasteAsText, TheNationalLatinTableTypesItsOwnCodePage) {
+  KeyboardDriverRig rig;
+  rig.type("+lctrl +rshift -rshift -lctrl");  // Cyrillic off: the national Latin layout
+  ASSERT_FALSE(rig.cyrillic_on());
+  ASSERT_EQ(rig.active_table(), common::kLayoutTable3);
+  TypingQueue queue("Win+X");
+  EXPECT_EQ(pasted_and_read(rig, queue, "Zäh, yes! Öl"), "Z\x84h, yes! \x99l");
+  EXPECT_EQ(queue.notice(rig.machine().clock()), "");
+}
+
 }  // namespace

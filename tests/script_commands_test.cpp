@@ -3,6 +3,7 @@
 
 #include "frontends/headless/script_commands.h"
 #include "frontends/resident_layout.h"
+#include "machine/pit.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TEST(ScriptCommands, ArgumentsOfMemoryPortAndInterruptCommands) {
   EXPECT_EQ(call.registers.ax, 0x1130);
   EXPECT_EQ(call.registers.bx, 0x0200);
   EXPECT_EQ(parsed_as<WaitCommand>("wait 18").clocks, 18 * 65536u);
+  EXPECT_EQ(parsed_as<IdleLimitCommand>("idle-limit 600s").clocks, 600 * machine::kPitHz);
   parsed_as<IdleCommand>("idle");
   parsed_as<ScreenCommand>("  screen   # dump it");
   parsed_as<PortsCommand>("ports");
@@ -146,6 +148,9 @@ TEST(ScriptCommands, BadLinesSayWhatIsWrong) {
       {"wait", "one duration"},
       {"wait 5 6", "one duration"},
       {"wait soon", "expected a duration"},
+      {"idle-limit", "one duration"},
+      {"idle-limit 0", "longer than nothing"},
+      {"idle-limit later", "expected a duration"},
       {"screen now", "takes no arguments"},
       {"peek B800:0000", "needs SEG:OFF and a byte count"},
       {"peek B800:0000 0", "not between 1 and 65536"},

@@ -33,6 +33,28 @@ TEST_F(ScriptOptionsTest, ValuesFollowTheirOptionOrAnEqualsSign) {
   EXPECT_EQ(p.options->script, std::filesystem::path("x.tvs"));
 }
 
+TEST_F(ScriptOptionsTest, CpuSpeedIsAPresetOrANumberAndA486ByDefault) {
+  struct Case {
+    std::vector<std::string> args;
+    uint64_t speed;
+  };
+  const std::string d = "--drive=" + folder;
+  const std::vector<Case> cases = {
+      {{d, "--headless"}, machine::kCpuSpeed486},
+      {{d, "--headless", "--cpu-speed", "xt"}, machine::kCpuSpeedXt},
+      {{d, "--headless", "--cpu-speed=386"}, machine::kCpuSpeed386},
+      {{d, "--headless", "--cpu-speed", "4770000"}, 4'770'000},
+      {{d, "--terminal", "--cpu-speed", "max"}, machine::kHostCpuSpeed},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> args(c.args.begin(), c.args.end());
+    auto p = frontends::parse_options(args);
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(frontends::machine_config(*p.options, machine::DateTime{}).cpu_speed, c.speed)
+        << c.args.back();
+  }
+}
+
 TEST_F(ScriptOptionsTest, DateAndTimeNotGivenKeepTheDefaults) {
   auto p = parse({"--headless", "--drive", folder});
   ASSERT_TRUE(p.options) << p.error;
@@ -60,6 +82,9 @@ TEST_F(ScriptOptionsTest, BadOptionsAreRefusedWithTheReason) {
       {{"--drive", TAVRIK_BINARY}, "is not a folder"},  // a file
       {{d, "--script"}, "--script needs a value"},
       {{d, "--fast"}, "unknown option '--fast'"},
+      {{d, "--cpu-speed", "pentium"}, "unknown speed 'pentium'"},
+      {{d, "--cpu-speed=12"}, "unknown speed '12'"},
+      {{d, "--headless", "--cpu-speed", "max"}, "--cpu-speed max runs only interactively"},
   };
   for (const Case& c : cases) {
     std::vector<std::string_view> args(c.args.begin(), c.args.end());
@@ -74,8 +99,8 @@ TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
   ASSERT_TRUE(p.options);
   EXPECT_TRUE(p.options->help);
   std::string help = frontends::help_text();
-  for (const char* part : {"--adapter", "--drive", "--date", "--time", "--script", "peek SEG:OFF N",
-                           "int NN REG=VAL...", "ports", "repeat NAME N"}) {
+  for (const char* part : {"--adapter", "--cpu-speed", "--drive", "--date", "--time", "--script",
+                           "peek SEG:OFF N", "int NN REG=VAL...", "ports", "repeat NAME N"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   for (const machine::Key& k : machine::all_keys()) {

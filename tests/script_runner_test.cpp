@@ -27,7 +27,23 @@ TEST_F(ScriptRunnerTest, RunGivesUpWhenTheProgramNeverWaitsForAKey) {
   EXPECT_FALSE(outcome.result.faulted) << outcome.result.fault_message;
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->line, 2);
-  EXPECT_NE(outcome.error->message.find("60 seconds"), std::string::npos);
+  EXPECT_NE(outcome.error->message.find("idle limit of 60s"), std::string::npos)
+      << outcome.error->message;
+}
+
+TEST_F(ScriptRunnerTest, TheIdleLimitIsAScriptSettingNamedByItsError) {
+  rig_.program.set(0, [](platform::Cpu& cpu) {
+    cpu.sti();
+    for (uint16_t i = 0;; ++i) cpu.read8(0x9000, i);
+  });
+  rig_.write_child("BUSY.COM");
+  auto outcome = rig_.run("idle-limit 5s\nrun busy\n");
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->line, 2);
+  EXPECT_NE(outcome.error->message.find("idle limit of 5s (the script's idle-limit sets it)"),
+            std::string::npos)
+      << outcome.error->message;
+  EXPECT_NE(outcome.error->message.find("idle-limit"), std::string::npos);
 }
 
 TEST_F(ScriptRunnerTest, ABootThatNeverReachesThePromptIsAScriptError) {

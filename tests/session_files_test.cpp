@@ -66,4 +66,40 @@ TEST_F(SessionFilesTest, AFileThatCannotBeWrittenIsNamed) {
   EXPECT_NE(error->find(printer_elsewhere.printer->string()), std::string::npos) << *error;
 }
 
+// Without --printer the window and the terminal print into a file of the user's folder:
+// made, folder and all, only when the first byte comes, and said once; --printer wins.
+TEST_F(SessionFilesTest, TheDefaultPrinterFileIsMadeAtTheFirstByteAndNamedOnce) {
+  struct Case {
+    const char* name;
+    bool printer_option;
+  };
+  for (const Case& c : {Case{"default", false}, Case{"--printer given", true}}) {
+    const fs::path fallback = folder_ / "user" / "tavrik" / "printer.txt";
+    frontends::LaunchOptions options = options_;
+    if (c.printer_option) options.printer = folder_ / "chosen.txt";
+    machine::Machine machine(frontends::machine_config(options, machine::DateTime{}),
+                             frontends::native_programs());
+    frontends::SessionFiles files;
+    ASSERT_EQ(files.open(options, machine, fallback), std::nullopt) << c.name;
+    EXPECT_FALSE(fs::exists(fallback.parent_path())) << c.name;
+    EXPECT_EQ(files.take_printer_notice(), std::nullopt) << c.name;
+    for (const uint8_t byte : {0x41, 0x0D, 0x0A}) {
+      machine.printer().port_out(machine::Printer::kBasePort, byte);
+      machine.printer().port_out(machine::Printer::kBasePort + 2, 0x0D);  // strobe
+      machine.printer().port_out(machine::Printer::kBasePort + 2, 0x0C);
+    }
+    const fs::path written = c.printer_option ? *options.printer : fallback;
+    EXPECT_EQ(read_file(written), "A\n") << c.name;
+    if (c.printer_option) {
+      EXPECT_FALSE(fs::exists(fallback)) << c.name;
+      EXPECT_EQ(files.take_printer_notice(), std::nullopt) << c.name;
+    } else {
+      EXPECT_EQ(files.take_printer_notice(),
+                "printed to " + fallback.string() + " (--printer FILE chooses)");
+      EXPECT_EQ(files.take_printer_notice(), std::nullopt) << "said twice";
+    }
+    fs::remove_all(folder_ / "user");
+  }
+}
+
 }  // namespace

@@ -60,9 +60,10 @@ std::string terminal_bytes(std::string_view text) {
   return bytes;
 }
 
+// Shown whole on a terminal 80 columns wide.
 constexpr const char* kWaiting =
-    "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; y copy, Esc drop waiting "
-    "keys, q quit";
+    "Ctrl+] y copy, Esc drop waiting keys, q quit; c a l r = Ctrl Alt LShift RShift";
+static_assert(std::string_view(kWaiting).size() <= 80);
 
 TEST(TerminalChords, TheKeyAfterControlRightBracketSaysWhatToDo) {
   struct Case {

@@ -89,6 +89,14 @@ Result parse_wait(const Arguments& a, ScriptCommand& out) {
   return ok(out, WaitCommand{*clocks.value});
 }
 
+Result parse_idle_limit(const Arguments& a, ScriptCommand& out) {
+  if (a.words.size() != 1) return fail("needs one duration: N ticks, Nms or Ns");
+  auto clocks = parse_duration(a.words[0]);
+  if (!clocks) return fail(clocks.error);
+  if (*clocks.value == 0) return fail("the limit must be longer than nothing");
+  return ok(out, IdleLimitCommand{*clocks.value});
+}
+
 Result parse_run(const Arguments& a, ScriptCommand& out) {
   // The line as a command line has it: no escapes, backslashes are path separators.
   auto characters = typed_characters(std::string(a.text) + "\r");
@@ -217,7 +225,12 @@ constexpr std::array kCommands = {
     CommandEntry{"idle",
                  parse_no_arguments<IdleCommand>,
                  false,
-                 {"idle", "waits until the program waits for a key (at most 60 s)"}},
+                 {"idle", "waits until the program waits for a key (at most the idle limit)"}},
+    CommandEntry{"idle-limit",
+                 parse_idle_limit,
+                 false,
+                 {"idle-limit N | Nms | Ns",
+                  "how long run and idle wait for the program to wait for a key (default 60s)"}},
     CommandEntry{"screen",
                  parse_no_arguments<ScreenCommand>,
                  false,

@@ -52,6 +52,10 @@ struct RunCommand {
   std::u32string text;  // Enter included
 };
 struct IdleCommand {};
+// How long `run` and `idle` let a program go on before it must wait for a key.
+struct IdleLimitCommand {
+  uint64_t clocks = 0;
+};
 struct ScreenCommand {};
 struct PeekCommand {
   platform::FarPtr at;
@@ -86,10 +90,11 @@ struct DriveCommand {
   bool ready = false;
 };
 
-using ScriptCommand = std::variant<KeysCommand, TypeCommand, PasteCommand, RepeatCommand,
-                                   WaitCommand, RunCommand, IdleCommand, ScreenCommand, PeekCommand,
-                                   PokeCommand, InterruptCommand, PortsCommand, PngCommand,
-                                   SpeakerCommand, PrinterCommand, UnmodelledCommand, DriveCommand>;
+using ScriptCommand =
+    std::variant<KeysCommand, TypeCommand, PasteCommand, RepeatCommand, WaitCommand, RunCommand,
+                 IdleCommand, ScreenCommand, PeekCommand, PokeCommand, InterruptCommand,
+                 PortsCommand, PngCommand, SpeakerCommand, PrinterCommand, UnmodelledCommand,
+                 DriveCommand, IdleLimitCommand>;
 
 // What --help says about a command.
 struct ScriptCommandHelp {

@@ -26,6 +26,12 @@ machine::Directive stop_machine() {
   d.stop = true;
   return d;
 }
+
+// "60s" or "1500ms", as a script writes it.
+std::string duration_text(uint64_t clocks) {
+  const uint64_t ms = clocks * 1000 / machine::kPitHz;
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms";
+}
 }  // namespace
 
 machine::Directive ScriptRunner::directive_for(const Wait& wait) {
@@ -50,7 +56,8 @@ bool ScriptRunner::wait_is_over(machine::Machine& machine, machine::PauseReason 
   }
   if (reason == machine::PauseReason::kIdle) return true;
   if (machine.clock() >= w.clock) {
-    fail(w.line, "the program did not wait for a key within 60 seconds");
+    fail(w.line, "the program did not wait for a key within the idle limit of " +
+                     duration_text(idle_limit_) + " (the script's idle-limit sets it)");
     return true;
   }
   return false;
@@ -201,12 +208,17 @@ ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const Ru
   std::optional<std::vector<KeyEvent>> events = typing(m, line, c.text);
   if (!events) return std::nullopt;
   send(m, *events, false);
-  return Wait{Wait::Until::kIdle, m.clock() + kIdleTimeoutClocks, line};
+  return Wait{Wait::Until::kIdle, m.clock() + idle_limit_, line};
 }
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int line, const IdleCommand&) {
   if (!needs_power(line)) return std::nullopt;
-  return Wait{Wait::Until::kIdle, m.clock() + kIdleTimeoutClocks, line};
+  return Wait{Wait::Until::kIdle, m.clock() + idle_limit_, line};
+}
+
+ScriptRunner::Step ScriptRunner::execute(machine::Machine&, int, const IdleLimitCommand& c) {
+  idle_limit_ = c.clocks;
+  return std::nullopt;
 }
 
 ScriptRunner::Step ScriptRunner::execute(machine::Machine& m, int, const ScreenCommand&) {

@@ -71,6 +71,7 @@ class ScriptRunner final : public machine::Host {
   Step execute(machine::Machine& m, int line, const PrinterCommand& c);
   Step execute(machine::Machine& m, int line, const UnmodelledCommand& c);
   Step execute(machine::Machine& m, int line, const DriveCommand& c);
+  Step execute(machine::Machine& m, int line, const IdleLimitCommand& c);
 
   bool needs_power(int line);  // false, with the error set, once the machine is off
   void send(machine::Machine& m, const std::vector<KeyEvent>& events, bool within_one_tick);
@@ -85,6 +86,7 @@ class ScriptRunner final : public machine::Host {
   std::size_t next_ = 0;
   std::ostream& out_;
   std::optional<Wait> waiting_;
+  uint64_t idle_limit_ = kIdleTimeoutClocks;  // idle-limit
   std::optional<ScriptError> error_;
   uint64_t next_key_clock_ = 0;
   HeldKeys held_keys_;

@@ -129,8 +129,8 @@ std::string ChordPrefix::hint() const {
       break;
   }
   if (keys_.empty()) {
-    return "Ctrl+]: c a l r = Ctrl Alt LShift RShift, Space taps, + holds; " +
-           terminal_command_hint();
+    // Within 80 columns; the keys after a letter say how a chord goes on.
+    return "Ctrl+] " + terminal_command_hint() + "; c a l r = Ctrl Alt LShift RShift";
   }
   return "Ctrl+]" + shown(keys_) + ": Space or Enter taps, + holds, Esc cancels";
 }

@@ -74,6 +74,10 @@ constexpr int kLargestParameter = 9999;
 bool is_parameter_byte(char c) {
   return c >= 0x20 && c <= 0x3F;  // parameters 30h-3Fh and intermediates 20h-2Fh
 }
+// What may stand between ESC O and its final byte: xterm's modifier number at most.
+bool is_ss3_parameter_byte(char c) {
+  return (c >= '0' && c <= '9') || c == ';';
+}
 
 // What a sequence after "ESC [" or "ESC O" comes to.
 struct ParsedSequence {
@@ -81,14 +85,14 @@ struct ParsedSequence {
   std::size_t length = 0;  // kDone: the bytes used; kTooLong: the bytes dropped so far
 };
 
-// Parses the sequence after "ESC [" or "ESC O" at `text`; `out` gets the stroke when
-// one is known.
-ParsedSequence parse_sequence(std::string_view text, std::optional<HostKey>& out) {
+// Parses the sequence after "ESC [" (`csi`) or "ESC O" at `text`; `out` gets the stroke
+// when one is known.
+ParsedSequence parse_sequence(std::string_view text, bool csi, std::optional<HostKey>& out) {
   std::size_t i = 0;
   std::array<int, 2> params{0, 0};
   std::size_t count = 0;
   bool numbers_only = true;
-  while (i < text.size() && is_parameter_byte(text[i])) {
+  while (i < text.size() && (csi ? is_parameter_byte(text[i]) : is_ss3_parameter_byte(text[i]))) {
     if (i == kLongestSequence) return {ParsedSequence::Outcome::kTooLong, i};
     const char c = text[i];
     if (c == ';') {
@@ -240,7 +244,7 @@ bool HostInputDecoder::take_typed(std::string_view bytes, std::size_t& at, bool 
   const char next = rest[1];
   if (next == '[' || next == 'O') {
     std::optional<HostKey> stroke;
-    const ParsedSequence parsed = parse_sequence(rest.substr(2), stroke);
+    const ParsedSequence parsed = parse_sequence(rest.substr(2), next == '[', stroke);
     if (parsed.outcome == ParsedSequence::Outcome::kCut) {
       if (more_may_follow) pending_ = rest;
       return false;

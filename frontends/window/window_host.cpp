@@ -135,6 +135,11 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
       const bool down = event.type == SDL_KEYDOWN;
       const machine::Key* key = key_for_scancode(code);
       const bool first_press = down && event.key.repeat == 0;
+      // A key the machine has down goes up there, whatever is held with it now.
+      if (!down && key && held_.count(key) != 0) {
+        send_key(machine, *key, false);
+        return true;
+      }
       if ((event.key.keysym.mod & KMOD_GUI) != 0 || code == SDL_SCANCODE_LGUI ||
           code == SDL_SCANCODE_RGUI || code == SDL_SCANCODE_APPLICATION) {
         if (!first_press || !key) return true;
@@ -150,12 +155,7 @@ bool WindowHost::handle(machine::Machine& machine, const SDL_Event& event) {
           return !first_press || run_command(machine, *command);
         }
       }
-      if (!key) return true;
-      if (down) {
-        send_key(machine, *key, true);  // a repeat is the keyboard's typematic make code
-      } else if (held_.count(key) != 0) {
-        send_key(machine, *key, false);
-      }
+      if (key && down) send_key(machine, *key, true);  // a repeat is a typematic make code
       return true;
     }
     default:

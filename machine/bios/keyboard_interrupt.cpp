@@ -6,6 +6,7 @@
 #include "machine/bios/bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/keyboard_codes.h"
+#include "machine/fault.h"
 
 namespace machine {
 
@@ -25,6 +26,7 @@ constexpr uint8_t kInsertScan = 0x52;
 constexpr uint8_t kDeleteScan = 0x53;
 constexpr uint16_t kCtrlPrintScreenWord = 0x7200;
 constexpr uint16_t kBreakWord = 0x0000;
+constexpr uint16_t kWarmBootFlag = 0x1234;
 
 struct Stroke {
   uint8_t scan;
@@ -202,6 +204,15 @@ void add_alt_keypad_digit(platform::Cpu& cpu, uint8_t digit) {
   cpu.write8(common::kBdaSegment, kAltKeypad, static_cast<uint8_t>(number * 10 + digit));
 }
 
+// Ctrl+Alt+Del: the BIOS marks the restart as a warm one (1234h at 0040:0072, which
+// tells its power-on to skip the memory test), acknowledges the interrupt and starts
+// again from power-on.
+[[noreturn]] void warm_boot(platform::Cpu& cpu) {
+  cpu.write16(common::kBdaSegment, BDA_OFFSET(reset_flag), kWarmBootFlag);
+  cpu.out8(0x20, 0x20);
+  throw WarmBoot{};
+}
+
 // Insert toggles when the key acts as Insert: the grey one always, the keypad one when
 // it gives the cursor function; Alt makes either a plain key code.
 bool acts_as_insert(const Stroke& s, const ShiftState& state) {
@@ -217,7 +228,7 @@ void press_key(platform::Cpu& cpu, const Stroke& s) {
       if (auto digit = keypad_digit(s.scan)) return add_alt_keypad_digit(cpu, *digit);
     }
     cpu.write8(common::kBdaSegment, kAltKeypad, 0);
-    if (state.ctrl && s.scan == kDeleteScan) return;  // Ctrl+Alt+Del: no reset here
+    if (state.ctrl && s.scan == kDeleteScan) warm_boot(cpu);
   }
   if (acts_as_insert(s, state)) {
     if (bda(cpu, kHeldFlags) & held::kInsert) return;  // typematic repeat

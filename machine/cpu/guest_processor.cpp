@@ -27,6 +27,9 @@ constexpr uint32_t kFlagsAlwaysOn = 0x0002;
 constexpr uint8_t kProtectionVector = 0x0D;
 constexpr uint8_t kIntOpcode = 0xCD;
 constexpr unsigned kLongestInstruction = 15;
+// The most bytes a translation block of the engine covers after its start: it ends
+// within a page, with the last instruction begun there.
+constexpr uint32_t kTranslationReach = 4096 + kLongestInstruction;
 
 uint32_t with_high(uint16_t low, uint16_t high) {
   return static_cast<uint32_t>(high) << 16 | low;
@@ -64,7 +67,11 @@ void check(uc_err err, const char* what) {
 struct GuestProcessor::Engine {
   Engine(Memory& m, IoBus& bus) : memory(m), io(bus) {}
   ~Engine() {
-    if (uc) uc_close(uc);
+    if (!uc) return;
+    // Dropping every translation first frees the engine's per-page code bitmaps, which
+    // uc_close alone leaves behind.
+    uc_ctl_flush_tlb(uc);
+    uc_close(uc);
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -92,6 +99,14 @@ struct GuestProcessor::Engine {
     uint32_t size;
   };
   std::vector<RomWrite> rom_writes;
+  // Blocks (Memory::kWrittenBlock bytes) where a translation block of the engine began.
+  // A translation block ends within a page (4 KiB) and an instruction past its start, so
+  // only a write that far after a marked block can meet a translation.
+  std::array<uint8_t, kAddressSpace / Memory::kWrittenBlock> code_blocks{};
+  // The registers as the engine holds them after the last run: only what the machine
+  // changed since is written again.
+  std::array<uint32_t, 15> held{};
+  bool held_valid = false;
 
   void request_stop() {
     stopping = true;
@@ -110,6 +125,10 @@ struct GuestProcessor::Engine {
 
   static void on_code(uc_engine* /*uc*/, uint64_t address, uint32_t /*size*/, void* user) {
     auto* self = static_cast<Engine*>(user);
+    const auto linear_address = static_cast<uint32_t>(address) & (kAddressSpace - 1);
+    // Marked before anything else: the first instruction of every translation block
+    // comes here, whether it then runs or not.
+    self->code_blocks[linear_address / Memory::kWrittenBlock] = 1;
     if (self->stopping || self->counts.instructions == self->budget) [[unlikely]] {
       // The instruction at `address` does not run: the run ends before it.
       self->stopping = true;
@@ -119,7 +138,6 @@ struct GuestProcessor::Engine {
       return;
     }
     ++self->counts.instructions;
-    const auto linear_address = static_cast<uint32_t>(address) & (kAddressSpace - 1);
     const uint8_t* at = self->memory.ram_bytes(linear_address);
     if (linear_address + 1 < kAddressSpace && (at[0] | at[1]) == 0) [[unlikely]] {
       if (self->empty_instructions++ == 0) self->empty_start = address;
@@ -249,10 +267,19 @@ struct GuestProcessor::Engine {
 
   // Code translated from bytes the machine has written since the last run is dropped.
   void drop_stale_translations() {
+    constexpr uint32_t kReach =
+        (kTranslationReach + Memory::kWrittenBlock - 1) / Memory::kWrittenBlock;
     memory.take_written([this](uint32_t begin, uint32_t end) {
+      bool code = false;
+      const uint32_t first = begin / Memory::kWrittenBlock;
+      for (uint32_t b = first > kReach ? first - kReach : 0; b < end / Memory::kWrittenBlock; ++b) {
+        code = code || code_blocks[b] != 0;
+      }
+      if (!code) return;
       uc_ctl_remove_cache(uc, begin, end);
-      if (begin < kWrapSize)
+      if (begin < kWrapSize) {
         uc_ctl_remove_cache(uc, kAddressSpace + begin, kAddressSpace + std::min(end, kWrapSize));
+      }
     });
   }
 
@@ -263,41 +290,56 @@ struct GuestProcessor::Engine {
     rom_writes.clear();
   }
 
-  void write(int reg, uint32_t value) { uc_reg_write(uc, reg, &value); }
-  uint32_t read(int reg) {
-    uint32_t value = 0;
-    uc_reg_read(uc, reg, &value);
-    return value;
+  // The registers in the order of `held`; EIP is set by uc_emu_start from the start.
+  static constexpr std::array<int, 15> kRegisters = {
+      UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,    UC_X86_REG_ESI,
+      UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EFLAGS, UC_X86_REG_CS,
+      UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_SS,  UC_X86_REG_FS,     UC_X86_REG_GS};
+
+  static std::array<uint32_t, 15> register_file(const MachineCpu& cpu) {
+    const MachineCpu::Extended& ext = cpu.extended();
+    return {with_high(cpu.ax, ext.high[0]),
+            with_high(cpu.bx, ext.high[1]),
+            with_high(cpu.cx, ext.high[2]),
+            with_high(cpu.dx, ext.high[3]),
+            with_high(cpu.si, ext.high[4]),
+            with_high(cpu.di, ext.high[5]),
+            with_high(cpu.bp, ext.high[6]),
+            cpu.sp,
+            static_cast<uint32_t>(cpu.flags) | kFlagsAlwaysOn,
+            cpu.cs,
+            cpu.ds,
+            cpu.es,
+            cpu.ss,
+            ext.fs,
+            ext.gs};
   }
 
   void load_registers(const MachineCpu& cpu) {
-    const MachineCpu::Extended& ext = cpu.extended();
-    write(UC_X86_REG_EAX, with_high(cpu.ax, ext.high[0]));
-    write(UC_X86_REG_EBX, with_high(cpu.bx, ext.high[1]));
-    write(UC_X86_REG_ECX, with_high(cpu.cx, ext.high[2]));
-    write(UC_X86_REG_EDX, with_high(cpu.dx, ext.high[3]));
-    write(UC_X86_REG_ESI, with_high(cpu.si, ext.high[4]));
-    write(UC_X86_REG_EDI, with_high(cpu.di, ext.high[5]));
-    write(UC_X86_REG_EBP, with_high(cpu.bp, ext.high[6]));
-    write(UC_X86_REG_ESP, cpu.sp);
-    write(UC_X86_REG_EFLAGS, static_cast<uint32_t>(cpu.flags) | kFlagsAlwaysOn);
-    write(UC_X86_REG_CS, cpu.cs);
-    write(UC_X86_REG_DS, cpu.ds);
-    write(UC_X86_REG_ES, cpu.es);
-    write(UC_X86_REG_SS, cpu.ss);
-    write(UC_X86_REG_FS, ext.fs);
-    write(UC_X86_REG_GS, ext.gs);
-    write(UC_X86_REG_EIP, cpu.ip);
+    std::array<uint32_t, 15> wanted = register_file(cpu);
+    // The upper half of EFLAGS (AC, ID) is guest code's own, as the upper halves of the
+    // registers are: native routines see only FLAGS.
+    constexpr std::size_t kEflags = 8;
+    wanted[kEflags] |= held[kEflags] & 0xFFFF0000;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (!held_valid || wanted[i] != held[i]) uc_reg_write(uc, kRegisters[i], &wanted[i]);
+    }
   }
 
   void store_registers(MachineCpu& cpu) {
-    const uint32_t eax = read(UC_X86_REG_EAX);
-    const uint32_t ebx = read(UC_X86_REG_EBX);
-    const uint32_t ecx = read(UC_X86_REG_ECX);
-    const uint32_t edx = read(UC_X86_REG_EDX);
-    const uint32_t esi = read(UC_X86_REG_ESI);
-    const uint32_t edi = read(UC_X86_REG_EDI);
-    const uint32_t ebp = read(UC_X86_REG_EBP);
+    std::array<void*, 15> places{};
+    for (std::size_t i = 0; i < held.size(); ++i) places[i] = &held[i];
+    held.fill(0);
+    std::array<int, 15> registers = kRegisters;
+    uc_reg_read_batch(uc, registers.data(), places.data(), static_cast<int>(registers.size()));
+    held_valid = true;
+    const uint32_t eax = held[0];
+    const uint32_t ebx = held[1];
+    const uint32_t ecx = held[2];
+    const uint32_t edx = held[3];
+    const uint32_t esi = held[4];
+    const uint32_t edi = held[5];
+    const uint32_t ebp = held[6];
     cpu.ax = static_cast<uint16_t>(eax);
     cpu.bx = static_cast<uint16_t>(ebx);
     cpu.cx = static_cast<uint16_t>(ecx);
@@ -305,22 +347,27 @@ struct GuestProcessor::Engine {
     cpu.si = static_cast<uint16_t>(esi);
     cpu.di = static_cast<uint16_t>(edi);
     cpu.bp = static_cast<uint16_t>(ebp);
-    cpu.sp = static_cast<uint16_t>(read(UC_X86_REG_ESP));
-    cpu.flags = static_cast<uint16_t>(read(UC_X86_REG_EFLAGS) | kFlagsAlwaysOn);
-    cpu.cs = static_cast<uint16_t>(read(UC_X86_REG_CS));
-    cpu.ds = static_cast<uint16_t>(read(UC_X86_REG_DS));
-    cpu.es = static_cast<uint16_t>(read(UC_X86_REG_ES));
-    cpu.ss = static_cast<uint16_t>(read(UC_X86_REG_SS));
+    cpu.sp = static_cast<uint16_t>(held[7]);
+    cpu.flags = static_cast<uint16_t>(held[8] | kFlagsAlwaysOn);
+    cpu.cs = static_cast<uint16_t>(held[9]);
+    cpu.ds = static_cast<uint16_t>(held[10]);
+    cpu.es = static_cast<uint16_t>(held[11]);
+    cpu.ss = static_cast<uint16_t>(held[12]);
     MachineCpu::Extended& ext = cpu.extended();
-    ext.fs = static_cast<uint16_t>(read(UC_X86_REG_FS));
-    ext.gs = static_cast<uint16_t>(read(UC_X86_REG_GS));
+    ext.fs = static_cast<uint16_t>(held[13]);
+    ext.gs = static_cast<uint16_t>(held[14]);
     ext.high = {high_of(eax), high_of(ebx), high_of(ecx), high_of(edx),
                 high_of(esi), high_of(edi), high_of(ebp)};
     // Stopped before an instruction by the code hook, the engine leaves that
     // instruction's linear address in EIP: the offset is worked out from it.
     const uint32_t base = static_cast<uint32_t>(cpu.cs) << 4;
-    cpu.ip = stopped_at_instruction ? static_cast<uint16_t>(stop_address - base)
-                                    : static_cast<uint16_t>(read(UC_X86_REG_EIP));
+    if (stopped_at_instruction) {
+      cpu.ip = static_cast<uint16_t>(stop_address - base);
+    } else {
+      uint32_t eip = 0;
+      uc_reg_read(uc, UC_X86_REG_EIP, &eip);
+      cpu.ip = static_cast<uint16_t>(eip);
+    }
     if (stop.kind == GuestStopKind::kIntoNothing) {
       cpu.ip = static_cast<uint16_t>(empty_start - base);
     }

@@ -57,6 +57,9 @@ class Dos {
   void boot();
   // Creates the shell's process and runs it until it exits.
   void run_shell();
+  // Forgets every process and open file, as a restart of the machine does; the drive
+  // and what it was told (its faults, the space it reports) stay.
+  void reset();
 
   Machine& machine() { return machine_; }
   // Segment of the first memory control block (also at list-of-lists - 2).

@@ -104,6 +104,24 @@ Dos::~Dos() {
   if (machine_.disk().store() == &files_) machine_.disk().attach(nullptr);
 }
 
+void Dos::reset() {
+  for (int slot = 0; slot < FileTable::kSlots; ++slot) {
+    while (files_[slot].in_use()) files_.release(slot);
+  }
+  console_ = {};
+  current_directory_.clear();
+  running_.clear();
+  loaded_.clear();
+  search_directories_.clear();
+  kernel_psp_ = current_psp_ = shell_psp_ = sector_buffer_ = 0;
+  dta_ = {};
+  exit_status_ = 0;
+  break_checking_ = verify_ = false;
+  allocation_strategy_ = 0;
+  last_error_ = {};
+  critical_error_ = describe_error(kErrorFailOnCritical);
+}
+
 MemoryArena Dos::arena() {
   return MemoryArena(machine_.memory(), kFirstMcbSegment);
 }

@@ -86,6 +86,7 @@ bool retry_after_write_protect(DosCall& call) {
 // The caller's stack, kept in its PSP as DOS keeps it: a parent goes on from there when
 // a program it started itself ends.
 void save_caller_stack(Machine& m, const platform::Cpu& cpu) {
+  if (m.dos().current_psp() == 0) return;  // DOS has not booted yet
   const uint32_t at = linear(m.dos().current_psp(), PSP_OFFSET(saved_stack));
   m.memory().poke16(at, cpu.sp);
   m.memory().poke16(at + 2, cpu.ss);

@@ -303,6 +303,8 @@ void exec_program(DosCall& c) {  // 4Bh
   // The entry marker selects a native program; anything else is guest code for the
   // processor, except a file named .EXE without an MZ header, which is no program.
   if (auto id = entry_program(*image, file.bytes)) {
+    // A native program is no code a caller could start itself or step through.
+    if (!run) return c.fail(kErrorInvalidFormat);
     const platform::NativeProgram* program = c.machine.program(*id);
     if (!program || program->routines.empty() || !program->routines[0]) {
       return c.fail(kErrorInvalidFormat);

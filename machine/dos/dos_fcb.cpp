@@ -109,6 +109,7 @@ void create_fcb(DosCall& c) {  // 16h
     }
     HostOpen host = c.dos.drive().create_file(p);
     if (host.error) return c.fail_old_style(host.error);
+    host.file.set_created_attributes(at.extended ? at.attributes : 0);
     if (at.extended && (at.attributes & 0x01)) host.file.make_read_only();
     f.host_file = std::move(host.file);
     f.written = true;

@@ -9,6 +9,7 @@
 #include "machine/fault.h"
 #include "machine/machine.h"
 #include "machine/machine_cpu.h"
+#include "machine/machine_routines.h"
 
 namespace machine {
 
@@ -172,6 +173,14 @@ void terminate_program(platform::Cpu& cpu, uint8_t code, uint8_t type) {
 }
 
 void resume_parent(platform::Cpu& cpu, const LoadedProgramEnded& ended) {
+  // The program's own code gets no control back; native code that ended it could not
+  // go on, and is not left to try.
+  const Memory& memory = machine_of(cpu).memory();
+  const platform::FarPtr caller{memory.peek16(linear(cpu.ss, static_cast<uint16_t>(cpu.sp + 2))),
+                                memory.peek16(linear(cpu.ss, cpu.sp))};
+  if (caller.segment == kNativeReturnPoint.segment && caller.offset == kNativeReturnPoint.offset) {
+    throw MachineFault("a program loaded by 4B01h ended inside a native routine");
+  }
   cpu.ss = ended.stack.segment;
   cpu.sp = ended.stack.offset;
   cpu.flags = ended.flags;

@@ -1,8 +1,12 @@
 #include "machine/dos/host_attributes.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -50,6 +54,43 @@ std::string kept_attributes_value(uint8_t attributes) {
 std::optional<uint8_t> read_kept_attributes(const std::string& path) {
   std::array<char, 256> value{};
   return parsed(::getxattr(path.c_str(), kDosAttributeName, value.data(), value.size()), value);
+}
+
+namespace {
+// getxattrat (Linux 6.13), by its number where the C library has no wrapper yet: the
+// same on x86-64 and AArch64, as for every call added since 5.1.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+
+// Its argument block, as the kernel takes it.
+struct XattrArguments {
+  uint64_t value = 0;
+  uint32_t size = 0;
+  uint32_t flags = 0;
+};
+
+std::atomic<bool> no_xattr_at{kGetXattrAt < 0};
+}  // namespace
+
+bool read_kept_attributes_at(int folder, const std::string& name, std::optional<uint8_t>& kept) {
+  if (no_xattr_at) return false;
+  std::array<char, 256> value{};
+  XattrArguments arguments;
+  arguments.value = reinterpret_cast<uintptr_t>(value.data());
+  arguments.size = static_cast<uint32_t>(value.size());
+  const long length = ::syscall(kGetXattrAt, folder, name.c_str(), AT_SYMLINK_NOFOLLOW,
+                                kDosAttributeName, &arguments, sizeof arguments);
+  if (length < 0 && (errno == ENOSYS || errno == EINVAL)) {
+    no_xattr_at = true;  // an older kernel: every entry is opened instead
+    return false;
+  }
+  kept = parsed(length, value);
+  return true;
 }
 
 std::optional<uint8_t> read_kept_attributes(int descriptor) {

@@ -23,6 +23,9 @@ std::string kept_attributes_value(uint8_t attributes);
 std::optional<uint8_t> read_kept_attributes(const std::string& path);
 // The same for an open descriptor.
 std::optional<uint8_t> read_kept_attributes(int descriptor);
+// The same for the entry `name` of an open folder, never through a link, by one call
+// (getxattrat); false where the kernel has no such call and the entry must be opened.
+bool read_kept_attributes_at(int folder, const std::string& name, std::optional<uint8_t>& kept);
 
 enum class KeepResult : uint8_t { kKept, kUnsupported, kFailed };
 // Keeps `attributes` for the file a path names; kUnsupported where the host file system

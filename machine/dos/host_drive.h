@@ -157,8 +157,10 @@ class HostDrive {
   // Opens an existing file that resolves to a regular file inside the drive.
   HostOpen open_file(const DriveEntry& entry, bool write) const;
   // Creates a new file (exclusively) or empties an existing one; never through a link.
+  // A new file of a name another file just left takes that file's host name and mode.
   HostOpen create_file(const ResolvedPath& path) const;
-  // Moves an entry to a new name, never replacing anything there.
+  // Moves an entry to a new name, never replacing anything there; a file moved to a name
+  // another file just left takes that file's host name and mode, as create_file does.
   uint16_t rename(const ResolvedPath& from, const ResolvedPath& to) const;
   uint16_t remove_file(const ResolvedPath& path) const;
   // Sets an entry's attributes (a file's or a folder's): read-only in the file's write

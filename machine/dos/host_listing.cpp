@@ -46,11 +46,13 @@ std::vector<HostFileId> folders_from_root(const HostDrive& drive, const fs::path
 
 // What the drive makes of one host entry of the folder `folder` holds, from the entry
 // itself and, for a link, from what it leads to below the root.
-// The attribute byte kept for the entry `name` of `folder`, which `st` describes: read
-// through the entry opened in the folder (never through a link), or, for an entry that
-// may not be read, through /proc from a handle of it.
+// The attribute byte kept for the entry `name` of `folder`, which `st` describes, never
+// through a link: by name in the folder where the kernel can, else through the entry
+// opened in the folder, or, for an entry that may not be read, through /proc from a
+// handle of it.
 std::optional<uint8_t> kept_attributes_of(int folder, const std::string& name,
                                           const struct stat& st) {
+  if (std::optional<uint8_t> kept; read_kept_attributes_at(folder, name, kept)) return kept;
   const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
                     (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
   Descriptor file(::openat(folder, name.c_str(), flags));

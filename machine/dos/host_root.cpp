@@ -39,6 +39,8 @@ namespace {
 constexpr unsigned long long kStayInside = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
 // As many links as the kernel follows in one path.
 constexpr int kMostLinks = 40;
+// Tries of a path with ".." that the kernel could not check at once.
+constexpr int kAttempts = 4;
 
 std::deque<std::string> components(std::string_view path) {
   std::deque<std::string> parts;
@@ -97,10 +99,15 @@ Descriptor HostRoot::open(const fs::path& host, int flags, mode_t mode) const {
     errno = EXDEV;
     return Descriptor();
   }
-  Descriptor fd = open_relative(*rel, flags, mode, kStayInside);
-  // The kernel refuses an absolute link outright; one that leads into the folder is
-  // followed through its path below the root instead.
-  if (fd || errno != EXDEV) return fd;
+  Descriptor fd;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    fd = open_relative(*rel, flags, mode, kStayInside);
+    if (fd || errno != EAGAIN) break;
+  }
+  // The kernel refuses an absolute link outright, and a ".." while any rename on the
+  // host might have moved what it climbs (EAGAIN, when the host is busy renaming): the
+  // path is then followed link by link below the root, its ".." taken by name.
+  if (fd || (errno != EXDEV && errno != EAGAIN)) return fd;
   auto plain = without_links(*rel, (flags & O_NOFOLLOW) == 0);
   if (!plain) {
     errno = EXDEV;

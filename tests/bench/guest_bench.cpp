@@ -75,7 +75,31 @@ void BM_GuestLongRegisterLoop(benchmark::State& state) {
   guest_loop(state, kLongRegisterLoop);
 }
 
+// Guest code calling a native routine: 65,535 rounds of INT 61h (an empty routine) and
+// LOOP, each a trip out of the processor and back.
+void BM_GuestCallsNativeRoutine(benchmark::State& state) {
+  testing_support::TestProgram program;
+  program.set(0, [](platform::Cpu&) {});
+  machine::MachineConfig config;
+  config.drive = std::filesystem::temp_directory_path();
+  machine::Machine m(config, program.programs());
+  m.power_on();
+  testing_support::TestProgram::point_vector(m, 0x61, program.place_stub(m, 0));
+  m.memory().load(machine::linear(kGuestSegment, 0),
+                  std::vector<uint8_t>{0xB9, 0xFF, 0xFF,  // MOV CX,FFFFh
+                                       0xCD, 0x61,        // again: INT 61h
+                                       0xE2, 0xFC,        // LOOP again
+                                       0xCF});            // IRET
+  testing_support::TestProgram::point_vector(m, 0x60, {kGuestSegment, 0});
+  platform::Registers in;
+  in.flags = 0x0202;
+  for (auto _ : state) m.run_interrupt(0x60, in);
+  state.counters["trips_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 0xFFFF, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_GuestComputeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuestCallsNativeRoutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuestLongRegisterLoop)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_GuestTextMemoryLoop)->Unit(benchmark::kMillisecond);
 

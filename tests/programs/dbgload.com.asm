@@ -2,7 +2,8 @@
 ; run), finds its PSP current and its entry CS:IP and SS:SP in the parameter block,
 ; points the program's INT 22h at itself and starts it on its own stack. When the program
 ; ends, DOS comes back here with this program's PSP current and the exit code for 4Dh.
-; Then it makes PSPs with 26h and 55h. Each check prints a line, "ok" or what failed.
+; Then it makes PSPs with 55h (a child, which it ends with 4Ch as the child would) and
+; 26h. Each check prints a line, "ok" or what failed.
         org 100h
         mov sp, stack_top
         mov bx, (stack_top - $$ + 100h + 15) / 16
@@ -97,9 +98,29 @@ back:   cli
         cmp [es:2], ax
 .child_bad:
         call report_eq
-        mov bx, [own_psp]
-        mov ah, 50h
+        mov es, [made]          ; the child PSP ends as a program: back at its INT 22h
+        mov word [es:0Ah], back55
+        mov [es:0Ch], cs
+        mov [saved_sp], sp
+        mov ax, 4C05h
         int 21h
+back55: cli
+        mov ax, cs
+        mov ss, ax
+        mov sp, [cs:saved_sp]
+        sti
+        mov ds, ax
+        mov es, ax
+        mov ah, 51h
+        int 21h
+        mov dx, t_child_end
+        cmp bx, [own_psp]
+        jne .end_bad
+        mov ah, 4Dh
+        int 21h
+        cmp ax, 0005h
+.end_bad:
+        call report_eq
 
         mov ah, 48h             ; 26h: a copy of this PSP; this one stays current
         mov bx, 30h
@@ -158,6 +179,7 @@ t_entry     db "entry in the parameter block: $"
 t_back      db "own PSP current after it ended: $"
 t_exit      db "its exit code: $"
 t_child_psp db "55h child PSP: $"
+t_child_end db "55h child ended, own PSP current, exit code 5: $"
 t_new_psp   db "26h new PSP: $"
 fine        db "ok", 13, 10, "$"
 failed      db "FAILED", 13, 10, "$"

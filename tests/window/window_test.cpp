@@ -27,6 +27,7 @@
 #include "frontends/screen_text.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_host.h"
+#include "machine/codepage.h"
 #include "machine/machine.h"
 #include "machine/video/pixel_renderer.h"
 
@@ -266,6 +267,27 @@ TEST(Window, LosingFocusReleasesTheKeysHeldDown) {
   EXPECT_EQ(after_focus_loss & 0x02, 0);
 }
 
+// A key held down goes up on the machine when it is let go, also while the Windows key
+// or Alt, which make the front-end's keys, is held by then.
+TEST(Window, AKeyLetGoWithAFrontEndModifierHeldGoesUp) {
+  for (const uint16_t modifier :
+       {static_cast<uint16_t>(KMOD_LGUI), static_cast<uint16_t>(KMOD_LALT)}) {
+    WindowRig rig;
+    uint8_t held = 0, after = 0xFF;
+    rig.run({
+        {2.0, [](machine::Machine&, WindowHost&) { push_key(SDL_SCANCODE_LSHIFT, true); }},
+        {2.3,
+         [&](machine::Machine& m, WindowHost&) {
+           held = m.memory().peek(0x417) & 0x02;
+           push_key(SDL_SCANCODE_LSHIFT, false, modifier);
+         }},
+        {2.6, [&](machine::Machine& m, WindowHost&) { after = m.memory().peek(0x417) & 0x02; }},
+    });
+    EXPECT_EQ(held, 0x02) << modifier;
+    EXPECT_EQ(after, 0) << modifier;
+  }
+}
+
 // NAP.COM: waits a second (18 timer ticks) without reading a key, then ends.
 void write_nap_program(const std::filesystem::path& drive) {
   const std::vector<uint8_t> code = {
@@ -385,6 +407,42 @@ TEST(WindowPaste, TheDropKeyDropsTheKeysStillWaiting) {
   EXPECT_NE(text.find("C:\\>" + std::string(15, 'x') + " "), std::string::npos) << text;
 }
 
+// Win+V types the clipboard as text: with BDS (tvk b, Cyrillic on) the colon, comma,
+// full stop, brackets and quotes arrive as themselves, each by the key BDS gives it on.
+TEST(WindowPaste, APasteIsTextThroughTheActiveLayout) {
+  WindowRig rig;
+  const std::u32string sentence = U"Цена: 1,5 лв. (\"да\"?)";
+  std::string codes;
+  for (const char32_t c : sentence) {
+    codes += static_cast<char>(machine::unicode_to_driver_codepage(c).value());
+  }
+  std::string text;
+  rig.run({
+      {2.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_T, SDL_SCANCODE_V, SDL_SCANCODE_K, SDL_SCANCODE_SPACE,
+                     SDL_SCANCODE_B, SDL_SCANCODE_RETURN});
+       }},
+      {3.0,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_E, SDL_SCANCODE_C, SDL_SCANCODE_H, SDL_SCANCODE_O,
+                     SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL});
+       }},
+      {3.5,
+       [&](machine::Machine&, WindowHost&) {
+         std::string utf8;
+         for (const char32_t c : sentence) machine::append_utf8(utf8, c);
+         paste(utf8);
+       }},
+      {4.5,
+       [](machine::Machine&, WindowHost&) {
+         push_typed({SDL_SCANCODE_LCTRL, SDL_SCANCODE_RETURN});
+       }},
+      {5.5, [&](machine::Machine& m, WindowHost&) { text = screen_lines(m); }},
+  });
+  EXPECT_NE(text.find("C:\\>echo " + codes + "\n" + codes + "\n"), std::string::npos) << text;
+}
+
 // The colours of the window's own surface, read at points.
 class WindowPixels {
  public:
@@ -424,43 +482,76 @@ void paint_screen_blue(machine::Machine& m) {
 
 // 1000x700 holds no whole multiple of the 720x416 picture: it is filled across its width,
 // 1000x577 with the aspect kept and centred, and smoothed (white and blue letters give
-// the colours between them too), not shown at 1x in wide margins.
+// the colours between them too), not shown at 1x in wide margins; --whole-pixels keeps
+// that 1x, sharp.
 TEST(WindowScaling, AWindowNotAWholeMultipleIsFilledWithTheAspectKept) {
-  WindowRig rig;
-  int width = 0, height = 0;
-  std::vector<std::pair<const char*, uint32_t>> points;
-  std::set<uint32_t> colours;
-  rig.run({
-      {2.0,
-       [](machine::Machine& m, WindowHost& w) {
-         paint_screen_blue(m);
-         SDL_SetWindowSize(w.sdl_window(), 1000, 700);
-       }},
-      {2.5,
-       [&](machine::Machine&, WindowHost& w) {
-         const WindowPixels pixels(w.sdl_window());
-         width = pixels.width();
-         height = pixels.height();
-         if (width != 1000 || height != 700) return;
-         points = {{"left edge", pixels.rgb(1, 350)},
-                   {"right edge", pixels.rgb(998, 350)},
-                   {"top margin", pixels.rgb(500, 55)},
-                   {"below it", pixels.rgb(500, 68)},
-                   {"bottom margin", pixels.rgb(500, 644)}};
-         for (int y = 64; y < 64 + 90; ++y) {
-           for (int x = 0; x < 1000; ++x) colours.insert(pixels.rgb(x, y));
-         }
-       }},
-  });
-  ASSERT_EQ(width, 1000);
-  ASSERT_EQ(height, 700);
-  const std::vector<std::pair<const char*, uint32_t>> expected = {{"left edge", kBlue},
-                                                                  {"right edge", kBlue},
-                                                                  {"top margin", kBlack},
-                                                                  {"below it", kBlue},
-                                                                  {"bottom margin", kBlack}};
-  EXPECT_EQ(points, expected);
-  EXPECT_GT(colours.size(), 3u) << "the letters are not smoothed";
+  struct Case {
+    const char* name;
+    bool whole_pixels;
+    std::vector<std::pair<std::string, uint32_t>> points;
+    bool smoothed;
+    int first_text_y;  // where the picture's top four text rows are
+    int last_text_y;
+  };
+  const std::vector<Case> cases = {
+      {"filled",
+       false,
+       {{"left edge", kBlue},
+        {"right edge", kBlue},
+        {"top margin", kBlack},
+        {"below it", kBlue},
+        {"centre", kBlue},
+        {"bottom margin", kBlack}},
+       true,
+       62,
+       150},
+      {"whole pixels",
+       true,
+       {{"left edge", kBlack},
+        {"right edge", kBlack},
+        {"top margin", kBlack},
+        {"below it", kBlack},
+        {"centre", kBlue},
+        {"bottom margin", kBlack}},
+       false,
+       142,
+       206},
+  };
+  for (const Case& c : cases) {
+    WindowRig rig;
+    rig.settings.whole_pixels = c.whole_pixels;
+    int width = 0, height = 0;
+    std::vector<std::pair<std::string, uint32_t>> points;
+    std::set<uint32_t> colours;
+    rig.run({
+        {2.0,
+         [](machine::Machine& m, WindowHost& w) {
+           paint_screen_blue(m);
+           SDL_SetWindowSize(w.sdl_window(), 1000, 700);
+         }},
+        {2.5,
+         [&](machine::Machine&, WindowHost& w) {
+           const WindowPixels pixels(w.sdl_window());
+           width = pixels.width();
+           height = pixels.height();
+           if (width != 1000 || height != 700) return;
+           points = {{"left edge", pixels.rgb(1, 350)},   {"right edge", pixels.rgb(998, 350)},
+                     {"top margin", pixels.rgb(500, 55)}, {"below it", pixels.rgb(500, 68)},
+                     {"centre", pixels.rgb(500, 350)},    {"bottom margin", pixels.rgb(500, 644)}};
+           for (int y = c.first_text_y; y < c.last_text_y; ++y) {
+             for (int x = 0; x < 1000; ++x) colours.insert(pixels.rgb(x, y));
+           }
+         }},
+    });
+    ASSERT_EQ(width, 1000) << c.name;
+    ASSERT_EQ(height, 700) << c.name;
+    EXPECT_EQ(points, c.points) << c.name;
+    if (c.smoothed) {
+      EXPECT_GT(colours.size(), 3u) << c.name << ": the letters are not smoothed";
+    } else {
+      EXPECT_LE(colours.size(), 3u) << c.name << ": the letters are not sharp";
+    }
+  }
 }
 
 TEST(WindowScaling, AltEnterTogglesFullScreenAndTheEnterStaysOffTheMachine) {
