@@ -72,7 +72,9 @@ session() {
   SDL_AUDIODRIVER=dummy dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 &
   dosbox_pid=$!
   local window=""
-  for _ in $(seq 100); do
+  # Waits end as soon as what they wait for is there; the bounds only catch a DOSBox
+  # that never gets there.
+  for _ in $(seq 300); do
     window=$(xdotool search --class dosbox 2>/dev/null | head -1 || true)
     [ -n "$window" ] && [ -e "$work/c/$name.TXT" ] && break
     sleep 0.1
@@ -92,7 +94,7 @@ session() {
   xdotool key ctrl+F5
   sleep 1
   xdotool key Escape
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$dosbox_pid" 2>/dev/null || break
     sleep 0.1
   done
