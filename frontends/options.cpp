@@ -1,7 +1,7 @@
 #include "frontends/options.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <system_error>
 
 #include "frontends/front_end_commands.h"
@@ -150,6 +150,33 @@ constexpr std::array kFlagOptions = {
                "Cyrillic itself)"},
 };
 
+// "  NAME  text" with NAME padded to `width`; a text too long for 80 columns goes on
+// under itself on the next lines, broken at blanks, so nothing is cut off.
+void append_help_row(std::string& t, std::string_view name, std::size_t width,
+                     std::string_view text) {
+  constexpr std::size_t kColumns = 79;
+  const std::size_t indent = 2 + width + 1;
+  std::string row = "  " + std::string(name);
+  if (text.empty()) {
+    t += row + "\n";
+    return;
+  }
+  row.resize(std::max(row.size() + 1, indent), ' ');
+  while (!text.empty()) {
+    std::size_t room = row.size() < kColumns ? kColumns - row.size() : 0;
+    std::size_t cut = text.size();
+    if (cut > room) {
+      cut = text.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = std::min(text.find(' '), text.size());
+    }
+    row += text.substr(0, cut);
+    t += row + "\n";
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    row.assign(indent, ' ');
+  }
+}
+
 ParsedOptions failure(std::string message) {
   return {std::nullopt, std::move(message)};
 }
@@ -255,16 +282,9 @@ std::string help_text() {
       "switches Cyrillic on) and ASCII by its US keys, unless --typed-text.\n"
       "\n"
       "Options:\n";
-  char line[160];
-  for (const FlagOption& f : kFlagOptions) {
-    std::snprintf(line, sizeof line, "  %-34s %s\n", std::string(f.name).c_str(),
-                  std::string(f.help).c_str());
-    t += line;
-  }
+  for (const FlagOption& f : kFlagOptions) append_help_row(t, f.name, 34, f.help);
   for (const ValueOption& v : kValueOptions) {
-    std::string synopsis = std::string(v.name) + " " + std::string(v.value_name);
-    std::snprintf(line, sizeof line, "  %-34s %s\n", synopsis.c_str(), std::string(v.help).c_str());
-    t += line;
+    append_help_row(t, std::string(v.name) + " " + std::string(v.value_name), 34, v.help);
   }
   t += "  --help                             this text\n";
   t += "  --version                          the version of tavrik\n";
@@ -285,9 +305,7 @@ std::string help_text() {
        "to the end of the line except in the text of type and run; addresses, bytes,\n"
        "register values and interrupt numbers are hex, counts and durations decimal):\n";
   for (const auto& h : headless::script_command_help()) {
-    std::snprintf(line, sizeof line, "  %-22s %s\n", std::string(h.synopsis).c_str(),
-                  std::string(h.effect).c_str());
-    t += line;
+    append_help_row(t, h.synopsis, 22, h.effect);
   }
   t += "\n"
        "Exit code: 0 when the script ran, 2 for a script or option error, 1 for a machine\n"

@@ -108,6 +108,27 @@ TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
   }
 }
 
+// Every option starts a row of its own and its whole description is there, however long.
+TEST_F(ScriptOptionsTest, HelpShowsEveryOptionWholeOnItsOwnRow) {
+  const std::string help = frontends::help_text();
+  for (const char* option : {"--headless", "--window", "--terminal", "--bell", "--whole-pixels",
+                             "--typed-text", "--adapter", "--cpu-speed", "--drive", "--date",
+                             "--time", "--script", "--unmodelled-log", "--printer"}) {
+    EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+  }
+  std::string joined;  // the descriptions with their line breaks undone
+  for (std::size_t at = 0; at < help.size(); ++at) {
+    if (help[at] == '\n') {
+      while (at + 1 < help.size() && help[at + 1] == ' ') ++at;
+      joined += ' ';
+    } else {
+      joined += help[at];
+    }
+  }
+  EXPECT_NE(joined.find("max: as fast as the host, interactive only)"), std::string::npos) << help;
+  EXPECT_NE(joined.find("(a host keyboard that types Cyrillic itself)"), std::string::npos) << help;
+}
+
 TEST_F(ScriptOptionsTest, HelpSaysWhereTheUsersDriveIsAndHowToStartAgain) {
   const char* data_home = std::getenv("XDG_DATA_HOME");
   ASSERT_NE(data_home, nullptr);  // every test process has one of its own
