@@ -179,6 +179,7 @@ StartOptions parse_start_options(std::string_view tail) {
       return options;
     }
     if (equals_ignoring_case(word, "/P")) options.permanent = true;
+    if (word == "/?" || word == "--help") options.help = true;
   }
 }
 

@@ -62,8 +62,9 @@ bool is_batch_name(std::string_view path);
 // How the shell was started, from its own command tail: "/P" is the first shell, that runs
 // AUTOEXEC.BAT and stays; "/C line" runs the line and ends with its exit code; anything
 // else (a folder for COMSPEC, as DOS's COMMAND takes one) gives a shell of its own that
-// EXIT leaves.
+// EXIT leaves. "/?" or "--help" before any "/C" asks for the usage instead.
 struct StartOptions {
+  bool help = false;
   bool permanent = false;
   std::optional<std::string> command;
 };

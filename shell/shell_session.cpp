@@ -63,6 +63,13 @@ void ShellSession::run() {
     dos_.terminate(error_level_);
   }
   const StartOptions start = parse_start_options(own_command_tail());
+  if (start.help) {
+    print_line(
+        "COMMAND [/C line] [/P]\r\n"
+        "  Starts the shell: /C runs the line and ends with its exit code, /P is a\r\n"
+        "  first shell that runs AUTOEXEC.BAT; without them, a shell that EXIT leaves.");
+    dos_.terminate(0);
+  }
   if (start.command) {
     execute(*start.command);
     dos_.terminate(error_level_);

@@ -127,6 +127,7 @@ TEST(ShellCommandLine, StartOptionsTellTheFirstShellAndOneLineFromAShellOfItsOwn
     const char* tail;
     bool permanent;
     std::optional<std::string> command;
+    bool help = false;
   };
   const Case cases[] = {
       {"", false, std::nullopt},
@@ -136,9 +137,13 @@ TEST(ShellCommandLine, StartOptionsTellTheFirstShellAndOneLineFromAShellOfItsOwn
       {" C:\\ /C dir /w > out.txt", false, "dir /w > out.txt"},  // COMSPEC's folder first
       {" /p /c echo /c stays", true, "echo /c stays"},
       {" /C", false, ""},
+      {" /?", false, std::nullopt, true},
+      {" --help", false, std::nullopt, true},
+      {" /c echo /?", false, "echo /?"},  // the line's own help, not COMMAND's
   };
   for (const Case& c : cases) {
     const shell::StartOptions got = shell::parse_start_options(c.tail);
+    EXPECT_EQ(got.help, c.help) << c.tail;
     EXPECT_EQ(got.permanent, c.permanent) << c.tail;
     EXPECT_EQ(got.command, c.command) << c.tail;
   }
