@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontends/output_folder.h"
@@ -22,6 +23,11 @@ constexpr uint64_t kSliceClocks = machine::kPitHz * kFrameMs / 1000;
 constexpr uint64_t kTypingSliceClocks = machine::kPitHz / 200;
 constexpr uint64_t kMessageClocks = 4 * machine::kPitHz;
 constexpr int kNoDisplay = -1;
+
+bool set_in_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
 
 std::string shown_adapter_name(machine::AdapterKind kind) {
   std::string name(machine::adapter_name(kind));
@@ -63,6 +69,15 @@ WindowHost::WindowHost(WindowSettings settings) : settings_(std::move(settings))
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Drawn on the window's own surface: an idle machine then costs no GPU or GL threads.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // With no display SDL falls back to drawing off screen: a machine no one could see or
+  // type to. A video driver named in SDL_VIDEODRIVER (a console's KMS/DRM) is taken as asked.
+  if (!set_in_environment("DISPLAY") && !set_in_environment("WAYLAND_DISPLAY") &&
+      !set_in_environment("SDL_VIDEODRIVER")) {
+    error_ =
+        "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+        "set); --terminal runs it here";
+    return;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return;

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -601,6 +603,34 @@ TEST(WindowSound, WithoutASoundDeviceTheTitleSaysSoAndStderrStaysQuiet) {
   ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_NE(title.find("no sound device"), std::string::npos) << title;
   EXPECT_EQ(errors.find("ALSA"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// Without a display SDL would draw off screen, and the machine would run where no one sees it.
+TEST(WindowDisplay, WithoutADisplayTheWindowRefusesAndSaysWhy) {
+  struct SavedVariable {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<SavedVariable> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    ::unsetenv(name);
+  }
+  {
+    frontends::window::WindowSettings settings;
+    settings.sound = false;
+    WindowHost host(settings);
+    EXPECT_FALSE(host.ready());
+    EXPECT_NE(host.error().find("there is no display"), std::string::npos) << host.error();
+  }
+  for (const SavedVariable& v : saved) {
+    if (v.value) ::setenv(v.name, v.value->c_str(), 1);
+  }
 }
 
 }  // namespace
