@@ -7,7 +7,8 @@ set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
     -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
-    -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -Wall -Wextra -Wpedantic -Wshadow)
+    -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
+    -Wall -Wextra -Wpedantic -Wshadow)
 if(TAVRIK_WERROR)
   list(APPEND TAVRIK_REAL_FLAGS -Werror)
 endif()
@@ -63,10 +64,18 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
+# The files only the start-up calls (dos/tvk.ld leaves them out of the resident part)
+# link last: the linker keeps the first copy of an inline function, and a copy resident
+# code uses must be a resident file's.
+set(startup_only_sources "")
+foreach(name startup layout_pair adapter_detection font_table_completion)
+  list(APPEND startup_only_sources ${CMAKE_SOURCE_DIR}/driver/core/${name}.cpp)
+endforeach()
+list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${startup_only_sources})
 tavrik_real_objects(
   tvk_objects ${dos_driver_view} ${TAVRIK_REAL_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/platform/real/real_no_heap.cpp ${TAVRIK_REAL_DRIVER_SOURCES}
-  ${CMAKE_SOURCE_DIR}/dos/tvk_program.cpp)
+  ${CMAKE_SOURCE_DIR}/dos/tvk_program.cpp ${startup_only_sources})
 
 # The image base: where the driver's fixed part ends (driver::kImageSize), asked of the
 # host build's own headers so that the two cannot disagree.

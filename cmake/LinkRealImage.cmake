@@ -8,7 +8,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${BASE_TOOL} failed")
 endif()
 execute_process(
-  COMMAND ${LD} -m elf_i386 -nostdlib --no-warn-rwx-segments -T ${SCRIPT} --defsym
+  COMMAND ${LD} -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections -T ${SCRIPT} --defsym
           REAL_IMAGE_BASE=${base} --defsym REAL_STACK_BYTES=${STACK} -Map ${MAP} -o ${OUTPUT}.elf
           ${OBJECTS}
   RESULT_VARIABLE rc)

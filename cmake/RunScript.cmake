@@ -63,6 +63,21 @@ if(NOT EXPECTED)
   set(EXPECTED ${dir}/${name}.expected)
 endif()
 file(READ ${EXPECTED} expected)
+# IGNORE_CLOCK: what follows time is masked in both, for a run whose programs take other
+# amounts of virtual time than the expected output's: the time the status line shows,
+# and the refresh bit (10h) of port 61h, which toggles with time, as a program writes it
+# back.
+if(IGNORE_CLOCK)
+  set(clock "[ 0-9][0-9]:[0-5][0-9]:[0-5][0-9] [ap]m")
+  foreach(text out expected)
+    string(REGEX REPLACE "${clock}" "hh:mm:ss xm" ${text} "${${text}}")
+    foreach(pair "1;0" "3;2" "5;4" "7;6" "9;8" "B;A" "D;C" "F;E")
+      list(GET pair 0 with_bit)
+      list(GET pair 1 without_bit)
+      string(REGEX REPLACE "OUT 0061 ${with_bit}" "OUT 0061 ${without_bit}" ${text} "${${text}}")
+    endforeach()
+  endforeach()
+endif()
 if(NOT out STREQUAL expected)
   execute_process(COMMAND diff -u ${EXPECTED} ${WORK}/actual.txt OUTPUT_VARIABLE d)
   message(FATAL_ERROR "output differs from ${EXPECTED}:\n${d}")

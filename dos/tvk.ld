@@ -7,23 +7,26 @@
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(real_start)
+/* Resident code never reaches into the start-up part, which DOS takes back. (The
+   routine table in .rodata names the start-up routine, which only the program start
+   calls.) */
+NOCROSSREFS_TO(.startup .text .data)
 
 SECTIONS
 {
   . = REAL_IMAGE_BASE;
   .real_header : { KEEP(*(.real_header)) }
-  /* Inline functions and constants are merged sections (.text._Z*, .rodata._Z*): the
-     copy the linker keeps may be start-up's, and resident code uses them too. */
+  /* Inline functions and constants are merged sections: the linker keeps the first copy
+     in link order, and the build links the start-up files last, so a copy the resident
+     code uses is always a resident file's. */
   .text : {
-    *(.real_entry)
+    KEEP(*(.real_entry))
     *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .text.*)
-    *(.text._Z*)
   }
   .rodata : {
     *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o) .rodata.*)
-    *(.rodata._Z*)
   }
-  .data : { *(.data .data.*) }
+  .data : { KEEP(*(.data.real_entry)) *(.data .data.*) }
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
   ASSERT(SIZEOF(.init_array) == 0, "static constructors need a runtime TVK.EXE does not have")
   .bss : {
@@ -41,7 +44,7 @@ SECTIONS
   }
   real_resident_end = .;
   .startup : {
-    *(.real_start)
+    KEEP(*(.real_start))
     *startup.cpp.o(.text .text.* .rodata .rodata.*)
     *layout_pair.cpp.o(.text .text.* .rodata .rodata.*)
     *adapter_detection.cpp.o(.text .text.* .rodata .rodata.*)

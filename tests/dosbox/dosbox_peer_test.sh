@@ -3,15 +3,17 @@
 # events. Shows that tvk installs with its messages, that a Ctrl tap switches to Cyrillic
 # so that the next keys reach a program reading INT 16h as the driver's Cyrillic codes,
 # that the 26th line shows the clock, and that a second start finds the resident copy.
-# Exits 77 (skipped) when dosbox, Xvfb or
-# xdotool is missing.
+# Then the configurator (run in the virtual PC) saves Russian JCUKEN as the custom table
+# into the file, and the next start on DOSBox gives the keys the virtual PC gives with
+# it. Exits 77 (skipped) when dosbox, Xvfb or xdotool is missing.
 #
-#   dosbox_peer_test.sh TVK_EXE PROGRAMS_DIR WORK_DIR
+#   dosbox_peer_test.sh DOS_DRIVE_DIR PROGRAMS_DIR WORK_DIR TAVRIK
 set -euo pipefail
 
-tvk=$1
+drive=$1
 programs=$2
 work=$3
+tavrik=$4
 
 for tool in dosbox Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -22,31 +24,8 @@ done
 
 rm -rf "$work"
 mkdir -p "$work/c" "$work/captures"
-cp "$tvk" "$work/c/TVK.EXE"
+cp "$drive/TVK.EXE" "$work/c/TVK.EXE"
 cp "$programs/KEYS16.COM" "$programs/SCRDUMP.COM" "$work/c/"
-
-cat >"$work/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-captures=$work/captures
-[cpu]
-core=normal
-cputype=386
-cycles=20000
-[mixer]
-nosound=true
-[dos]
-keyboardlayout=none
-[autoexec]
-mount c $work/c
-c:
-TVK > INSTALL.TXT
-KEYS16 > KEYS.TXT
-SCRDUMP
-TVK > AGAIN.TXT
-exit
-CONF
 
 xvfb_pid=""
 dosbox_pid=""
@@ -69,21 +48,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 &
-dosbox_pid=$!
-
-# The window, then the program waiting for keys (its output file appears when it starts).
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --class dosbox 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && [ -e "$work/c/KEYS.TXT" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ] || [ ! -e "$work/c/KEYS.TXT" ]; then
-  echo "DOSBox did not reach the key reader"; cat "$work/dosbox.log"; exit 1
-fi
-sleep 1
-xdotool windowfocus --sync "$window" 2>/dev/null || true
 # XTEST events; a single modifier by its keycode (Control_L in Xvfb's default keymap),
 # so that only the left Ctrl is pressed.
 ctrl_keycode=37
@@ -93,25 +57,58 @@ tap_ctrl() {
   xdotool keyup "$ctrl_keycode"
   sleep 0.3
 }
-xdotool key --delay 150 q w
-sleep 0.3
-tap_ctrl
-xdotool key --delay 150 q w
-sleep 0.3
-tap_ctrl
-# The 26th line as a user sees it, kept for whoever reads the test's folder.
-xdotool key ctrl+F5
-sleep 1
-xdotool key Escape
 
-for _ in $(seq 100); do
-  kill -0 "$dosbox_pid" 2>/dev/null || break
-  sleep 0.1
-done
-dosbox_pid=""
+# session NAME COMMANDS...: DOSBox runs the commands on drive C: and exits; KEYS16's
+# output goes to NAME.TXT, and it gets q w, a Ctrl tap, q w, a Ctrl tap and Esc.
+session() {
+  local name=$1
+  shift
+  {
+    printf '[sdl]\noutput=surface\n[dosbox]\ncaptures=%s\n' "$work/captures"
+    printf '[cpu]\ncore=normal\ncputype=386\ncycles=20000\n[mixer]\nnosound=true\n'
+    printf '[dos]\nkeyboardlayout=none\n[autoexec]\nmount c %s\nc:\n' "$work/c"
+    printf '%s\n' "$@" exit
+  } >"$work/$name.conf"
+  SDL_AUDIODRIVER=dummy dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 &
+  dosbox_pid=$!
+  local window=""
+  # Waits end as soon as what they wait for is there; the bounds only catch a DOSBox
+  # that never gets there.
+  for _ in $(seq 300); do
+    window=$(xdotool search --class dosbox 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && [ -e "$work/c/$name.TXT" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ] || [ ! -e "$work/c/$name.TXT" ]; then
+    echo "DOSBox did not reach the key reader"; cat "$work/$name.log"; exit 1
+  fi
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --delay 150 q w
+  sleep 0.3
+  tap_ctrl
+  xdotool key --delay 150 q w
+  sleep 0.3
+  tap_ctrl
+  # The screen as a user sees it, kept for whoever reads the test's folder.
+  xdotool key ctrl+F5
+  sleep 1
+  xdotool key Escape
+  for _ in $(seq 300); do
+    kill -0 "$dosbox_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  dosbox_pid=""
+}
+
+text_of() {
+  tr -d '\r' <"$work/c/$1" 2>/dev/null || true
+}
 
 failed=0
-install=$(tr -d '\r' <"$work/c/INSTALL.TXT")
+session KEYS "TVK > INSTALL.TXT" "KEYS16 > KEYS.TXT" SCRDUMP "TVK > AGAIN.TXT"
+
+install=$(text_of INSTALL.TXT)
 for line in "Tavrik Cyrillic driver, version 1.0" "VGA Color video"; do
   if ! grep -qxF "$line" <<<"$install"; then
     echo "TVK did not say \"$line\"; it said:"; echo "$install"; failed=1
@@ -119,7 +116,7 @@ for line in "Tavrik Cyrillic driver, version 1.0" "VGA Color video"; do
 done
 # Latin q and w, then the same keys in the Cyrillic layout the configured TVK.EXE starts
 # with, as the virtual PC's run of the same keys shows them (e2e/guest_keys16).
-keys=$(tr -d '\r\n' <"$work/c/KEYS.TXT")
+keys=$(text_of KEYS.TXT | tr -d '\n')
 if [ "$keys" != "71 77 BF A2 " ]; then
   echo "keys read through INT 16h: '$keys', expected '71 77 BF A2 '"; failed=1
 fi
@@ -133,9 +130,33 @@ else
     echo "the 26th line shows no clock: '$line26'"; failed=1
   fi
 fi
-again=$(tr -d '\r' <"$work/c/AGAIN.TXT" 2>/dev/null || true)
-if ! grep -qxF "Already installed" <<<"$again"; then
-  echo "a second TVK did not find the resident one; it said:"; echo "$again"; failed=1
+if ! grep -qxF "Already installed" <<<"$(text_of AGAIN.TXT)"; then
+  echo "a second TVK did not find the resident one; it said:"; text_of AGAIN.TXT; failed=1
+fi
+
+# The configurator saves a change in the virtual PC; the virtual PC and DOSBox then read
+# the same keys through the driver started from the saved file.
+mkdir -p "$work/tavrik"
+cp -r "$drive" "$work/tavrik/drive"
+cp "$programs/KEYS16.COM" "$work/tavrik/drive/"
+printf '%s\n' "run tvkcfg" "key 5" "key 3" "key 4" idle "type RUJCUKEN.TBL\\r" idle \
+  "key 0" "key 0" "type y" idle >"$work/tavrik/save.tvs"
+printf '%s\n' "run keys16" "type qw" "tap lctrl" "type qw" "tap lctrl" "key esc" idle screen \
+  >"$work/tavrik/keys.tvs"
+"$tavrik" --headless --drive "$work/tavrik/drive" --script "$work/tavrik/save.tvs" \
+  >"$work/tavrik/save.txt" 2>&1
+expected=$("$tavrik" --headless --drive "$work/tavrik/drive" --script "$work/tavrik/keys.tvs" |
+           grep -E '^71 77 ' | head -1 || true)
+if [ -z "$expected" ] || [ "$(sed 's/ *$//' <<<"$expected")" = "71 77 BF A2" ]; then
+  echo "the configurator's change did not reach the virtual PC's keys: '$expected'"; failed=1
+fi
+cp "$work/tavrik/drive/TVK.EXE" "$work/c/TVK.EXE"
+session SAVED "TVK > INSTALL2.TXT" "KEYS16 > SAVED.TXT"
+# The virtual PC's screen drops trailing blanks: so do both.
+saved=$(text_of SAVED.TXT | tr -d '\n' | sed 's/ *$//')
+expected=$(sed 's/ *$//' <<<"$expected")
+if [ "$saved" != "$expected" ]; then
+  echo "after the saved change DOSBox read '$saved', the virtual PC '$expected'"; failed=1
 fi
 ls "$work/captures"/*.png >/dev/null 2>&1 || echo "note: no screenshot was captured"
 exit $failed
