@@ -155,4 +155,18 @@ TEST(PasteAsText, TheNationalLatinTableTypesItsOwnCodePage) {
   EXPECT_EQ(queue.notice(rig.machine().clock()), "");
 }
 
+// CapsLock exchanges a key's halves when both are letters as the driver counts them,
+// E0h-EFh included: a table giving α (E0h) and ß (E1h) on Q types each by the right half.
+TEST(PasteAsText, CapsLockExchangesHalvesOfLettersAsTheDriverCountsThem) {
+  KeyboardDriverRig rig;
+  const uint32_t table = machine::linear(rig.segment(), common::kLayoutTable1);
+  const int q = common::layout_key_index(0x10);
+  rig.machine().memory().load(table + q, std::vector<uint8_t>{0xE1});  // with Shift
+  rig.machine().memory().load(table + common::kLayoutKeys + q, std::vector<uint8_t>{0xE0});
+  rig.type("lctrl capslock");
+  ASSERT_TRUE(rig.cyrillic_on());
+  TypingQueue queue("Win+X");
+  EXPECT_EQ(pasted_and_read(rig, queue, "\u03B1\u00DF\u03B1"), "\xE0\xE1\xE0");
+}
+
 }  // namespace

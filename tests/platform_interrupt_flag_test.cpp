@@ -87,8 +87,8 @@ TEST_P(DriverInterruptFlagTest, ACellStoreTurnsTheProcessorsInterruptsOffAndBack
 INSTANTIATE_TEST_SUITE_P(Cases, DriverInterruptFlagTest,
                          testing::Values(FlagCase{"interrupts_on", true},
                                          FlagCase{"interrupts_off", false}),
-                         [](const testing::TestParamInfo<FlagCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FlagCase>& case_info) {
+                           return std::string(case_info.param.name);
                          });
 
 }  // namespace

@@ -99,6 +99,9 @@ TEST_F(ScriptOptionsTest, HelpListsOptionsCommandsAndEveryKeyName) {
   ASSERT_TRUE(p.options);
   EXPECT_TRUE(p.options->help);
   std::string help = frontends::help_text();
+  // Each option on a line of its own, its help whole (a line once ran past its buffer).
+  EXPECT_NE(help.find("(default 486; max: host speed, not headless)\n  --drive DIR"),
+            std::string::npos);
   for (const char* part : {"--adapter", "--cpu-speed", "--drive", "--date", "--time", "--script",
                            "peek SEG:OFF N", "int NN REG=VAL...", "ports", "repeat NAME N"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;

@@ -110,6 +110,7 @@ struct GuestProcessor::Engine {
 
   void request_stop() {
     stopping = true;
+    budget = counts.instructions;
     uc_emu_stop(uc);
   }
   void stop_with(GuestStopKind kind, uint8_t vector = 0) {
@@ -129,7 +130,8 @@ struct GuestProcessor::Engine {
     // Marked before anything else: the first instruction of every translation block
     // comes here, whether it then runs or not.
     self->code_blocks[linear_address / Memory::kWrittenBlock] = 1;
-    if (self->stopping || self->counts.instructions == self->budget) [[unlikely]] {
+    // A stop asked for elsewhere sets the budget to what has run (request_stop).
+    if (self->counts.instructions == self->budget) [[unlikely]] {
       // The instruction at `address` does not run: the run ends before it.
       self->stopping = true;
       self->stopped_at_instruction = true;
@@ -216,6 +218,7 @@ struct GuestProcessor::Engine {
     for (uint32_t i = 0; i < w.size; ++i) w.before[i] = self->memory.peek(w.address + i);
     self->rom_writes.push_back(w);
     self->stopping = true;  // the code hook stops the run at the next instruction
+    self->budget = self->counts.instructions;
     return true;
   }
 
@@ -449,3 +452,21 @@ GuestStop GuestProcessor::run(MachineCpu& cpu, uint64_t max_instructions, GuestC
 }
 
 }  // namespace machine
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIK_LEAKS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIK_LEAKS_CHECKED 1
+#endif
+#if defined(TAVRIK_LEAKS_CHECKED)
+// The leak checker's own default: the code bitmap the Unicorn engine (2.0.1) allocates when
+// guest code writes into a page of translated code is left unreachable by the engine, not
+// by us. Every sanitized program with a guest processor (tavrik run by the build, the
+// tests, the fuzz targets) leaves it out without being told.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libunicorn.so\n";
+}
+#endif

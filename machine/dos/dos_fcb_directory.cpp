@@ -14,10 +14,8 @@ namespace machine {
 namespace {
 constexpr uint8_t kDriveC = 3;
 constexpr uint8_t kSearchSignature[2] = {'T', 'S'};
-constexpr uint8_t kAttributeReadOnly = 0x01;
 constexpr uint8_t kAttributeVolume = 0x08;
 constexpr uint8_t kAttributeDirectory = 0x10;
-constexpr uint8_t kAttributeArchive = 0x20;
 constexpr uint8_t kFilteredAttributes = 0x02 | 0x04 | kAttributeDirectory;
 
 #pragma pack(push, 1)

@@ -1,5 +1,7 @@
 #include "support/headless_rig.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,8 +16,9 @@ namespace fs = std::filesystem;
 
 HeadlessRig::HeadlessRig() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  drive = fs::temp_directory_path() /
-          (std::string("tavrik_rig_") + test->test_suite_name() + "_" + test->name());
+  // The process in the name too: two builds' suites may run side by side.
+  drive = fs::temp_directory_path() / (std::string("tavrik_rig_") + std::to_string(::getpid()) +
+                                       "_" + test->test_suite_name() + "_" + test->name());
   fs::remove_all(drive);
   fs::create_directories(drive);
 }
