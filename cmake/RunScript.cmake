@@ -65,12 +65,13 @@ endif()
 file(READ ${EXPECTED} expected)
 # IGNORE_CLOCK: what follows time is masked in both, for a run whose programs take other
 # amounts of virtual time than the expected output's: the time the status line shows,
-# and the refresh bit (10h) of port 61h, which toggles with time, as a program writes it
-# back.
+# the refresh bit (10h) of port 61h, which toggles with time, as a program writes it
+# back, and the ends of interrupt a logged span of port writes happens to catch.
 if(IGNORE_CLOCK)
   set(clock "[ 0-9][0-9]:[0-5][0-9]:[0-5][0-9] [ap]m")
   foreach(text out expected)
     string(REGEX REPLACE "${clock}" "hh:mm:ss xm" ${text} "${${text}}")
+    string(REPLACE "OUT 0020 20\n" "" ${text} "${${text}}")
     foreach(pair "1;0" "3;2" "5;4" "7;6" "9;8" "B;A" "D;C" "F;E")
       list(GET pair 0 with_bit)
       list(GET pair 1 without_bit)

@@ -110,9 +110,9 @@ struct ValueOption {
 constexpr std::array kValueOptions = {
     ValueOption{"--adapter", "vga|ega|ega-mono|cga|mda", set_adapter,
                 "the display adapter (default vga)"},
-    ValueOption{"--cpu-speed", "xt|286|386|486|max|N", set_cpu_speed,
-                "guest instructions per virtual second: a preset or a number (default 486, "
-                "25000000; max: as fast as the host, interactive only)"},
+    ValueOption{
+        "--cpu-speed", "xt|286|386|486|max|N", set_cpu_speed,
+        "guest instructions per virtual second (default 486; max: host speed, not headless)"},
     ValueOption{"--drive", "DIR", set_drive, "the host folder behind drive C: (default: below)"},
     ValueOption{"--date", "YYYY-MM-DD", set_date,
                 "the date at power-on (headless default 2026-12-22)"},

@@ -328,7 +328,10 @@ void Machine::run_guest(MachineCpu& cpu) {
     case GuestStopKind::kProtection:
       fault("general protection fault at " + far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kOutsideMemory:
-      fault("an access outside the address space at " + far_text(cpu.cs, cpu.ip));
+      fault(
+          "code or data the processor cannot reach (the video window's code, or past the "
+          "address space) at " +
+          far_text(cpu.cs, cpu.ip));
     case GuestStopKind::kIntoNothing:
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
   }

@@ -228,6 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
         // FE 38 and then no valid stub: once the machine ran it as a stub again and again
         GuestFaultCase{
             "fe38_that_is_no_stub", {0xFE, 0x38, 0x02, 0x01, 0x40}, "invalid opcode at 2000:0010"},
+        GuestFaultCase{"code_in_the_video_window",
+                       {0xEA, 0x00, 0x00, 0x00, 0xB8},  // JMP B800:0000
+                       "cannot reach (the video window's code, or past the address space) at "
+                       "B800:0000"},
+        // MOV EBX,00200000h; MOV AL,[EBX]: 2 MiB, past the 1 MiB wrap
+        GuestFaultCase{"read_past_the_address_space",
+                       {0x66, 0xBB, 0x00, 0x00, 0x20, 0x00, 0x67, 0x8A, 0x03},
+                       "cannot reach (the video window's code, or past the address space) at "
+                       "2000:0016"},
         GuestFaultCase{"halt_with_interrupts_disabled",
                        {0xFA, 0xF4},
                        "halted with interrupts disabled at 2000:0012"}),

@@ -125,7 +125,10 @@ TEST_F(ScriptOptionsTest, HelpShowsEveryOptionWholeOnItsOwnRow) {
       joined += help[at];
     }
   }
-  EXPECT_NE(joined.find("max: as fast as the host, interactive only)"), std::string::npos) << help;
+  // (a row once ran past its buffer, and the next option went on in it)
+  EXPECT_NE(joined.find("(default 486; max: host speed, not headless) --drive DIR"),
+            std::string::npos)
+      << help;
   EXPECT_NE(joined.find("(a host keyboard that types Cyrillic itself)"), std::string::npos) << help;
 }
 

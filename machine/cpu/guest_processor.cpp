@@ -110,6 +110,7 @@ struct GuestProcessor::Engine {
 
   void request_stop() {
     stopping = true;
+    budget = counts.instructions;
     uc_emu_stop(uc);
   }
   void stop_with(GuestStopKind kind, uint8_t vector = 0) {
@@ -129,7 +130,8 @@ struct GuestProcessor::Engine {
     // Marked before anything else: the first instruction of every translation block
     // comes here, whether it then runs or not.
     self->code_blocks[linear_address / Memory::kWrittenBlock] = 1;
-    if (self->stopping || self->counts.instructions == self->budget) [[unlikely]] {
+    // A stop asked for elsewhere sets the budget to what has run (request_stop).
+    if (self->counts.instructions == self->budget) [[unlikely]] {
       // The instruction at `address` does not run: the run ends before it.
       self->stopping = true;
       self->stopped_at_instruction = true;
@@ -216,6 +218,7 @@ struct GuestProcessor::Engine {
     for (uint32_t i = 0; i < w.size; ++i) w.before[i] = self->memory.peek(w.address + i);
     self->rom_writes.push_back(w);
     self->stopping = true;  // the code hook stops the run at the next instruction
+    self->budget = self->counts.instructions;
     return true;
   }
 

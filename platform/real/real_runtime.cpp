@@ -1,5 +1,5 @@
 // The C library functions compiled code calls on its own (copies, fills, compares), the
-// pure-virtual trap, and the two ways out of a broken state.
+// pure-virtual trap, and the way out of a broken state.
 #include "platform/real/real_runtime.h"
 
 #include <cstddef>
@@ -9,12 +9,6 @@ namespace platform::real {
 
 void real_halt() {
   for (;;) asm volatile("cli\n\thlt");
-}
-
-void real_fail(const char* message, unsigned char exit_code) {
-  asm volatile("int $0x21" : : "a"(uint16_t{0x0900}), "d"(message) : "memory");
-  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exit_code)) : "memory");
-  real_halt();
 }
 
 }  // namespace platform::real

@@ -7,8 +7,4 @@ namespace platform::real {
 // (inside an interrupt of a resident program).
 [[noreturn]] void real_halt();
 
-// Prints a "$"-ended message through DOS and ends the program with `exit_code`: for a
-// program that runs in the foreground.
-[[noreturn]] void real_fail(const char* message, unsigned char exit_code);
-
 }  // namespace platform::real

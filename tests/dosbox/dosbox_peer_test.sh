@@ -35,18 +35,38 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# A display of our own for each DOSBox session (this Xvfb can stop answering once a
+# client has gone): a free number from 90 on, tried until one answers (other tests start
+# displays too, and one can take a number between the look and the start).
+start_display() {
+  local display_up=0 display
+  for display in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      if DISPLAY=":$display" xdotool getmouselocation >/dev/null 2>&1; then
+        display_up=1
+        break
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ "$display_up" = 1 ] && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  if [ "$display_up" != 1 ]; then
+    echo "no virtual display would start"; cat "$work/xvfb.log"; exit 1
+  fi
+  export DISPLAY=":$display"
+}
+
+stop_display() {
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
 
 # XTEST events; a single modifier by its keycode (Control_L in Xvfb's default keymap),
 # so that only the left Ctrl is pressed.
@@ -69,7 +89,8 @@ session() {
     printf '[dos]\nkeyboardlayout=none\n[autoexec]\nmount c %s\nc:\n' "$work/c"
     printf '%s\n' "$@" exit
   } >"$work/$name.conf"
-  SDL_AUDIODRIVER=dummy dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 &
+  start_display
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 &
   dosbox_pid=$!
   local window=""
   # Waits end as soon as what they wait for is there; the bounds only catch a DOSBox
@@ -80,7 +101,7 @@ session() {
     sleep 0.1
   done
   if [ -z "$window" ] || [ ! -e "$work/c/$name.TXT" ]; then
-    echo "DOSBox did not reach the key reader"; cat "$work/$name.log"; exit 1
+    echo "DOSBox did not reach the key reader"; tail -5 "$work/$name.log"; exit 1
   fi
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -98,7 +119,9 @@ session() {
     kill -0 "$dosbox_pid" 2>/dev/null || break
     sleep 0.1
   done
+  kill "$dosbox_pid" 2>/dev/null || true
   dosbox_pid=""
+  stop_display
 }
 
 text_of() {

@@ -1,5 +1,6 @@
 // The program loader on any file: the check that turns the bytes into an image never
-// reads outside them and accepts only an image whose load module lies inside the file;
+// reads outside them and accepts only an image whose bytes present lie inside the file (an
+// EXE cut short loads what it holds);
 // what it accepts is then loaded and started from the shell as PROG.EXE or PROG.COM,
 // for a few ticks of virtual time, and must end without a fault in the host.
 //
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    file.begin() + std::max<std::size_t>(extent, head.size()));
   const std::optional<machine::ProgramImage> image = machine::parse_program(bytes, file_size);
   if (image) {
-    if (uint64_t{image->load_offset} + image->load_size > bytes.size()) std::abort();
+    // A file cut short loads what it holds: only the bytes present are ever read.
+    if (image->present_size > image->load_size) std::abort();
+    if (uint64_t{image->load_offset} + image->present_size > bytes.size()) std::abort();
     if (!image->exe && image->load_size > machine::kMaxComSize) std::abort();
     machine::entry_program(*image, bytes);
   }
