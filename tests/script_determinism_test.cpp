@@ -53,4 +53,28 @@ TEST(ScriptDeterminism, TheSameScriptPrintsTheSameTwice) {
   EXPECT_EQ(first, second);
 }
 
+// A script named on the command line that cannot be read is refused before the machine
+// starts, a folder too: it would read as an empty script and run without a word.
+TEST(ScriptFile, AScriptThatCannotBeReadIsAnError) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tavrik_script_file_test";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "a folder");
+  for (const fs::path& script : {folder / "missing.tvs", folder / "a folder"}) {
+    frontends::LaunchOptions options;
+    options.headless = true;
+    options.drive = folder;
+    options.script = script;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int rc =
+        frontends::headless::run_headless(options, {&shell::shell_program(), 1}, in, out, err);
+    EXPECT_EQ(rc, frontends::headless::kExitScriptError) << script;
+    EXPECT_NE(err.str().find("cannot read the script " + script.string()), std::string::npos)
+        << err.str();
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frontends/headless/headless.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -50,6 +51,12 @@ int run_headless(const LaunchOptions& options, std::span<const platform::NativeP
                  std::istream& script_in, std::ostream& out, std::ostream& err) {
   std::optional<std::string> text;
   if (options.script) {
+    // A folder opens as a stream that reads as empty: an empty script, run without a word.
+    std::error_code error;
+    if (std::filesystem::is_directory(*options.script, error)) {
+      err << "tavrik: cannot read the script " << options.script->string() << ": it is a folder\n";
+      return kExitScriptError;
+    }
     std::ifstream file(*options.script, std::ios::binary);
     if (file) text = read_all(file);
     if (!text) {
