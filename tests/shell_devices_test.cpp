@@ -10,6 +10,7 @@
 #include "machine/machine_cpu.h"
 #include "support/case_names.h"
 #include "support/headless_rig.h"
+#include "tools/command_image.h"
 
 namespace {
 
@@ -189,6 +190,23 @@ TEST(ShellUtilities, AreProgramsFoundAlongThePath) {
     ASSERT_FALSE(outcome.error) << outcome.error->message;
     EXPECT_NE(outcome.output.find("Bad command or file name"), std::string::npos)
         << name << ": " << outcome.output;
+  }
+}
+
+// MORE and PRINT reading the keyboard end on Ctrl-C, as any program does; a shell of its
+// own (COMMAND) only starts a fresh line and goes on until EXIT.
+TEST(ShellUtilities, CtrlCEndsThemButNotAShellOfItsOwn) {
+  HeadlessRig rig;
+  const std::vector<uint8_t> image = tools::build_command_com();
+  const std::string bytes(image.begin(), image.end());
+  for (const char* name : {"MORE.COM", "PRINT.COM", "COMMAND.COM"}) rig.write_file(name, bytes);
+  const std::string ctrl_c = "press lctrl\nkey c\nrelease lctrl\nidle\n";
+  const auto outcome = rig.run("run more\n" + ctrl_c + "run echo after more\nrun print con\n" +
+                               ctrl_c + "run echo after print\nrun command\n" + ctrl_c +
+                               "run exit\nrun echo after command\nscreen\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  for (const char* line : {"\nafter more\n", "\nafter print\n", "\nafter command\n"}) {
+    EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
   }
 }
 

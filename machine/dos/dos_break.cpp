@@ -35,11 +35,28 @@ void call_ctrl_break_handler(platform::Cpu& cpu) {
   if (cpu.carry()) terminate_program(cpu, 0, kExitCtrlC);
 }
 
+namespace {
+// The shell's code also stands in for MORE, MEM, MODE and PRINT: only a copy that runs as
+// COMMAND (the name DOS put in the block holding its PSP) is a shell to Ctrl-C.
+bool runs_as_shell(platform::Cpu& cpu, Dos& dos, uint16_t psp) {
+  if (!dos.runs_shell(psp)) return false;
+  if (psp == dos.shell_psp()) return true;
+  static constexpr std::string_view kShellName = "COMMAND";
+  const auto block = static_cast<uint16_t>(psp - 1);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const auto c = static_cast<char>(cpu.read8(block, static_cast<uint16_t>(8 + i)));
+    const char expected = i < kShellName.size() ? kShellName[i] : '\0';
+    if (c != expected && !(expected == '\0' && c == ' ')) return false;
+  }
+  return true;
+}
+}  // namespace
+
 // Until a program sets its own INT 23h, Ctrl-C ends the program that runs; the shell
 // itself (or DOS, when no program runs) goes on with a fresh line.
 void default_ctrl_break(platform::Cpu& cpu) {
   Dos& dos = machine_of(cpu).dos();
-  cpu.set_carry(!dos.running().empty() && !dos.runs_shell(dos.current_psp()));
+  cpu.set_carry(!dos.running().empty() && !runs_as_shell(cpu, dos, dos.current_psp()));
   return_status_flags(cpu);
 }
 
