@@ -64,6 +64,7 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
+list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${TAVRIK_PROGRAM_DOS_SOURCES})
 # The files only the start-up calls (dos/tvk.ld leaves them out of the resident part)
 # link last: the linker keeps the first copy of an inline function, and a copy resident
 # code uses must be a resident file's.

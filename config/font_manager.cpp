@@ -18,7 +18,6 @@ namespace f = common::field;
 
 namespace {
 constexpr Rect kFontsFrame{11, 10, 63, 24};
-constexpr uint8_t kReadWrite = 2;
 constexpr uint32_t kRecord = 256;
 constexpr uint8_t kEscape = 0x1B;
 
@@ -164,16 +163,16 @@ bool load_font(Configurator& c, int k, std::string_view name) {
     if (asked.empty()) return false;
     name = asked;
   }
-  DosResult opened = dos_open(c.cpu, name, kReadWrite);
+  DosResult opened = common::dos_open(c.cpu, kNameBuffers, name, common::kReadWrite);
   if (!opened.ok) {
     show_message(c, "File not found");
     return false;
   }
   const uint16_t handle = opened.value;
-  const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
+  const std::optional<uint32_t> length = common::dos_file_length(c.cpu, handle);
   const uint32_t records = length ? *length / kRecord : 0;
   if (records < common::kMinLoadedFontHeight || records > common::kMaxLoadedFontHeight) {
-    dos_close(c.cpu, handle);
+    common::dos_close(c.cpu, handle);
     show_message(c, "Incorrect file format");
     return false;
   }
@@ -181,7 +180,7 @@ bool load_font(Configurator& c, int k, std::string_view name) {
   std::array<uint8_t, common::kMaxLoadedFontHeight * kRecord> glyphs{};
   const std::span<uint8_t> wanted = std::span<uint8_t>(glyphs).first(height * kRecord);
   DosResult read = dos_read(c.cpu, handle, wanted);
-  dos_close(c.cpu, handle);
+  common::dos_close(c.cpu, handle);
   if (!read.ok || read.value < wanted.size()) {
     show_message(c, "I/O Error");
     return false;

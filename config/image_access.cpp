@@ -15,8 +15,6 @@
 namespace config {
 
 namespace {
-constexpr uint8_t kReadOnly = 0;
-constexpr uint8_t kReadWrite = 2;
 constexpr uint16_t kFirstCopied = 0x1A;                                // config_version
 constexpr uint16_t kCopiedBytes = kLastEditedByte - kFirstCopied + 1;  // 209
 static_assert(kCopiedBytes == 209);
@@ -35,7 +33,7 @@ static_assert(common::field::font_slot(0) == 0x41 && common::kLayoutTable1 == 0x
 bool fail(Configurator& c, std::string_view text, uint8_t code) {
   c.console.write(text);
   c.console.new_line();
-  dos_exit(c.cpu, code);
+  common::dos_exit(c.cpu, code);
   return false;
 }
 
@@ -44,7 +42,6 @@ bool fail_with_name(Configurator& c, std::string_view text, uint8_t code) {
   return fail(c, kDriverFileName, code);
 }
 
-constexpr uint16_t kFileNotFound = 2;
 constexpr int kHelperPairs = 10;
 constexpr std::size_t kCompared = 256;  // bytes read back at a time
 
@@ -59,7 +56,7 @@ HelperName old_name(int pair) {
 }
 
 bool exists(Configurator& c, const HelperName& name) {
-  return dos_name_taken(c.cpu, name.view());
+  return common::dos_name_taken(c.cpu, kNameBuffers, name.view());
 }
 
 // The first pair the directory holds neither name of, so that files found under these
@@ -74,7 +71,7 @@ int save_pair(Configurator& c) {
 
 // Whether the file holds exactly the image: read back through DOS, piece by piece.
 bool holds_image(Configurator& c, const HelperName& name) {
-  DosResult opened = dos_open(c.cpu, name.view(), kReadOnly);
+  DosResult opened = common::dos_open(c.cpu, kNameBuffers, name.view(), common::kReadOnly);
   if (!opened.ok) return false;
   const std::span<const uint8_t> image = c.image.file();
   std::array<uint8_t, kCompared> piece{};
@@ -93,15 +90,15 @@ bool holds_image(Configurator& c, const HelperName& name) {
                       image.begin() + static_cast<std::ptrdiff_t>(at));
     at += count;
   }
-  const bool closed = dos_close(c.cpu, opened.value).ok;
+  const bool closed = common::dos_close(c.cpu, opened.value).ok;
   return same && closed && at == image.size();
 }
 
 std::optional<uint32_t> length_of(Configurator& c, const HelperName& name) {
-  DosResult opened = dos_open(c.cpu, name.view(), kReadOnly);
+  DosResult opened = common::dos_open(c.cpu, kNameBuffers, name.view(), common::kReadOnly);
   if (!opened.ok) return std::nullopt;
-  const std::optional<uint32_t> length = dos_file_length(c.cpu, opened.value);
-  dos_close(c.cpu, opened.value);
+  const std::optional<uint32_t> length = common::dos_file_length(c.cpu, opened.value);
+  common::dos_close(c.cpu, opened.value);
   return length;
 }
 
@@ -117,12 +114,13 @@ void restore_cut_short_save(Configurator& c) {
     if (!exists(c, old)) continue;
     const std::optional<uint32_t> old_length = length_of(c, old);
     if (exists(c, fresh) && old_length && length_of(c, fresh) == old_length &&
-        dos_rename(c.cpu, fresh.view(), kDriverFileName).ok) {
-      dos_delete(c.cpu, old.view());
+        common::dos_rename(c.cpu, kNameBuffers, fresh.view(), kDriverFileName).ok) {
+      common::dos_delete(c.cpu, kNameBuffers, old.view());
       c.restored_from = fresh;
       return;
     }
-    if (!exists(c, fresh) && dos_rename(c.cpu, old.view(), kDriverFileName).ok) {
+    if (!exists(c, fresh) &&
+        common::dos_rename(c.cpu, kNameBuffers, old.view(), kDriverFileName).ok) {
       c.restored_from = old;
       return;
     }
@@ -130,11 +128,11 @@ void restore_cut_short_save(Configurator& c) {
 }
 
 DosResult open_driver_file(Configurator& c) {
-  DosResult opened = dos_open(c.cpu, kDriverFileName, kReadWrite);
-  if (opened.ok || opened.value != kFileNotFound) return opened;
+  DosResult opened = common::dos_open(c.cpu, kNameBuffers, kDriverFileName, common::kReadWrite);
+  if (opened.ok || opened.value != common::kFileNotFound) return opened;
   restore_cut_short_save(c);
   if (c.restored_from.empty()) return opened;
-  return dos_open(c.cpu, kDriverFileName, kReadWrite);
+  return common::dos_open(c.cpu, kNameBuffers, kDriverFileName, common::kReadWrite);
 }
 
 bool save_failed(Configurator& c, std::string_view text, uint8_t code) {
@@ -147,14 +145,14 @@ bool read_driver_file(Configurator& c) {
   DosResult opened = open_driver_file(c);
   if (!opened.ok) return fail_with_name(c, "Cannot find ", kExitCannotOpen);
   const uint16_t handle = opened.value;
-  const std::optional<uint32_t> length = dos_file_length(c.cpu, handle);
+  const std::optional<uint32_t> length = common::dos_file_length(c.cpu, handle);
   // A file that cannot fit the buffer is refused before anything is read.
   if (!length || *length > common::kMaxDosDriverFileSize) {
     return fail_with_name(c, "Error reading file ", kExitReadError);
   }
   c.image.size = static_cast<uint16_t>(*length);
   DosResult read = dos_read(c.cpu, handle, std::span<uint8_t>(c.image.bytes).first(c.image.size));
-  dos_close(c.cpu, handle);
+  common::dos_close(c.cpu, handle);
   if (!read.ok || read.value < c.image.size) {
     return fail_with_name(c, "Error reading file ", kExitReadError);
   }
@@ -182,28 +180,28 @@ bool write_driver_file(Configurator& c) {
   const int pair = save_pair(c);
   const HelperName fresh = fresh_name(pair);
   const HelperName old = old_name(pair);
-  DosResult created = dos_create(c.cpu, fresh.view());
+  DosResult created = common::dos_create(c.cpu, kNameBuffers, fresh.view());
   if (!created.ok) return save_failed(c, "Cannot write ", kExitCannotCreate);
   DosResult written = dos_write(c.cpu, created.value, c.image.file());
-  const bool closed = dos_close(c.cpu, created.value).ok;
+  const bool closed = common::dos_close(c.cpu, created.value).ok;
   set_save_guard_phase(c.cpu, GuardPhase::kReadingBack);
   const bool whole = written.ok && written.value == c.image.size && closed && holds_image(c, fresh);
   set_save_guard_phase(c.cpu, GuardPhase::kWriting);
   if (!whole) {
-    dos_delete(c.cpu, fresh.view());
+    common::dos_delete(c.cpu, kNameBuffers, fresh.view());
     return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  if (exists(c, old)) dos_delete(c.cpu, old.view());
-  if (!dos_rename(c.cpu, kDriverFileName, old.view()).ok) {
-    dos_delete(c.cpu, fresh.view());
+  if (exists(c, old)) common::dos_delete(c.cpu, kNameBuffers, old.view());
+  if (!common::dos_rename(c.cpu, kNameBuffers, kDriverFileName, old.view()).ok) {
+    common::dos_delete(c.cpu, kNameBuffers, fresh.view());
     return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  if (!dos_rename(c.cpu, fresh.view(), kDriverFileName).ok) {
-    dos_rename(c.cpu, old.view(), kDriverFileName);
-    dos_delete(c.cpu, fresh.view());
+  if (!common::dos_rename(c.cpu, kNameBuffers, fresh.view(), kDriverFileName).ok) {
+    common::dos_rename(c.cpu, kNameBuffers, old.view(), kDriverFileName);
+    common::dos_delete(c.cpu, kNameBuffers, fresh.view());
     return save_failed(c, "Error writing file ", kExitWriteError);
   }
-  dos_delete(c.cpu, old.view());
+  common::dos_delete(c.cpu, kNameBuffers, old.view());
   end_save_guard(c.cpu);
   return true;
 }

@@ -15,7 +15,6 @@ namespace config {
 
 namespace {
 constexpr Rect kTranslateFrame{11, 11, 63, 23};
-constexpr uint8_t kReadOnly = 0;
 
 // The file through the transfer buffer, piece by piece, until the reader has its lines.
 std::optional<TranslationBytes> read_table(Configurator& c, uint16_t handle) {
@@ -63,13 +62,13 @@ constexpr std::array<MenuItem, 7> kItems = {{
 void load_translate_table(Configurator& c) {
   const FileName name = ask_file_name(c, "Translate Table Load");
   if (name.empty()) return;
-  DosResult opened = dos_open(c.cpu, name, kReadOnly);
+  DosResult opened = common::dos_open(c.cpu, kNameBuffers, name, common::kReadOnly);
   if (!opened.ok) {
     show_message(c, "File not found");
     return;
   }
   std::optional<TranslationBytes> table = read_table(c, opened.value);
-  dos_close(c.cpu, opened.value);
+  common::dos_close(c.cpu, opened.value);
   if (!table) {
     show_message(c, "Incorrect file format");
     return;

@@ -113,13 +113,13 @@ void tvkcfg(platform::Cpu& cpu) {
   Configurator c(cpu);
   platform::TextConsole& con = c.console;
   std::array<char, 128> tail_storage{};
-  const StartRequest request = start_request(command_tail(cpu, tail_storage));
+  const StartRequest request = start_request(common::command_tail(cpu, tail_storage));
   if (request == StartRequest::kHelp) {
     for (std::string_view line : kHelpLines) {
       con.write(line);
       con.new_line();
     }
-    dos_exit(cpu, 0);
+    common::dos_exit(cpu, 0);
     return;
   }
   c.config_changed = false;
@@ -154,7 +154,7 @@ void tvkcfg(platform::Cpu& cpu) {
     report_auto_init(c, missing_fonts);
   }
   if (mode_switched) con.set_text_mode(saved_mode);
-  dos_exit(cpu, 0);
+  common::dos_exit(cpu, 0);
 }
 
 }  // namespace config

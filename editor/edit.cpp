@@ -120,7 +120,8 @@ bool save(Session& s, bool ask_name) {
   if (s.name.empty() || ask_name) {
     if (!ask_line(s, "Save as: ", name, kLongestName) || name.empty()) return false;
     // Another file of that name is the user's: it goes only when they say so.
-    if (!same_name(name.view(), s.name.view()) && dos_name_taken(s.cpu, name.view())) {
+    if (!same_name(name.view(), s.name.view()) &&
+        common::dos_name_taken(s.cpu, kNameBuffers, name.view())) {
       ShortText question(name.view());
       question.append(" is there already. Write over it?");
       if (ask_yes_no(s, question.view()) != Answer::kYes) return false;
@@ -353,21 +354,21 @@ void fail_critical_error(platform::Cpu& cpu) {
 void edit(platform::Cpu& cpu) {
   platform::TextConsole con(cpu);
   std::array<char, 128> tail_storage{};
-  const CommandLine command = parse_command_line(command_tail(cpu, tail_storage));
+  const CommandLine command = parse_command_line(common::command_tail(cpu, tail_storage));
   switch (command.request) {
     case Request::kHelp:
       for (std::string_view line : kUsageLines) say(con, line);
       for (std::string_view line : kKeyLines) say(con, line);
-      dos_exit(cpu, 0);
+      common::dos_exit(cpu, 0);
       return;
     case Request::kBadOption:
       say(con, ShortText("EDIT does not know the option ").append(command.word).view());
       say(con, "EDIT /? tells how to use it");
-      dos_exit(cpu, 1);
+      common::dos_exit(cpu, 1);
       return;
     case Request::kTooManyNames:
       say(con, "EDIT opens one file: name only one");
-      dos_exit(cpu, 1);
+      common::dos_exit(cpu, 1);
       return;
     case Request::kFile:
     case Request::kNoFile:
@@ -398,7 +399,7 @@ void edit(platform::Cpu& cpu) {
   if (clipboard_block.ok) dos_free(cpu, clipboard_block.value);
   if (text_block.ok) dos_free(cpu, text_block.value);
   dos_set_vector(cpu, kCriticalError, dos_handler);
-  dos_exit(cpu, code);
+  common::dos_exit(cpu, code);
 }
 
 }  // namespace editor

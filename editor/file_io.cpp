@@ -1,6 +1,7 @@
 #include "editor/file_io.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/dos_calls.h"
 
@@ -13,7 +14,7 @@ constexpr uint32_t kTransfer = 0x8000;
 bool write_all(platform::Cpu& cpu, uint16_t handle, TextBuffer& text) {
   for (uint32_t done = 0; done < text.size();) {
     const auto n = static_cast<uint16_t>(std::min(text.size() - done, kTransfer));
-    const DosResult r = dos_write(cpu, handle, text.address(done), n);
+    const DosResult r = common::dos_write(cpu, handle, text.address(done), n);
     if (!r.ok || r.value != n) return false;  // a short count: the disk is full
     done += n;
   }
@@ -22,14 +23,15 @@ bool write_all(platform::Cpu& cpu, uint16_t handle, TextBuffer& text) {
 }  // namespace
 
 LoadResult load_file(platform::Cpu& cpu, std::string_view name, TextBuffer& text) {
-  const DosResult opened = dos_open(cpu, name, kReadOnly);
+  const DosResult opened = common::dos_open(cpu, kNameBuffers, name, common::kReadOnly);
   if (!opened.ok) {
-    return opened.value == kFileNotFound ? LoadResult::kNewFile : LoadResult::kCannotOpen;
+    return opened.value == common::kFileNotFound ? LoadResult::kNewFile : LoadResult::kCannotOpen;
   }
   const uint16_t handle = opened.value;
-  uint32_t length = 0;
+  const std::optional<uint32_t> file_length = common::dos_file_length(cpu, handle);
+  const uint32_t length = file_length.value_or(0);
   LoadResult result = LoadResult::kLoaded;
-  if (!dos_file_length(cpu, handle, length)) {
+  if (!file_length) {
     result = LoadResult::kCannotRead;
   } else if (length > text.capacity()) {
     result = LoadResult::kTooLarge;
@@ -38,7 +40,7 @@ LoadResult load_file(platform::Cpu& cpu, std::string_view name, TextBuffer& text
     uint32_t done = 0;
     while (done < length) {
       const auto n = static_cast<uint16_t>(std::min(length - done, kTransfer));
-      const DosResult r = dos_read(cpu, handle, text.address(done), n);
+      const DosResult r = common::dos_read(cpu, handle, text.address(done), n);
       if (!r.ok) {
         result = LoadResult::kCannotRead;
         break;
@@ -48,7 +50,7 @@ LoadResult load_file(platform::Cpu& cpu, std::string_view name, TextBuffer& text
     }
     text.set_size(result == LoadResult::kLoaded ? done : 0);
   }
-  dos_close(cpu, handle);
+  common::dos_close(cpu, handle);
   return result;
 }
 
@@ -60,7 +62,7 @@ bool helper_name(platform::Cpu& cpu, std::string_view name, ShortText& helper) {
   for (char last : kLastDigits) {
     helper.clear();
     helper.append(part_of(name, 0, folder_end)).append(base).append(".$E").append(last);
-    if (!dos_name_taken(cpu, helper.view())) return true;
+    if (!common::dos_name_taken(cpu, kNameBuffers, helper.view())) return true;
   }
   return false;
 }
@@ -68,20 +70,22 @@ bool helper_name(platform::Cpu& cpu, std::string_view name, ShortText& helper) {
 SaveResult save_file(platform::Cpu& cpu, std::string_view name, TextBuffer& text,
                      ShortText& helper) {
   if (!helper_name(cpu, name, helper)) return SaveResult::kCannotWrite;
-  const DosResult created = dos_create(cpu, helper.view());
+  const DosResult created = common::dos_create(cpu, kNameBuffers, helper.view());
   if (!created.ok) return SaveResult::kCannotWrite;
   const bool written = write_all(cpu, created.value, text);
-  const bool closed = dos_close(cpu, created.value).ok;
+  const bool closed = common::dos_close(cpu, created.value).ok;
   if (!written || !closed) {
-    dos_delete(cpu, helper.view());
+    common::dos_delete(cpu, kNameBuffers, helper.view());
     return SaveResult::kCannotWrite;
   }
   // The old file goes only once the new text is safe on the disk.
-  if (dos_name_taken(cpu, name) && !dos_delete(cpu, name).ok) {
-    dos_delete(cpu, helper.view());
+  if (common::dos_name_taken(cpu, kNameBuffers, name) &&
+      !common::dos_delete(cpu, kNameBuffers, name).ok) {
+    common::dos_delete(cpu, kNameBuffers, helper.view());
     return SaveResult::kCannotWrite;
   }
-  if (!dos_rename(cpu, helper.view(), name).ok) return SaveResult::kLeftInHelper;
+  if (!common::dos_rename(cpu, kNameBuffers, helper.view(), name).ok)
+    return SaveResult::kLeftInHelper;
   return SaveResult::kSaved;
 }
 
