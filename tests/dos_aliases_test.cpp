@@ -19,23 +19,6 @@ using Names = std::vector<std::string>;
 
 class DosAliasesTest : public DosFixture {
  protected:
-  Names listing(std::string_view pattern = "*.*") {
-    put_string(0, pattern);
-    int21(0x1A00, 0, 0, 0x0800);
-    Names names;
-    for (Registers r = int21(0x4E00, 0, 0x0010, 0); !r.carry(); r = int21(0x4F00)) {
-      names.emplace_back(reinterpret_cast<const char*>(get_bytes(0x0800 + 0x1E, 13).data()));
-    }
-    return names;
-  }
-  std::string read_through(std::string_view name) {
-    Registers open = open_path(name, 0);
-    if (open.carry()) return "error " + std::to_string(open.ax);
-    Registers r = read_handle(open.ax, 100);
-    int21(0x3E00, open.ax);
-    std::vector<uint8_t> bytes = get_bytes(0x1000, r.ax);
-    return std::string(bytes.begin(), bytes.end());
-  }
   Registers write_new(std::string_view name, std::string_view text) {
     Registers c = create_path(name);
     if (c.carry()) return c;

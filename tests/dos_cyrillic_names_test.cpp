@@ -21,23 +21,6 @@ using Names = std::vector<std::string>;
 
 class DosCyrillicNamesTest : public DosFixture {
  protected:
-  Names listing() {
-    put_string(0, "*.*");
-    int21(0x1A00, 0, 0, 0x0800);
-    Names names;
-    for (Registers r = int21(0x4E00, 0, 0x0010, 0); !r.carry(); r = int21(0x4F00)) {
-      names.emplace_back(reinterpret_cast<const char*>(get_bytes(0x0800 + 0x1E, 13).data()));
-    }
-    return names;
-  }
-  std::string read_through(std::string_view name) {
-    Registers open = open_path(name, 0);
-    if (open.carry()) return "error " + std::to_string(open.ax);
-    Registers r = read_handle(open.ax, 100);
-    int21(0x3E00, open.ax);
-    std::vector<uint8_t> bytes = get_bytes(0x1000, r.ax);
-    return std::string(bytes.begin(), bytes.end());
-  }
   std::set<std::string> host_names() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(drive_)) names.insert(e.path().filename().string());

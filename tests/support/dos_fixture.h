@@ -51,6 +51,10 @@ class DosFixture : public ::testing::Test {
   platform::Registers read_handle(uint16_t handle, uint16_t count, uint16_t offset = 0x1000);
   platform::Registers write_handle(uint16_t handle, const std::vector<uint8_t>& bytes,
                                    uint16_t offset = 0x1000);
+  // The names find first/next (4Eh/4Fh, directories too) give for `pattern`, in order.
+  std::vector<std::string> listing(std::string_view pattern = "*.*");
+  // The first 100 bytes of a file opened through DOS, or "error N" when 3Dh fails.
+  std::string read_through(std::string_view name);
   // Runs a program: path at kDataSegment:0, tail at :0200, parameter block at :0100.
   platform::Registers exec(std::string_view path, std::string_view tail = "");
 
