@@ -25,15 +25,6 @@ class DosDriveFaultsTest : public DosFixture {
     put_string(0, path);
     return int21(ax, 0, cx, 0);
   }
-  Registers rename_path(std::string_view from, std::string_view to) {
-    put_string(0, from);
-    put_string(0x0200, to);
-    Registers r;
-    r.ax = 0x5600;
-    r.ds = r.es = kDataSegment;
-    r.di = 0x0200;
-    return int21(r);
-  }
   uint16_t create_ok(std::string_view path) {
     Registers r = create_path(path);
     EXPECT_FALSE(r.carry()) << path << " error " << r.ax;

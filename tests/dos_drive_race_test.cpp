@@ -63,17 +63,6 @@ class DosDriveRaceTest : public DosFixture, public ::testing::WithParamInterface
     }
   }
 
-  Registers rename_path(std::string_view from, std::string_view to) {
-    put_string(0, from);
-    put_string(0x0200, to);
-    Registers r;
-    r.ax = 0x5600;
-    r.ds = r.es = kDataSegment;
-    r.dx = 0;
-    r.di = 0x0200;
-    return int21(r);
-  }
-
   // One round of what a program does in SUB; returns what its reads gave.
   std::string round(int n) {
     std::string read;

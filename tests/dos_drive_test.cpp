@@ -35,17 +35,6 @@ class DosDriveTest : public DosFixture {
     fs::create_symlink(drive_ / "INSIDE.TXT", drive_ / "SUB" / "GOOD.TXT");
   }
 
-  Registers rename_path(std::string_view from, std::string_view to) {
-    put_string(0, from);
-    put_string(0x0200, to);
-    Registers r;
-    r.ax = 0x5600;
-    r.ds = r.es = kDataSegment;
-    r.dx = 0;
-    r.di = 0x0200;
-    return int21(r);
-  }
-
   static std::string host_text(const fs::path& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});

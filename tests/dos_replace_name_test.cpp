@@ -36,15 +36,6 @@ class DosReplaceNameFixture : public DosFixture {
     write_host_file("tvk.exe", "old image");
     ::chmod((drive_ / "tvk.exe").c_str(), 0640);
   }
-  Registers rename_path(std::string_view from, std::string_view to) {
-    put_string(0, from);
-    put_string(0x0200, to);
-    Registers r;
-    r.ax = 0x5600;
-    r.ds = r.es = kDataSegment;
-    r.di = 0x0200;
-    return int21(r);
-  }
   void write_file(std::string_view name) {
     Registers c = create_path(name);
     ASSERT_FALSE(c.carry()) << name;

@@ -179,6 +179,17 @@ std::vector<std::array<uint16_t, 3>> DosFixture::chain() {
   return out;
 }
 
+platform::Registers DosFixture::rename_path(std::string_view from, std::string_view to) {
+  put_string(0, from);
+  put_string(0x0200, to);
+  platform::Registers r;
+  r.ax = 0x5600;
+  r.ds = r.es = kDataSegment;
+  r.dx = 0;
+  r.di = 0x0200;
+  return int21(r);
+}
+
 std::vector<std::string> DosFixture::listing(std::string_view pattern) {
   put_string(0, pattern);
   int21(0x1A00, 0, 0, 0x0800);

@@ -48,6 +48,8 @@ class DosFixture : public ::testing::Test {
   // Calls on a path placed at kDataSegment:0.
   platform::Registers open_path(std::string_view path, uint8_t mode);
   platform::Registers create_path(std::string_view path, uint16_t attributes = 0);
+  // 56h: `from` at kDataSegment:0, `to` at kDataSegment:0200.
+  platform::Registers rename_path(std::string_view from, std::string_view to);
   platform::Registers read_handle(uint16_t handle, uint16_t count, uint16_t offset = 0x1000);
   platform::Registers write_handle(uint16_t handle, const std::vector<uint8_t>& bytes,
                                    uint16_t offset = 0x1000);
