@@ -127,15 +127,24 @@ void start_guard(const fs::path& root, int& pipe_out, int& pid_out) {
     ::close(ends[1]);
     return;
   }
+  // Ctrl-C and the like reach the whole process group: the guard waits on regardless. The
+  // signals are held back across the fork, so that one sent before the guard ignores them
+  // cannot end it in between (it then arrives, ignored, in the guard; as usual here).
+  sigset_t ended_by{};
+  sigset_t before{};
+  sigemptyset(&ended_by);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&ended_by, s);
+  ::sigprocmask(SIG_BLOCK, &ended_by, &before);
   const pid_t pid = ::fork();
+  if (pid != 0) ::sigprocmask(SIG_SETMASK, &before, nullptr);
   if (pid < 0) {
     ::close(guard_end);
     ::close(ends[1]);
     return;
   }
   if (pid == 0) {
-    // Ctrl-C and the like reach the whole process group: the guard waits on regardless.
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_IGN);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Holding none of the session's files, so that no reader of its output waits for it.
     ::close_range(0, static_cast<unsigned>(guard_end) - 1, 0);
     ::close_range(static_cast<unsigned>(guard_end) + 1, UINT_MAX, 0);
