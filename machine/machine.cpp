@@ -46,6 +46,8 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
     return p;
   }();
   programs_[platform::kMachineProgramId] = &kMachineProgramWithRoutines;
+  parts_per_clock_ = parts_per_clock_at(config_.cpu_speed);
+  attention_ = parts_per_clock_;
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
   for (std::size_t id = 0; id < programs_.size(); ++id) {
@@ -162,7 +164,7 @@ void Machine::take_interrupts(MachineCpu& cpu) {
     uint8_t vector = pic_.acknowledge();
     // Nothing is pending after an acknowledge: the handler's own accesses need no
     // attention unless something new comes due.
-    attention_ = next_event_;
+    attention_ = clock_ >= next_event_ ? 0 : parts_per_clock_;
     // The handler runs on the interrupted program's stack with its registers; the
     // interrupted routine keeps its own register state whatever the handler does.
     MachineCpu irq(cpu);
@@ -185,6 +187,7 @@ void Machine::schedule_next_event() {
 }
 
 void Machine::attend(MachineCpu& cpu) {
+  carry_parts();
   if (clock_ >= next_event_) service_events(cpu);
   if (pic_.has_pending()) take_interrupts(cpu);
   refresh_attention();
@@ -272,7 +275,7 @@ void Machine::input_polled(MachineCpu& cpu) {
 void Machine::wait_for_event(MachineCpu& cpu) {
   // next_event_ is up to date: every change of what it depends on (the timer's period, a
   // byte queued, presented or read, the host's directive) schedules it again at once.
-  clock_ = std::max(clock_, next_event_);
+  jump_to(next_event_);
   interrupt_point(cpu);
 }
 
@@ -281,42 +284,54 @@ void Machine::wait_for_event(MachineCpu& cpu) {
 // the same, the reads that follow are as that one, so they are counted, not made, up to
 // the last whose own interrupt point cannot act either.
 uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platform::PollUntil until,
-                           int limit) {
+                           int limit, int* reads_made) {
   uint8_t value = 0xFF;
+  int reads = 0;
   PortDevice* const device = io_.device(port);
   if (device == nullptr) {  // every read reports the port, as in() does
-    for (int reads = 0; reads < limit; ++reads) {
+    while (reads < limit) {
       value = io_.in(port);
-      charge(cpu, kAccessClocks);
+      ++reads;
+      charge(cpu, kPortAccessTime);
       if (platform::poll_satisfied(value, bits, until)) break;
     }
+    if (reads_made) *reads_made = reads;
     return value;
   }
-  for (int reads = 0; reads < limit;) {
-    const uint64_t read_at = clock_;
+  // Read j after one made at clock_ and fraction_ is made j reads' time later, each read
+  // one port access: in parts from the start of clock_, fraction_ + j * per_read.
+  const uint64_t per_read = kPortAccessTime.clocks * parts_per_clock_ + kPortAccessTime.parts;
+  // How many of reads 1, 2, ... from now are made before the clock `end`.
+  const auto reads_before = [this, per_read](uint64_t end) -> uint64_t {
+    if (end <= clock_) return 0;
+    const uint64_t limit_parts = std::min(end - clock_, kQuietHorizon) * parts_per_clock_;
+    return limit_parts <= fraction_ ? 0 : (limit_parts - fraction_ - 1) / per_read;
+  };
+  while (reads < limit) {
     const HeldAnswer answer = device->port_in_held(port);
     ++reads;
     value = answer.value;
     const bool satisfied = platform::poll_satisfied(value, bits, until);
     // Tested only for an answer that holds, whose read changed no event and no request:
-    // the state is still that before the read.
-    const bool repeats = !satisfied && answer.holds_until > read_at + kAccessClocks &&
-                         read_at + kAccessClocks < next_event_ &&
-                         !(cpu.interrupts_enabled() && pic_.has_pending());
-    charge(cpu, kAccessClocks);
-    if (!repeats) {
+    // the state is still that before the read. This read's interrupt point is where read
+    // 1 would be made, read j's where read j + 1 would.
+    uint64_t same_answers = 0;
+    uint64_t quiet_points = 0;
+    if (!satisfied && !(cpu.interrupts_enabled() && pic_.has_pending())) {
+      quiet_points = reads_before(next_event_);
+      same_answers = reads_before(std::min(answer.holds_until, next_event_));
+    }
+    charge(cpu, kPortAccessTime);
+    if (same_answers == 0 || quiet_points == 0) {
       if (satisfied) break;
       continue;
     }
-    // Read j (j >= 1) is made at read_at + j * kAccessClocks, its interrupt point one
-    // access later.
-    const uint64_t same_answers = (answer.holds_until - read_at - 1) / kAccessClocks;
-    const uint64_t quiet_points = (next_event_ - 1 - read_at) / kAccessClocks - 1;
     const uint64_t skipped =
-        std::min({same_answers, quiet_points, static_cast<uint64_t>(limit - reads)});
-    clock_ += skipped * kAccessClocks;
+        std::min({same_answers, quiet_points - 1, static_cast<uint64_t>(limit - reads)});
+    charge_quietly(kPortAccessTime * skipped);
     reads += static_cast<int>(skipped);
   }
+  if (reads_made) *reads_made = reads;
   return value;
 }
 

@@ -2,6 +2,7 @@
 // time, and runs native routines when control reaches their stubs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "machine/io_bus.h"
 #include "machine/keyboard_controller.h"
 #include "machine/memory.h"
+#include "machine/native_timing.h"
 #include "machine/pic.h"
 #include "machine/pit.h"
 #include "machine/printer.h"
@@ -31,8 +33,6 @@ class Dos;
 class FixedDisk;
 class GuestProcessor;
 
-// Virtual time of one memory or port access by a native routine (PIT input clocks).
-inline constexpr uint64_t kAccessClocks = 2;
 // How deep native routines may nest (interrupts within interrupts, calls within calls).
 inline constexpr int kMaxNativeDepth = 96;
 
@@ -83,6 +83,9 @@ class Machine {
 
   const MachineConfig& config() const { return config_; }
   uint64_t clock() const { return clock_; }
+  // The time beyond clock() in parts of a clock, below parts_per_clock() (native_timing.h).
+  uint64_t clock_parts() const { return fraction_; }
+  uint64_t parts_per_clock() const { return parts_per_clock_; }
   uint64_t ticks_elapsed() const { return clock_ / kClocksPerTick; }
 
   Memory& memory() { return memory_; }
@@ -106,29 +109,43 @@ class Machine {
   void execute(MachineCpu& cpu);
   void software_interrupt(MachineCpu& cpu, uint8_t vector);
   void call_handler(MachineCpu& cpu, platform::FarPtr target, bool push_flags);
-  // Advances virtual time by `clocks` and takes a pending hardware interrupt if allowed.
-  void charge(MachineCpu& cpu, uint64_t clocks) {
-    clock_ += clocks;
+  // Advances virtual time by `time` (native_timing.h) and takes a pending hardware
+  // interrupt if allowed.
+  void charge(MachineCpu& cpu, AccessTime time) {
+    clock_ += time.clocks;
+    fraction_ += time.parts;
     interrupt_point(cpu);
   }
-  // One access's virtual time: true when its interrupt point must act, and the caller
-  // then calls attend(). For fast paths that keep the rare call out of line.
+  // One memory access's virtual time: true when its interrupt point must act, and the
+  // caller then calls attend(). For fast paths that keep the rare call out of line.
   bool charge_access() {
-    clock_ += kAccessClocks;
-    return clock_ >= attention_;
+    fraction_ += kInstructionParts;
+    return fraction_ >= attention_;
   }
-  // Every access ends here: with no event due and no request pending it is one
-  // comparison (attention_ is the next event's clock, or 0 while a request is pending).
+  // Every access ends here. With no event due and no request pending, attention_ is one
+  // clock's parts, so the parts reaching it carry into the clock there (attend); it is 0
+  // while anything needs acting on. A charge of whole clocks is also tested against the
+  // next event.
   void interrupt_point(MachineCpu& cpu) {
-    if (clock_ >= attention_) attend(cpu);
+    if (fraction_ >= attention_ || clock_ >= next_event_) attend(cpu);
   }
   void attend(MachineCpu& cpu);
-  // Whether accesses taking `clocks` from now would reach no interrupt point with anything
+  // Whether accesses taking `time` from now would reach no interrupt point with anything
   // to do: a routine may then make them on memory directly and charge them together
-  // through charge_quietly, with the same clocks, as the machine would have.
-  bool quiet_for(uint64_t clocks) const { return clock_ + clocks < attention_; }
-  void charge_quietly(uint64_t clocks) { clock_ += clocks; }
-  void refresh_attention() { attention_ = pic_.has_pending() ? 0 : next_event_; }
+  // through charge_quietly, with the same time, as the machine would have.
+  bool quiet_for(AccessTime time) const {
+    if (attention_ == 0 || clock_ + time.clocks >= next_event_) return false;
+    const uint64_t clocks_left = std::min(next_event_ - clock_ - time.clocks, kQuietHorizon);
+    return fraction_ + time.parts < clocks_left * parts_per_clock_;
+  }
+  void charge_quietly(AccessTime time) {
+    clock_ += time.clocks;
+    fraction_ += time.parts;
+    carry_parts();
+  }
+  void refresh_attention() {
+    attention_ = pic_.has_pending() || clock_ >= next_event_ ? 0 : parts_per_clock_;
+  }
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
@@ -139,8 +156,9 @@ class Machine {
   // A wait with no input expected (a delay loop): jumps time to the next event.
   void wait_for_event(MachineCpu& cpu);
   // MachineCpu::poll_in8: the reads of a poll, those the device vouches for taken at once.
+  // `reads`, when given, is set to the number of reads the poll stands for.
   uint8_t poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platform::PollUntil until,
-                    int limit);
+                    int limit, int* reads = nullptr);
 
   // Runs INT `vector` from a scratch program with these registers (the host's `int`).
   platform::Registers run_interrupt(uint8_t vector, const platform::Registers& in);
@@ -208,6 +226,21 @@ class Machine {
   void push_frame_word(MachineCpu& cpu, uint16_t value);
   uint16_t pop_frame_word(MachineCpu& cpu);
   [[noreturn]] void fault(const std::string& message) const;
+  // Parts of a clock that make whole clocks go into clock_.
+  void carry_parts() {
+    if (fraction_ < parts_per_clock_) return;
+    const uint64_t whole = fraction_ / parts_per_clock_;
+    clock_ += whole;
+    fraction_ -= whole * parts_per_clock_;
+  }
+  // Moves virtual time on to `clock`, the start of that clock, if it is later.
+  void jump_to(uint64_t clock) {
+    if (clock <= clock_) return;
+    clock_ = clock;
+    fraction_ = 0;
+  }
+  // Past every event's distance: no further than this is looked ahead.
+  static constexpr uint64_t kQuietHorizon = uint64_t{1} << 24;
 
   MachineConfig config_;
   UnmodelledLog unmodelled_;
@@ -226,12 +259,14 @@ class Machine {
   std::unique_ptr<GuestProcessor> processor_;
 
   CalendarDate rtc_date_;
+  // Virtual time: clock_ PIT clocks and fraction_ parts of one (native_timing.h), below
+  // parts_per_clock_ between accesses. Guest instructions and native accesses share them.
   uint64_t clock_ = 0;
-  // The part of a clock guest instructions have run beyond clock_, in 1/cpu_speed clocks.
-  uint64_t guest_fraction_ = 0;
+  uint64_t fraction_ = 0;
+  uint64_t parts_per_clock_ = parts_per_clock_at(kCpuSpeed486);
   uint64_t next_irq0_ = kClocksPerTick;
   uint64_t next_event_ = kClocksPerTick;
-  uint64_t attention_ = kClocksPerTick;  // see interrupt_point()
+  uint64_t attention_ = parts_per_clock_;  // see interrupt_point()
   int depth_ = 0;
 
   Host* host_ = nullptr;

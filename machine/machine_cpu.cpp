@@ -27,7 +27,7 @@ void MachineCpu::attend_machine() {
 
 uint8_t MachineCpu::read8_slow(uint16_t seg, uint16_t off) {
   const uint8_t v = machine_->memory().read(linear(seg, off));
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kMemoryAccessTime);
   return v;
 }
 
@@ -38,13 +38,13 @@ uint16_t MachineCpu::read16_slow(uint16_t seg, uint16_t off) {
       off != 0xFFFF
           ? m.read16(linear(seg, off))
           : static_cast<uint16_t>(m.read(linear(seg, off)) | (m.read(linear(seg, 0)) << 8));
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kMemoryAccessTime);
   return v;
 }
 
 void MachineCpu::write8_slow(uint16_t seg, uint16_t off, uint8_t value) {
   machine_->memory().write(linear(seg, off), value);
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kMemoryAccessTime);
 }
 
 void MachineCpu::write16_slow(uint16_t seg, uint16_t off, uint16_t value) {
@@ -55,7 +55,7 @@ void MachineCpu::write16_slow(uint16_t seg, uint16_t off, uint16_t value) {
     m.write(linear(seg, off), static_cast<uint8_t>(value));
     m.write(linear(seg, 0), static_cast<uint8_t>(value >> 8));
   }
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kMemoryAccessTime);
 }
 
 namespace {
@@ -75,7 +75,7 @@ void MachineCpu::read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) 
     m.read_block(linear(seg, o), out.subspan(done, n));
     done += n;
   }
-  machine_->charge(*this, kAccessClocks * ((out.size() + 1) / 2 + 1));
+  machine_->charge(*this, kMemoryAccessTime * ((out.size() + 1) / 2 + 1));
 }
 
 void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) {
@@ -87,7 +87,7 @@ void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t
     m.write_block(linear(seg, o), in.subspan(done, n));
     done += n;
   }
-  machine_->charge(*this, kAccessClocks * ((in.size() + 1) / 2 + 1));
+  machine_->charge(*this, kMemoryAccessTime * ((in.size() + 1) / 2 + 1));
 }
 
 void MachineCpu::move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) {
@@ -100,7 +100,7 @@ void MachineCpu::move_block(platform::FarPtr from, platform::FarPtr to, uint16_t
     m.move(linear(from.segment, s), linear(to.segment, d), n);
     done += n;
   }
-  machine_->charge(*this, kAccessClocks * ((count + 1u) / 2 + 1));
+  machine_->charge(*this, kMemoryAccessTime * ((count + 1u) / 2 + 1));
 }
 
 namespace {
@@ -125,7 +125,7 @@ uint8_t MachineCpu::atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, u
   uint32_t a = linear(seg, off);
   uint8_t before = m.read(a);
   m.write(a, apply<uint8_t>(op, before, operand));
-  machine_->charge(*this, kAccessClocks * 2);  // the interrupt point comes after the write
+  machine_->charge(*this, kMemoryAccessTime * 2);  // the interrupt point comes after the write
   return before;
 }
 
@@ -137,14 +137,14 @@ uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
   uint16_t after = apply<uint16_t>(op, before, operand);
   m.write(lo, static_cast<uint8_t>(after));
   m.write(hi, static_cast<uint8_t>(after >> 8));
-  machine_->charge(*this, kAccessClocks * 2);
+  machine_->charge(*this, kMemoryAccessTime * 2);
   return before;
 }
 
 uint16_t MachineCpu::in16(uint16_t port) {
   uint8_t lo = machine_->io().in(port);
   uint8_t hi = machine_->io().in(static_cast<uint16_t>(port + 1));
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kPortAccessTime);
   return static_cast<uint16_t>(lo | (hi << 8));
 }
 
@@ -175,7 +175,7 @@ void MachineCpu::return_far_on_return(uint16_t pop_bytes) {
 void MachineCpu::sti() {
   set_flag(platform::kInterruptFlag, true);
   // STI takes effect after the next instruction; the interrupt point is that instruction.
-  machine_->charge(*this, kAccessClocks);
+  machine_->charge(*this, kMemoryAccessTime);
 }
 
 }  // namespace machine

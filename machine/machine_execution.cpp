@@ -158,7 +158,7 @@ bool Machine::run_program_entry(MachineCpu& cpu, uint32_t at) {
     fault_no_routine(cpu);
   }
   const platform::NativeRoutine routine = routines[stub.routine];
-  charge(cpu, kAccessClocks);
+  charge(cpu, kMemoryAccessTime);  // the stub's own instruction
   routine(cpu);
   const MachineCpu::Continuation c = cpu.continuation();
   cpu.continuation() = {};
@@ -253,14 +253,14 @@ void Machine::fault_call_return(const MachineCpu& cpu, platform::FarPtr target,
         far_text(target.segment, target.offset));
 }
 
-// Guest time: each instruction costs 1/rate of a second, kept exactly (the fraction of a
-// clock carried from run to run), each IN or OUT a fixed bus time. At the host's speed a
-// run costs the host time it took.
+// Guest time: each instruction costs 1/rate of a second, kPitHz parts of a clock of rate
+// parts, added to the parts native accesses add to (native_timing.h), each IN or OUT a
+// fixed bus time. At the host's speed a run costs the host time it took.
 struct Machine::GuestRunClock final : GuestClock {
   GuestRunClock(Machine& m)
       : machine(m),
         base_clock(m.clock_),
-        base_fraction(m.guest_fraction_),
+        base_fraction(m.fraction_),
         host_start(std::chrono::steady_clock::now()) {}
   void reached(const GuestCounts& so_far) override {
     const uint64_t rate = machine.config_.cpu_speed;
@@ -271,9 +271,9 @@ struct Machine::GuestRunClock final : GuestClock {
                           .count();
       clock += static_cast<uint64_t>(ns) * kPitHz / 1'000'000'000;
     } else {
-      const uint64_t total = base_fraction + so_far.instructions * kPitHz;
+      const uint64_t total = base_fraction + so_far.instructions * kInstructionParts;
       clock += total / rate;
-      machine.guest_fraction_ = total % rate;
+      machine.fraction_ = total % rate;
     }
     machine.clock_ = std::max(machine.clock_, clock);
   }
@@ -289,8 +289,8 @@ uint64_t Machine::guest_budget() const {
     return rate == kHostCpuSpeed ? kGuestMaxSlice : 1;
   }
   // The fewest instructions that reach the next event.
-  const uint64_t need = (next_event_ - clock_) * rate - guest_fraction_;
-  return std::min((need + kPitHz - 1) / kPitHz, kGuestMaxSlice);
+  const uint64_t need = std::min(next_event_ - clock_, kQuietHorizon) * rate - fraction_;
+  return std::min((need + kInstructionParts - 1) / kInstructionParts, kGuestMaxSlice);
 }
 
 void Machine::charge_guest_instruction() {
@@ -345,7 +345,7 @@ void Machine::halt(MachineCpu& cpu) {
     fault("the processor halted with interrupts disabled at " + far_text(cpu.cs, cpu.ip));
   }
   schedule_next_event();
-  clock_ = std::max(clock_, next_event_);
+  jump_to(next_event_);
 }
 
 // An interrupt taken by guest code, as the processor takes it: a hardware interrupt between

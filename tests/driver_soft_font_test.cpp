@@ -519,10 +519,11 @@ TEST(SoftFontInterrupts, TimerTicksNeverSeeThePlaneTwoWindow) {
   });
   testing_support::TestProgram::point_vector(
       rig.machine(), 0x08, rig.rig().program().place_stub(rig.machine(), kTickRoutine));
-  // Channel 0 at a divisor of 300: many ticks fall within one font load.
+  // Channel 0 at a divisor of 8: many ticks fall within one font load (about 140 clocks
+  // at the default speed).
   rig.machine().io().out(0x43, 0x34);
-  rig.machine().io().out(0x40, 300 & 0xFF);
-  rig.machine().io().out(0x40, 300 >> 8);
+  rig.machine().io().out(0x40, 8);
+  rig.machine().io().out(0x40, 0);
 
   rig.apply_directly(/*interrupts_on=*/true);
   ASSERT_FALSE(seen.empty()) << "no tick came during the test";

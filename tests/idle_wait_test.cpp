@@ -19,8 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct StepCase {
-  uint64_t step;  // clocks between the times asked for
+  uint64_t step;       // clocks between the times asked for
+  uint64_t cpu_speed;  // the machine's instructions per virtual second
+  const char* speed_name;
 };
+
+// The most whole clocks past a time that the access reaching it can end: the longest
+// native access is a port access.
+uint64_t longest_access_clocks(uint64_t cpu_speed) {
+  const machine::AccessTime t = machine::kPortAccessTime;
+  const uint64_t parts_per_clock = machine::parts_per_clock_at(cpu_speed);
+  return t.clocks + (t.parts + parts_per_clock - 1) / parts_per_clock;
+}
 
 // Once at the prompt, asks for a pause every `step` clocks over `ticks` timer ticks and
 // records how far past the asked time each pause came.
@@ -85,6 +95,7 @@ TEST_P(IdleWaitTest, EveryAskedTimeIsMetAtTheAccessThatReachesIt) {
   fs::create_directories(drive);
   machine::MachineConfig config;
   config.drive = drive;
+  config.cpu_speed = GetParam().cpu_speed;
   machine::Machine m(config, {&shell::shell_program(), 1});
   // Twenty ticks: each step's phase against the tick moves on every tick, so the asked
   // times fall on every access of the timer routine and of the keyboard wait.
@@ -96,16 +107,21 @@ TEST_P(IdleWaitTest, EveryAskedTimeIsMetAtTheAccessThatReachesIt) {
   ASSERT_TRUE(result.stopped_by_host) << result.fault_message;
   EXPECT_GT(host.pauses(), kTicks * machine::kClocksPerTick / GetParam().step / 2);
   EXPECT_EQ(host.other_pauses(), 0u);
-  // An access takes kAccessClocks: the one that reaches the time ends less than that past.
-  EXPECT_LT(host.latest(), machine::kAccessClocks);
+  // The access that reaches the time ends less than its own length past.
+  EXPECT_LT(host.latest(), longest_access_clocks(GetParam().cpu_speed));
   EXPECT_NEAR(static_cast<double>(host.ticks_counted()), static_cast<double>(host.ticks_passed()),
               1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IdleWaitTest,
-                         ::testing::Values(StepCase{7}, StepCase{11}, StepCase{19}),
+                         ::testing::Values(StepCase{7, machine::kCpuSpeed486, "486"},
+                                           StepCase{11, machine::kCpuSpeed486, "486"},
+                                           StepCase{19, machine::kCpuSpeed486, "486"},
+                                           StepCase{7, machine::kCpuSpeedXt, "Xt"},
+                                           StepCase{19, machine::kCpuSpeedXt, "Xt"}),
                          [](const auto& p) {
-                           return "Every" + std::to_string(p.param.step) + "Clocks";
+                           return "Every" + std::to_string(p.param.step) + "ClocksAt" +
+                                  p.param.speed_name;
                          });
 
 }  // namespace

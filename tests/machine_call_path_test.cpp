@@ -12,6 +12,7 @@
 #include "machine/machine_cpu.h"
 #include "machine/machine_routines.h"
 #include "support/test_program.h"
+#include "support/virtual_time.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ constexpr FrameCase kFrameCases[] = {
 INSTANTIATE_TEST_SUITE_P(StackPointers, FrameWrapTest, ::testing::ValuesIn(kFrameCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
-// --- Accesses: each costs the same clocks wherever it lands; stores reach what is there ---
+// --- Accesses: each costs one instruction's time wherever it lands; stores reach what is
+// there ---
 
 struct AccessCase {
   const char* name;
@@ -119,17 +121,17 @@ TEST_P(AccessTest, WordAndByteAccessesMatchMemoryAndCostOneAccessEach) {
   const uint32_t hi = machine::linear(c.seg, static_cast<uint16_t>(c.off + 1));
   uint16_t word = 0;
   uint8_t byte = 0;
-  uint64_t clocks = 0;
+  uint64_t parts = 0;
   run_as_interrupt([&](Cpu& cpu) {
-    const uint64_t before = machine_.clock();
+    const testing_support::VirtualMoment before = testing_support::now(machine_);
     cpu.write16(c.seg, c.off, 0xA55A);
     word = cpu.read16(c.seg, c.off);
     cpu.write8(c.seg, c.off, 0x3C);
     byte = cpu.read8(c.seg, c.off);
-    clocks = machine_.clock() - before;
+    parts = testing_support::parts_since(machine_, before);
   });
   const machine::Memory& m = machine_.memory();
-  EXPECT_EQ(clocks, 4 * machine::kAccessClocks);
+  EXPECT_EQ(parts, 4 * machine::kInstructionParts);
   EXPECT_EQ(byte, m.peek(lo));
   if (c.stored) {
     EXPECT_EQ(word, 0xA55A);

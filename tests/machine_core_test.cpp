@@ -116,9 +116,12 @@ TEST_F(MachineCoreTest, HardwareInterruptNestsInARoutineThatEnabledInterrupts) {
 }
 
 TEST_F(MachineCoreTest, TimerInterruptsArriveEveryTickWhileARoutineRuns) {
-  program_.set(8, [](Cpu& cpu) {
+  // Reads for thirteen ticks at the machine's speed, each one instruction's time.
+  const uint64_t reads =
+      13 * machine::kClocksPerTick * machine_.parts_per_clock() / machine::kInstructionParts;
+  program_.set(8, [reads](Cpu& cpu) {
     cpu.sti();
-    for (int i = 0; i < 400000; ++i) cpu.read8(0x1000, static_cast<uint16_t>(i));
+    for (uint64_t i = 0; i < reads; ++i) cpu.read8(0x1000, static_cast<uint16_t>(i));
   });
   TestProgram::point_vector(machine_, 0x65, program_.place_stub(machine_, 8));
   uint32_t before = machine_.memory().peek16(0x46C);

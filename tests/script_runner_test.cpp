@@ -234,7 +234,7 @@ TEST_F(ScriptRunnerTest, SpeakerShowsEveryToneOnceWhetherEndedOrSounding) {
   set_tone_until_key(rig_);
   auto outcome = rig_.run(
       "speaker\nrun tone\nspeaker\nspeaker\nkey a\nidle\nspeaker\n"
-      "run tone\nwait 10\nkey a\nidle\nspeaker\nspeaker\n");
+      "wait 2\nrun tone\nwait 10\nkey a\nidle\nspeaker\nspeaker\n");
   ASSERT_FALSE(outcome.error) << outcome.error->message;
   // "TICK LENGTH 1000.2 Hz", the first while it sounds, shown once; the second after it
   // sounded for the 10 ticks of the wait.

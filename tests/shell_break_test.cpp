@@ -40,6 +40,8 @@ TEST(ShellBreakTest, CtrlCEndsTypeOfALongFile) {
 
 TEST(ShellBreakTest, CtrlCEndsDirOfAWholeTree) {
   HeadlessRig rig;
+  // On an XT the listing takes longer than the three ticks before Ctrl-C.
+  rig.cpu_speed = machine::kCpuSpeedXt;
   for (int i = 0; i < 300; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "D%03d", i);

@@ -114,8 +114,14 @@ TEST(StatusRetraceTest, StoresWithoutTheWaitsShowAsSnow) {
   StatusRig rig(AdapterKind::kCga);
   const uint64_t snow_before = rig.machine().video().snow_count();
   RetraceWitness witness(rig.machine(), 0x3DA);
-  rig.call([](platform::Cpu& cpu) {
-    for (uint16_t i = 0; i < 80; ++i) cpu.write16(0xB800, kScratchOffset + 2 * i, 0x0778);
+  // Stores over a whole frame (a sixtieth of a second) at the machine's speed, so that
+  // some fall while the beam draws.
+  const machine::Machine& m = rig.machine();
+  const uint64_t stores = machine::kPitHz / 60 * m.parts_per_clock() / machine::kInstructionParts;
+  rig.call([stores](platform::Cpu& cpu) {
+    for (uint64_t i = 0; i < stores; ++i) {
+      cpu.write16(0xB800, static_cast<uint16_t>(kScratchOffset + 2 * (i % 80)), 0x0778);
+    }
   });
   int outside = 0;
   for (uint8_t status : witness.writes) outside += (status & 0x09) == 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/case_names.h"
+#include "support/virtual_time.h"
 #include "video_test_rig.h"
 
 namespace {
@@ -224,7 +225,8 @@ TEST_P(VideoTeletypeTimeTest, EachCharacterTakesTheSameTimeAcrossEvents) {
   rig.run([&](platform::Cpu& cpu) {
     machine::Machine& m = rig.machine();
     cpu.cli();  // no handler's accesses among the character's
-    for (int i = 0; i < 12000; ++i) {
+    // Characters until three timer ticks have fallen due among them.
+    for (int i = 0; events_among_them < 3 && i < 1'000'000; ++i) {
       if (i % 80 == 0) {
         cpu.ax = 0x0200;  // back to the top left: no scroll
         cpu.bx = 0;
@@ -234,9 +236,9 @@ TEST_P(VideoTeletypeTimeTest, EachCharacterTakesTheSameTimeAcrossEvents) {
       cpu.ax = 0x0E41;
       cpu.bx = 0x0007;
       const uint64_t next_event = m.next_event_clock();
-      const uint64_t start = m.clock();
+      const testing_support::VirtualMoment start = testing_support::now(m);
       cpu.interrupt(0x10);
-      durations.push_back(m.clock() - start);
+      durations.push_back(testing_support::parts_since(m, start));
       if (m.next_event_clock() != next_event) ++events_among_them;
     }
   });

@@ -74,7 +74,7 @@ std::optional<uint16_t> read_first_key(platform::Cpu& cpu);
 // points have nothing to do: the keyboard wait asks this on every tick it waits.
 inline std::optional<uint16_t> first_key(platform::Cpu& cpu) {
   Machine& machine = machine_cpu(cpu).machine();
-  constexpr uint64_t kTwoAccesses = 2 * kAccessClocks;
+  constexpr AccessTime kTwoAccesses = kMemoryAccessTime * 2;
   constexpr uint32_t kHeadAt = common::kBdaLinear + BDA_OFFSET(keyboard_head);
   constexpr uint32_t kTailAt = common::kBdaLinear + BDA_OFFSET(keyboard_tail);
   if (machine.quiet_for(kTwoAccesses)) {

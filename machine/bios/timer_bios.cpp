@@ -38,7 +38,7 @@ void count_tick(MachineCpu& cpu) {
 // The same four accesses as one read-modify-write of the count, when none of their
 // interrupt points has anything to do and the day goes on; false leaves all to count_tick.
 bool count_tick_quietly(MachineCpu& cpu) {
-  constexpr uint64_t kFourAccesses = 4 * kAccessClocks;
+  constexpr AccessTime kFourAccesses = kMemoryAccessTime * 4;
   Machine& machine = cpu.machine();
   if (!machine.quiet_for(kFourAccesses)) return false;
   // The count lies in plain RAM, its four bytes in a row.

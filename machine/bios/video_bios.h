@@ -80,9 +80,9 @@ inline ModeState current_mode(platform::Cpu& cpu) {
   Machine& machine = machine_cpu(cpu).machine();
   const VideoAdapter& adapter = machine.video();
   const bool ega_bios = adapter.is_ega_class();
-  const uint64_t clocks = (ega_bios ? 6 : 5) * kAccessClocks;
+  const AccessTime reads = kMemoryAccessTime * (ega_bios ? 6 : 5);
   ModeRecord r{};
-  if (machine.quiet_for(clocks)) {
+  if (machine.quiet_for(reads)) {
     Memory& memory = machine.memory();
     const auto byte = [&](uint16_t offset) { return memory.ram(common::kBdaLinear + offset); };
     const auto word = [&](uint16_t offset) { return memory.ram16(common::kBdaLinear + offset); };
@@ -92,7 +92,7 @@ inline ModeState current_mode(platform::Cpu& cpu) {
     r.page_size = word(BDA_OFFSET(video_page_size));
     r.page = byte(BDA_OFFSET(video_page));
     r.crtc_base = word(BDA_OFFSET(crtc_base));
-    machine.charge_quietly(clocks);
+    machine.charge_quietly(reads);
   } else {
     r = read_mode_record(cpu, ega_bios);
   }
@@ -132,21 +132,21 @@ void update_hardware_cursor_by_accesses(platform::Cpu& cpu, const ModeState& s, 
 // the OUTs reach the adapter at the same clocks, charged without the test. False, with
 // nothing done, when they might act or the CRTC is elsewhere.
 inline bool update_hardware_cursor_quietly(Machine& machine, const ModeState& s, uint8_t page) {
-  constexpr uint64_t kReadAndTwoOuts = 3 * kAccessClocks;
+  constexpr AccessTime kReadAndTwoOuts = kMemoryAccessTime + kPortAccessTime * 2;
   if ((s.crtc_base != 0x3D4 && s.crtc_base != 0x3B4) || !machine.quiet_for(kReadAndTwoOuts)) {
     return false;
   }
   const uint16_t position = machine.memory().ram16(common::kBdaLinear + cursor_slot(page));
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kMemoryAccessTime);
   const uint16_t address = crtc_cursor_address(s, page, position);
   IoBus& io = machine.io();
   const auto data_port = static_cast<uint16_t>(s.crtc_base + 1);
   io.out(s.crtc_base, 0x0E);
   io.out(data_port, static_cast<uint8_t>(address >> 8));
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kPortAccessTime);
   io.out(s.crtc_base, 0x0F);
   io.out(data_port, static_cast<uint8_t>(address));
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kPortAccessTime);
   return true;
 }
 // The cursor start/end that a requested shape (CH/CL) gives on the CRTC.

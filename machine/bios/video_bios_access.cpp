@@ -81,13 +81,12 @@ void wait_for_retrace(platform::Cpu& cpu, const ModeState& s) {
   // Let the current blanking pass, then catch the start of the next one; the two waits
   // share one budget of polls (interrupts are off: only the polls move the clock).
   MachineCpu& m = machine_cpu(cpu);
-  const uint64_t start = m.machine().clock();
-  m.poll_in8(status_port(s), kStatusDisplayInactive, platform::PollUntil::kAllClear,
-             kRetracePollLimit);
-  const uint64_t polls = (m.machine().clock() - start) / kAccessClocks;
+  int polls = 0;
+  m.machine().poll_port(m, status_port(s), kStatusDisplayInactive, platform::PollUntil::kAllClear,
+                        kRetracePollLimit, &polls);
   if (polls >= kRetracePollLimit) return;
-  m.poll_in8(status_port(s), kStatusDisplayInactive, platform::PollUntil::kAnySet,
-             kRetracePollLimit - static_cast<int>(polls));
+  m.machine().poll_port(m, status_port(s), kStatusDisplayInactive, platform::PollUntil::kAnySet,
+                        kRetracePollLimit - polls);
 }
 
 void write_cell(platform::Cpu& cpu, const ModeState& s, uint16_t offset, uint16_t cell) {

@@ -140,7 +140,7 @@ bool print_quietly(platform::Cpu& cpu, const ModeState& s, uint8_t ch) {
     return false;
   }
   Machine& machine = machine_cpu(cpu).machine();
-  constexpr uint64_t kThreeAccesses = 3 * kAccessClocks;
+  constexpr AccessTime kThreeAccesses = kMemoryAccessTime * 3;
   if (!machine.quiet_for(kThreeAccesses)) return false;
   Memory& memory = machine.memory();
   const uint32_t slot = common::kBdaLinear + cursor_slot(s.page);
@@ -151,11 +151,11 @@ bool print_quietly(platform::Cpu& cpu, const ModeState& s, uint8_t ch) {
     ++p.row;
   }
   if (p.row >= s.rows) return false;
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kMemoryAccessTime);
   memory.write(linear(s.segment, at), ch);
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kMemoryAccessTime);
   memory.poke16(slot, static_cast<uint16_t>((p.row << 8) | p.column));
-  machine.charge_quietly(kAccessClocks);
+  machine.charge_quietly(kMemoryAccessTime);
   if (!update_hardware_cursor_quietly(machine, s, s.page)) {
     update_hardware_cursor_by_accesses(cpu, s, s.page);
   }

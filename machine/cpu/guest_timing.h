@@ -3,7 +3,8 @@
 // Guest instructions cost 1/cpu_speed of a virtual second each, whatever they do (the
 // machine's setting, a 486-class speed by default); each IN or OUT instruction adds the
 // time of an ISA bus cycle, kGuestPortAccessClocks, at every speed. Memory accesses cost
-// nothing beyond their instruction.
+// nothing beyond their instruction. Native routines are charged by the same rule
+// (machine/native_timing.h).
 #pragma once
 
 #include <cstdint>

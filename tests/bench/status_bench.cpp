@@ -1,6 +1,6 @@
 // What the status display costs: a timer tick with and without the time redraw, and the
-// full redraw of the 26th line, in virtual accesses (memory and port, from the virtual
-// clock), port writes (from the port log) and host time.
+// full redraw of the 26th line, in virtual time (from the virtual clock), port writes
+// (from the port log) and host time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -99,21 +99,29 @@ class InstalledDriver {
   uint16_t segment_ = 0;
 };
 
-// Per iteration: virtual accesses and port writes, from the clock and the port log.
+// Per iteration: virtual time (in microseconds at the machine's speed) and port writes,
+// from the clock and the port log.
 class Costs {
  public:
-  explicit Costs(machine::Machine& m) : machine_(m), start_(m.clock()) { m.io().take_log(); }
+  explicit Costs(machine::Machine& m)
+      : machine_(m), start_(m.clock()), start_parts_(m.clock_parts()) {
+    m.io().take_log();
+  }
   void add_port_writes() { port_writes_ += machine_.io().take_log().size(); }
   void report(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
-    state.counters["accesses"] =
-        static_cast<double>(machine_.clock() - start_) / machine::kAccessClocks / n;
+    const double clocks =
+        static_cast<double>(machine_.clock() - start_) +
+        (static_cast<double>(machine_.clock_parts()) - static_cast<double>(start_parts_)) /
+            static_cast<double>(machine_.parts_per_clock());
+    state.counters["virtual_us"] = clocks * 1e6 / static_cast<double>(machine::kPitHz) / n;
     state.counters["port_writes"] = static_cast<double>(port_writes_) / n;
   }
 
  private:
   machine::Machine& machine_;
   uint64_t start_;
+  uint64_t start_parts_;
   std::size_t port_writes_ = 0;
 };
 

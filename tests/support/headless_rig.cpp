@@ -57,6 +57,7 @@ HeadlessOutcome HeadlessRig::run(std::string_view script) {
   machine::MachineConfig config;
   config.drive = drive;
   config.adapter = adapter;
+  config.cpu_speed = cpu_speed;
   machine::Machine machine(config, program.programs());
   if (prepare) prepare(machine);
   std::ostringstream out;

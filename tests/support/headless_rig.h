@@ -41,6 +41,7 @@ class HeadlessRig {
   TestProgram program;
   std::filesystem::path drive;
   machine::AdapterKind adapter = machine::AdapterKind::kVga;
+  uint64_t cpu_speed = machine::kCpuSpeed486;
 };
 
 }  // namespace testing_support
