@@ -47,6 +47,9 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   }();
   programs_[platform::kMachineProgramId] = &kMachineProgramWithRoutines;
   parts_per_clock_ = parts_per_clock_at(config_.cpu_speed);
+  clock_divisor_ = FixedDivisor(parts_per_clock_);
+  port_read_divisor_ =
+      FixedDivisor(kPortAccessTime.clocks * parts_per_clock_ + kPortAccessTime.parts);
   attention_ = parts_per_clock_;
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
@@ -300,12 +303,10 @@ uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platfor
   }
   // Read j after one made at clock_ and fraction_ is made j reads' time later, each read
   // one port access: in parts from the start of clock_, fraction_ + j * per_read.
-  const uint64_t per_read = kPortAccessTime.clocks * parts_per_clock_ + kPortAccessTime.parts;
-  // How many of reads 1, 2, ... from now are made before the clock `end`.
-  const auto reads_before = [this, per_read](uint64_t end) -> uint64_t {
-    if (end <= clock_) return 0;
-    const uint64_t limit_parts = std::min(end - clock_, kQuietHorizon) * parts_per_clock_;
-    return limit_parts <= fraction_ ? 0 : (limit_parts - fraction_ - 1) / per_read;
+  const uint64_t per_read = port_read_divisor_.divisor();
+  // Parts from the start of clock_ to the clock `end` (no further than the horizon).
+  const auto parts_to = [this](uint64_t end) -> uint64_t {
+    return end <= clock_ ? 0 : std::min(end - clock_, kQuietHorizon) * parts_per_clock_;
   };
   while (reads < limit) {
     const HeldAnswer answer = device->port_in_held(port);
@@ -314,21 +315,32 @@ uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platfor
     const bool satisfied = platform::poll_satisfied(value, bits, until);
     // Tested only for an answer that holds, whose read changed no event and no request:
     // the state is still that before the read. This read's interrupt point is where read
-    // 1 would be made, read j's where read j + 1 would.
-    uint64_t same_answers = 0;
-    uint64_t quiet_points = 0;
+    // 1 would be made, read j's where read j + 1 would; a read is quiet when that lies
+    // before the next event.
+    uint64_t skipped = 0;
     if (!satisfied && !(cpu.interrupts_enabled() && pic_.has_pending())) {
-      quiet_points = reads_before(next_event_);
-      same_answers = reads_before(std::min(answer.holds_until, next_event_));
+      const uint64_t to_event = parts_to(next_event_);
+      const uint64_t to_change = parts_to(std::min(answer.holds_until, next_event_));
+      // Reads 1 .. same_answers are made before the answer changes.
+      const uint64_t same_answers = to_change > fraction_ + per_read
+                                        ? port_read_divisor_.quotient(to_change - fraction_ - 1)
+                                        : 0;
+      // Read j's interrupt point is quiet when read j + 1 would be made before the event.
+      // Reads up to same_answers are made before the event too, so the last of them is
+      // skipped only if its own interrupt point is quiet.
+      const auto quiet = [&](uint64_t j) { return fraction_ + (j + 1) * per_read < to_event; };
+      if (same_answers > 0 && quiet(0)) {
+        skipped = quiet(same_answers) ? same_answers : same_answers - 1;
+        skipped = std::min(skipped, static_cast<uint64_t>(limit - reads));
+      }
     }
-    charge(cpu, kPortAccessTime);
-    if (same_answers == 0 || quiet_points == 0) {
+    if (skipped == 0) {
+      charge(cpu, kPortAccessTime);
       if (satisfied) break;
       continue;
     }
-    const uint64_t skipped =
-        std::min({same_answers, quiet_points - 1, static_cast<uint64_t>(limit - reads)});
-    charge_quietly(kPortAccessTime * skipped);
+    // This read and the skipped ones, none of whose interrupt points acts.
+    charge_quietly(kPortAccessTime * (skipped + 1));
     reads += static_cast<int>(skipped);
   }
   if (reads_made) *reads_made = reads;

@@ -112,8 +112,12 @@ class Machine {
   // Advances virtual time by `time` (native_timing.h) and takes a pending hardware
   // interrupt if allowed.
   void charge(MachineCpu& cpu, AccessTime time) {
-    clock_ += time.clocks;
     fraction_ += time.parts;
+    if (time.clocks == 0) {  // memory accesses: the parts alone can reach the next event
+      if (fraction_ >= attention_) attend(cpu);
+      return;
+    }
+    clock_ += time.clocks;
     interrupt_point(cpu);
   }
   // One memory access's virtual time: true when its interrupt point must act, and the
@@ -229,7 +233,13 @@ class Machine {
   // Parts of a clock that make whole clocks go into clock_.
   void carry_parts() {
     if (fraction_ < parts_per_clock_) return;
-    const uint64_t whole = fraction_ / parts_per_clock_;
+    // Nearly always one clock (a memory access at a speed above kPitHz): no division.
+    if (fraction_ < 2 * parts_per_clock_) {
+      fraction_ -= parts_per_clock_;
+      ++clock_;
+      return;
+    }
+    const uint64_t whole = clock_divisor_.quotient(fraction_);
     clock_ += whole;
     fraction_ -= whole * parts_per_clock_;
   }
@@ -264,6 +274,10 @@ class Machine {
   uint64_t clock_ = 0;
   uint64_t fraction_ = 0;
   uint64_t parts_per_clock_ = parts_per_clock_at(kCpuSpeed486);
+  FixedDivisor clock_divisor_{parts_per_clock_};
+  // One port read's parts (a poll's reads are counted in them).
+  FixedDivisor port_read_divisor_{kPortAccessTime.clocks * parts_per_clock_ +
+                                  kPortAccessTime.parts};
   uint64_t next_irq0_ = kClocksPerTick;
   uint64_t next_event_ = kClocksPerTick;
   uint64_t attention_ = parts_per_clock_;  // see interrupt_point()

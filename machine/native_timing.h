@@ -31,6 +31,27 @@ constexpr uint64_t parts_per_clock_at(uint64_t cpu_speed) {
   return cpu_speed == kHostCpuSpeed ? kHostSpeedNativeRate : cpu_speed;
 }
 
+// Division by a number fixed when the machine is built (the parts of a clock, of a port
+// read), exact, without the processor's slow divide: the quotient is estimated by a
+// multiplication with the divisor's reciprocal in 64-bit fixed point, at most one short,
+// and set right by one step.
+class FixedDivisor {
+ public:
+  constexpr explicit FixedDivisor(uint64_t divisor)
+      : divisor_(divisor), reciprocal_(UINT64_MAX / divisor) {}
+  uint64_t divisor() const { return divisor_; }
+  uint64_t quotient(uint64_t dividend) const {
+    __extension__ using Wide = unsigned __int128;
+    auto q = static_cast<uint64_t>((static_cast<Wide>(dividend) * reciprocal_) >> 64);
+    if (dividend - q * divisor_ >= divisor_) ++q;
+    return q;
+  }
+
+ private:
+  uint64_t divisor_;
+  uint64_t reciprocal_;
+};
+
 // A stretch of virtual time: whole PIT clocks and parts of one.
 struct AccessTime {
   uint64_t clocks = 0;

@@ -169,6 +169,38 @@ TEST(NativeTimingAcrossSpeeds, AtMaxAnAccessCostsAsAtTheHostRateNamedForIt) {
   EXPECT_EQ(parts, 1000 * machine::kInstructionParts);
 }
 
+// --- The division the clock's carry and a poll's count use ---
+
+struct DivisorCase {
+  const char* name;
+  uint64_t divisor;
+};
+
+class FixedDivisorTest : public ::testing::TestWithParam<DivisorCase> {};
+
+TEST_P(FixedDivisorTest, QuotientIsExactAroundEveryMultipleAndAtTheLargestDividends) {
+  const uint64_t d = GetParam().divisor;
+  const machine::FixedDivisor divisor(d);
+  std::vector<uint64_t> dividends = {0,     1,         d - 1, d,
+                                     d + 1, 2 * d - 1, 2 * d, (uint64_t{1} << 60) - 1};
+  for (uint64_t q :
+       {uint64_t{3}, uint64_t{65'536}, uint64_t{1} << 24, (uint64_t{1} << 60) / d - 1}) {
+    for (uint64_t r : {uint64_t{0}, uint64_t{1}, d / 2, d - 1}) dividends.push_back(q * d + r);
+  }
+  for (uint64_t x = 12'345; x < (uint64_t{1} << 60); x = x * 7 + 13) dividends.push_back(x);
+  for (uint64_t x : dividends) EXPECT_EQ(divisor.quotient(x), x / d) << x;
+}
+
+constexpr DivisorCase kDivisors[] = {
+    {"SlowestSetting", 1000},
+    {"PartsOfAClockAtAnXt", machine::kCpuSpeedXt},
+    {"PortReadAt486", machine::kCpuSpeed486 + machine::kInstructionParts},
+    {"PartsOfAClockAtMax", machine::kHostSpeedNativeRate},
+    {"PortReadAtTheFastestSetting", 10'000'000'000 + machine::kInstructionParts},
+};
+INSTANTIATE_TEST_SUITE_P(Divisors, FixedDivisorTest, ::testing::ValuesIn(kDivisors),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // --- Interrupt points ---
 
 // Where each timer tick was taken among a routine's reads: the read's index and the
