@@ -29,10 +29,6 @@ struct SpeedCase {
   uint64_t cpu_speed;
 };
 
-void PrintTo(const SpeedCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 // A booted machine at a speed whose test routine 0 (INT 60h) runs `body`.
 class TimedMachine {
  public:
