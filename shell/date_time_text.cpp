@@ -64,6 +64,10 @@ std::optional<DosDate> parse_date(std::string_view text) {
   if (year_digits != 2 && year_digits != 4) return std::nullopt;
   int year = (*groups)[2];
   if (year_digits == 2) year += year >= 80 ? 1900 : 2000;
+  // DOS takes the month and day a byte each: a larger one cannot be asked for at all,
+  // and cut to a byte it would name another date.
+  constexpr int kByteLimit = 0xFF;
+  if ((*groups)[0] > kByteLimit || (*groups)[1] > kByteLimit) return std::nullopt;
   return DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>((*groups)[0]),
                  static_cast<uint8_t>((*groups)[1]), 0};
 }
