@@ -5,7 +5,7 @@
 
 set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
-    -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+    -m16 -march=i386 -Os -DTAVRIK_REAL_MODE -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
     -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
     -Wall -Wextra -Wpedantic -Wshadow)
