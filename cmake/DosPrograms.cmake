@@ -61,7 +61,7 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
-     ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/real/real_keep_resident.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
 list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${TAVRIK_PROGRAM_DOS_SOURCES})
