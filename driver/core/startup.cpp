@@ -17,7 +17,7 @@
 #include "driver/core/startup_messages.h"
 #include "driver/core/video_post_processing.h"
 #include "driver/core/video_services.h"
-#include "platform/image_extent.h"
+#include "platform/keep_resident.h"
 
 namespace driver {
 
@@ -93,7 +93,7 @@ void stay_resident(platform::Cpu& cpu, common::ResidentBlock& block) {
   const bool keep_fonts = block.has_mode(common::kEgaClass) &&
                           common::font_switching_on(block.get(f::font_switch_enabled));
   const uint16_t font_bytes = keep_fonts ? block.get(startup_field::font_bytes) : 0;
-  dos_keep_process(cpu, 0, resident_paragraphs(font_bytes, platform::resident_code_end()));
+  platform::keep_resident(cpu, 0, resident_image_bytes(font_bytes));
 }
 }  // namespace
 
