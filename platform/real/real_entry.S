@@ -136,9 +136,9 @@ real_common_entry:
         movl    %esp, real_caller_esp
         cmpw    %ax, real_self_segment
         je      1f
-        movw    %ds, %ax                // first entry: the program's own stack, from its top
-        movw    %ax, %ss
-        movl    $real_stack_top, %esp
+        movw    %ds, %ax                // from another stack: onto the program's own, below
+        movw    %ax, %ss                // what the entries still running there use
+        movzwl  real_entry_top, %esp
         jmp     2f
 1:      movzwl  %sp, %esp               // nested: stay on the program's stack
 2:      pushw   real_caller_ss
@@ -192,6 +192,13 @@ real_far_call:
         pushal
         pushw   %ds
         pushw   %es
+        // The callee may move to a stack of its own (DOS does, and many resident
+        // programs) and let an interrupt in there: an entry from that stack goes on below
+        // this call, leaving room for what the callee pushes here before it moves.
+        pushw   real_entry_top
+        movw    %sp, %bx
+        subw    $REAL_CALLEE_ROOM, %bx
+        movw    %bx, real_entry_top
         pushl   %eax                    // the register file, for the way back
         pushl   %edx                    // the target: lcall reads it here
         movw    %ax, %bx
@@ -251,6 +258,7 @@ real_far_call:
         popw    %ax
         movw    %ax, REG_FLAGS(%bx)
         addl    $8, %esp
+        popw    real_entry_top
         popw    %es
         popw    %ds
         popal
@@ -307,6 +315,9 @@ real_keep_resident:
         .balign 4
 real_caller_esp:    .long 0     // used with interrupts off, between two instructions
 real_caller_ss:     .word 0
+// Where an entry from another stack starts on the program's: its top, or below the calls
+// out that are running (see real_far_call).
+real_entry_top:     .word real_stack_top
 real_self_segment:  .word 0
 real_image_segment: .word 0
 real_psp_segment:   .word 0
