@@ -1,32 +1,53 @@
 # Keeps the size table of README.md's "TVK.EXE on real DOS" true: README, EXE (the
-# configured TVK.EXE for DOS) and MAP (its linker map, for where the resident part ends).
+# configured TVK.EXE for DOS) and the memory control block lists MEM /D shows with the
+# driver resident, as the e2e tests check them: FONTS_NATIVE and FONTS_DOS (the set-up
+# driver, fonts in use on a VGA), NO_FONTS_NATIVE and NO_FONTS_DOS (the clean driver).
 file(READ ${README} readme)
 file(SIZE ${EXE} exe_size)
-file(STRINGS ${MAP} end_line REGEX "real_resident_end = \\.")
-string(REGEX MATCH "0x[0-9a-fA-F]+" end_hex "${end_line}")
-math(EXPR resident "((0x100 + ${end_hex} - 1) / 16 + 1) * 16")
 
-function(readme_figure out row)
-  string(REGEX MATCH "\\| ${row} \\|[^|\n]*\\| ([0-9,]+) bytes \\|" line "${readme}")
+# The bytes DOS keeps for TVK: its block's paragraphs in a MEM /D listing.
+function(resident_bytes out listing)
+  file(STRINGS ${listing} line REGEX "^[0-9A-F][0-9A-F][0-9A-F][0-9A-F]  [0-9A-F]+  TVK$")
+  if(NOT line)
+    message(FATAL_ERROR "${listing} shows no memory block of TVK")
+  endif()
+  string(REGEX MATCH "^[0-9A-F]+  ([0-9A-F]+)" ignored "${line}")
+  math(EXPR bytes "0x${CMAKE_MATCH_1} * 16")
+  set(${out} ${bytes} PARENT_SCOPE)
+endfunction()
+
+# The figure README gives in a row: the native column first (1), the one for DOS (2).
+function(readme_figure out row column)
+  string(REGEX MATCH "\\| ${row} \\| ([^|\n]*) \\| ([0-9,]+) bytes \\|" line "${readme}")
   if(NOT line)
     message(FATAL_ERROR "README.md has no row \"${row}\" with a size for DOS")
   endif()
-  string(REPLACE "," "" value "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "[^0-9]" "" value "${CMAKE_MATCH_${column}}")
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
 set(bad "")
-readme_figure(stated "TVK.EXE file")
+readme_figure(stated "TVK.EXE file" 2)
 if(NOT stated EQUAL exe_size)
   string(APPEND bad "TVK.EXE for DOS is ${exe_size} bytes, README.md says ${stated}\n")
 endif()
-foreach(row "resident, fonts in use \\(EGA/VGA\\)" "resident, no fonts")
-  readme_figure(stated "${row}")
-  if(NOT stated EQUAL resident)
-    string(APPEND bad "TVK.EXE for DOS keeps ${resident} bytes resident, README.md says ${stated}\n")
+set(fonts_row "resident, fonts in use \\(EGA/VGA\\)")
+set(no_fonts_row "resident, no fonts")
+foreach(check "fonts;1;FONTS_NATIVE;native" "fonts;2;FONTS_DOS;for DOS"
+              "no_fonts;1;NO_FONTS_NATIVE;native" "no_fonts;2;NO_FONTS_DOS;for DOS")
+  list(GET check 0 row)
+  list(GET check 1 column)
+  list(GET check 2 listing)
+  list(GET check 3 which)
+  resident_bytes(measured ${${listing}})
+  readme_figure(stated "${${row}_row}" ${column})
+  if(NOT stated EQUAL measured)
+    string(APPEND bad "TVK.EXE ${which} keeps ${measured} bytes resident (${row}), README.md says ${stated}\n")
   endif()
+  set(${listing}_bytes ${measured})
 endforeach()
 if(bad)
   message(FATAL_ERROR "${bad}")
 endif()
-message(STATUS "sizes in README.md as measured: ${exe_size} bytes, ${resident} resident")
+message(STATUS "sizes in README.md as measured: ${exe_size} bytes, ${FONTS_DOS_bytes} resident "
+               "with fonts, ${NO_FONTS_DOS_bytes} without")

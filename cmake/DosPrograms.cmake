@@ -5,14 +5,14 @@
 
 set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
-    -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+    -m16 -march=i386 -Os -DTAVRIK_REAL_MODE -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
     -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
     -Wall -Wextra -Wpedantic -Wshadow)
 if(TAVRIK_WERROR)
   list(APPEND TAVRIK_REAL_FLAGS -Werror)
 endif()
-set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
+set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use up to about 800 bytes of it
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
 find_program(TAVRIK_OBJCOPY NAMES objcopy)
@@ -61,7 +61,7 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
-     ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/real/real_keep_resident.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
 list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${TAVRIK_PROGRAM_DOS_SOURCES})
