@@ -50,7 +50,7 @@ Machine::Machine(MachineConfig config, std::span<const platform::NativeProgram> 
   clock_divisor_ = FixedDivisor(parts_per_clock_);
   port_read_divisor_ =
       FixedDivisor(kPortAccessTime.clocks * parts_per_clock_ + kPortAccessTime.parts);
-  attention_ = parts_per_clock_;
+  attention_ = parts_to_next_event();
   rtc_date_ = {config_.start.year, config_.start.month, config_.start.day};
   for (const platform::NativeProgram& p : programs) programs_[p.id] = &p;
   for (std::size_t id = 0; id < programs_.size(); ++id) {
@@ -99,11 +99,13 @@ void Machine::power_on() {
   }
   bios_power_on(*this);
   dos_->boot();
+  settle();
   next_irq0_ = clock_ + pit_.channel0_period();
   schedule_next_event();
 }
 
 void Machine::prepare_warm_boot() {
+  settle();
   // The time of day goes on: DOS reads it from the clock again, as from the RTC.
   const uint32_t ticks_at = common::kBdaLinear + BDA_OFFSET(timer_ticks);
   const uint16_t ticks_low = memory_.peek16(ticks_at);
@@ -167,7 +169,7 @@ void Machine::take_interrupts(MachineCpu& cpu) {
     uint8_t vector = pic_.acknowledge();
     // Nothing is pending after an acknowledge: the handler's own accesses need no
     // attention unless something new comes due.
-    attention_ = clock_ >= next_event_ ? 0 : parts_per_clock_;
+    attention_ = parts_to_next_event();
     // The handler runs on the interrupted program's stack with its registers; the
     // interrupted routine keeps its own register state whatever the handler does.
     MachineCpu irq(cpu);
@@ -190,7 +192,7 @@ void Machine::schedule_next_event() {
 }
 
 void Machine::attend(MachineCpu& cpu) {
-  carry_parts();
+  settle();
   if (clock_ >= next_event_) service_events(cpu);
   if (pic_.has_pending()) take_interrupts(cpu);
   refresh_attention();
@@ -221,6 +223,7 @@ void Machine::service_events(MachineCpu& /*cpu*/) {
 }
 
 void Machine::pause(PauseReason reason) {
+  settle();  // the host reads the clock and the devices
   if (!host_) {
     directive_ = Directive{};
     host_state_changed();
@@ -243,6 +246,7 @@ void Machine::pause(PauseReason reason) {
 }
 
 void Machine::wait_for_input(MachineCpu& cpu) {
+  settle();
   cpu.set_flag(platform::kInterruptFlag, true);  // a keyboard wait always runs with STI
   if (pause_at_idle_ && keyboard_.idle()) {
     pause(PauseReason::kIdle);
@@ -293,6 +297,7 @@ uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platfor
   PortDevice* const device = io_.device(port);
   if (device == nullptr) {  // every read reports the port, as in() does
     while (reads < limit) {
+      settle();
       value = io_.in(port);
       ++reads;
       charge(cpu, kPortAccessTime);
@@ -309,6 +314,7 @@ uint8_t Machine::poll_port(MachineCpu& cpu, uint16_t port, uint8_t bits, platfor
     return end <= clock_ ? 0 : std::min(end - clock_, kQuietHorizon) * parts_per_clock_;
   };
   while (reads < limit) {
+    settle();
     const HeldAnswer answer = device->port_in_held(port);
     ++reads;
     value = answer.value;

@@ -82,11 +82,11 @@ class Machine {
   int warm_boots() const { return warm_boots_; }
 
   const MachineConfig& config() const { return config_; }
-  uint64_t clock() const { return clock_; }
+  uint64_t clock() const { return clock_ + uncarried_clocks(); }
   // The time beyond clock() in parts of a clock, below parts_per_clock() (native_timing.h).
-  uint64_t clock_parts() const { return fraction_; }
+  uint64_t clock_parts() const { return fraction_ - uncarried_clocks() * parts_per_clock_; }
   uint64_t parts_per_clock() const { return parts_per_clock_; }
-  uint64_t ticks_elapsed() const { return clock_ / kClocksPerTick; }
+  uint64_t ticks_elapsed() const { return clock() / kClocksPerTick; }
 
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
@@ -112,13 +112,8 @@ class Machine {
   // Advances virtual time by `time` (native_timing.h) and takes a pending hardware
   // interrupt if allowed.
   void charge(MachineCpu& cpu, AccessTime time) {
-    fraction_ += time.parts;
-    if (time.clocks == 0) {  // memory accesses: the parts alone can reach the next event
-      if (fraction_ >= attention_) attend(cpu);
-      return;
-    }
-    clock_ += time.clocks;
-    interrupt_point(cpu);
+    fraction_ += time.clocks * parts_per_clock_ + time.parts;
+    if (fraction_ >= attention_) attend(cpu);
   }
   // One memory access's virtual time: true when its interrupt point must act, and the
   // caller then calls attend(). For fast paths that keep the rare call out of line.
@@ -126,12 +121,23 @@ class Machine {
     fraction_ += kInstructionParts;
     return fraction_ >= attention_;
   }
-  // Every access ends here. With no event due and no request pending, attention_ is one
-  // clock's parts, so the parts reaching it carry into the clock there (attend); it is 0
-  // while anything needs acting on. A charge of whole clocks is also tested against the
-  // next event.
+  // Every access ends here. Native accesses add parts only: with no request pending,
+  // attention_ is the parts from the start of clock_ to the next event's clock, so one
+  // comparison finds the access that reaches it; it is 0 while anything needs acting on.
+  // A jump of clock_ is also tested against the next event.
   void interrupt_point(MachineCpu& cpu) {
     if (fraction_ >= attention_ || clock_ >= next_event_) attend(cpu);
+  }
+  // Carries the whole clocks the parts have made into clock_: before anything that reads
+  // the clock itself (a device's port or memory, the host).
+  void settle() {
+    if (fraction_ < parts_per_clock_) return;
+    const uint64_t whole =
+        fraction_ < 2 * parts_per_clock_ ? 1 : clock_divisor_.quotient(fraction_);
+    const uint64_t carried = whole * parts_per_clock_;
+    clock_ += whole;
+    fraction_ -= carried;
+    attention_ = attention_ > carried ? attention_ - carried : 0;
   }
   void attend(MachineCpu& cpu);
   // Whether accesses taking `time` from now would reach no interrupt point with anything
@@ -143,13 +149,10 @@ class Machine {
     return fraction_ + time.parts < clocks_left * parts_per_clock_;
   }
   void charge_quietly(AccessTime time) {
-    clock_ += time.clocks;
-    fraction_ += time.parts;
-    carry_parts();
+    fraction_ += time.clocks * parts_per_clock_ + time.parts;
+    settle();
   }
-  void refresh_attention() {
-    attention_ = pic_.has_pending() || clock_ >= next_event_ ? 0 : parts_per_clock_;
-  }
+  void refresh_attention() { attention_ = pic_.has_pending() ? 0 : parts_to_next_event(); }
   // Called by a program's keyboard wait while nothing is in the BIOS buffer: lets the
   // host act when no input is pending, otherwise jumps time to the next event.
   void wait_for_input(MachineCpu& cpu);
@@ -230,24 +233,22 @@ class Machine {
   void push_frame_word(MachineCpu& cpu, uint16_t value);
   uint16_t pop_frame_word(MachineCpu& cpu);
   [[noreturn]] void fault(const std::string& message) const;
-  // Parts of a clock that make whole clocks go into clock_.
-  void carry_parts() {
-    if (fraction_ < parts_per_clock_) return;
-    // Nearly always one clock (a memory access at a speed above kPitHz): no division.
-    if (fraction_ < 2 * parts_per_clock_) {
-      fraction_ -= parts_per_clock_;
-      ++clock_;
-      return;
-    }
-    const uint64_t whole = clock_divisor_.quotient(fraction_);
-    clock_ += whole;
-    fraction_ -= whole * parts_per_clock_;
+  // The whole clocks in fraction_ not yet carried into clock_.
+  uint64_t uncarried_clocks() const {
+    return fraction_ < parts_per_clock_ ? 0 : clock_divisor_.quotient(fraction_);
+  }
+  // The parts from the start of clock_ to the next event (0 when it is due).
+  uint64_t parts_to_next_event() const {
+    return clock_ >= next_event_ ? 0
+                                 : std::min(next_event_ - clock_, kQuietHorizon) * parts_per_clock_;
   }
   // Moves virtual time on to `clock`, the start of that clock, if it is later.
   void jump_to(uint64_t clock) {
+    settle();
     if (clock <= clock_) return;
     clock_ = clock;
     fraction_ = 0;
+    refresh_attention();
   }
   // Past every event's distance: no further than this is looked ahead.
   static constexpr uint64_t kQuietHorizon = uint64_t{1} << 24;
@@ -269,8 +270,9 @@ class Machine {
   std::unique_ptr<GuestProcessor> processor_;
 
   CalendarDate rtc_date_;
-  // Virtual time: clock_ PIT clocks and fraction_ parts of one (native_timing.h), below
-  // parts_per_clock_ between accesses. Guest instructions and native accesses share them.
+  // Virtual time: clock_ PIT clocks and fraction_ parts of one (native_timing.h). Native
+  // accesses add to fraction_ alone, which settle() carries into clock_ wherever the clock
+  // is read; guest instructions and native accesses share them.
   uint64_t clock_ = 0;
   uint64_t fraction_ = 0;
   uint64_t parts_per_clock_ = parts_per_clock_at(kCpuSpeed486);
@@ -280,7 +282,7 @@ class Machine {
                                   kPortAccessTime.parts};
   uint64_t next_irq0_ = kClocksPerTick;
   uint64_t next_event_ = kClocksPerTick;
-  uint64_t attention_ = parts_per_clock_;  // see interrupt_point()
+  uint64_t attention_ = kClocksPerTick * parts_per_clock_;  // see interrupt_point()
   int depth_ = 0;
 
   Host* host_ = nullptr;

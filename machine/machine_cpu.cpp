@@ -26,12 +26,14 @@ void MachineCpu::attend_machine() {
 }
 
 uint8_t MachineCpu::read8_slow(uint16_t seg, uint16_t off) {
+  machine_->settle();  // devices behind the access read the clock
   const uint8_t v = machine_->memory().read(linear(seg, off));
   machine_->charge(*this, kMemoryAccessTime);
   return v;
 }
 
 uint16_t MachineCpu::read16_slow(uint16_t seg, uint16_t off) {
+  machine_->settle();
   Memory& m = machine_->memory();
   // The high byte of a word at offset FFFFh comes from offset 0 of the same segment.
   const uint16_t v =
@@ -43,11 +45,13 @@ uint16_t MachineCpu::read16_slow(uint16_t seg, uint16_t off) {
 }
 
 void MachineCpu::write8_slow(uint16_t seg, uint16_t off, uint8_t value) {
+  machine_->settle();
   machine_->memory().write(linear(seg, off), value);
   machine_->charge(*this, kMemoryAccessTime);
 }
 
 void MachineCpu::write16_slow(uint16_t seg, uint16_t off, uint16_t value) {
+  machine_->settle();
   Memory& m = machine_->memory();
   if (off != 0xFFFF) {
     m.write16(linear(seg, off), value);
@@ -67,6 +71,7 @@ uint32_t room_in_segment(uint16_t off) {
 }  // namespace
 
 void MachineCpu::read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) {
+  machine_->settle();
   Memory& m = machine_->memory();
   std::size_t done = 0;
   while (done < out.size()) {
@@ -79,6 +84,7 @@ void MachineCpu::read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) 
 }
 
 void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) {
+  machine_->settle();
   Memory& m = machine_->memory();
   std::size_t done = 0;
   while (done < in.size()) {
@@ -91,6 +97,7 @@ void MachineCpu::write_block(uint16_t seg, uint16_t off, std::span<const uint8_t
 }
 
 void MachineCpu::move_block(platform::FarPtr from, platform::FarPtr to, uint16_t count) {
+  machine_->settle();
   Memory& m = machine_->memory();
   uint32_t done = 0;
   while (done < count) {  // forward, byte by byte in effect, like REP MOVSB
@@ -121,6 +128,7 @@ T apply(platform::AtomicOp op, T value, T operand) {
 }  // namespace
 
 uint8_t MachineCpu::atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, uint8_t operand) {
+  machine_->settle();
   Memory& m = machine_->memory();
   uint32_t a = linear(seg, off);
   uint8_t before = m.read(a);
@@ -130,6 +138,7 @@ uint8_t MachineCpu::atomic8(uint16_t seg, uint16_t off, platform::AtomicOp op, u
 }
 
 uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op, uint16_t operand) {
+  machine_->settle();
   Memory& m = machine_->memory();
   uint32_t lo = linear(seg, off);
   uint32_t hi = linear(seg, next(off));
@@ -142,6 +151,7 @@ uint16_t MachineCpu::atomic16(uint16_t seg, uint16_t off, platform::AtomicOp op,
 }
 
 uint16_t MachineCpu::in16(uint16_t port) {
+  machine_->settle();
   uint8_t lo = machine_->io().in(port);
   uint8_t hi = machine_->io().in(static_cast<uint16_t>(port + 1));
   machine_->charge(*this, kPortAccessTime);

@@ -167,18 +167,21 @@ inline void MachineCpu::write16(uint16_t seg, uint16_t off, uint16_t value) {
 }
 
 inline uint8_t MachineCpu::in8(uint16_t port) {
+  machine_->settle();
   const uint8_t v = machine_->io().in(port);
   machine_->charge(*this, kPortAccessTime);
   return v;
 }
 
 inline void MachineCpu::out8(uint16_t port, uint8_t value) {
+  machine_->settle();
   machine_->io().out(port, value);
   machine_->charge(*this, kPortAccessTime);
 }
 
 inline void MachineCpu::out16(uint16_t port, uint16_t value) {
   // OUT DX,AX: low byte to the port, high byte to the next one (index/data pairs).
+  machine_->settle();
   machine_->io().out(port, static_cast<uint8_t>(value));
   machine_->io().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
   machine_->charge(*this, kPortAccessTime);

@@ -296,11 +296,13 @@ uint64_t Machine::guest_budget() const {
 void Machine::charge_guest_instruction() {
   GuestRunClock clock(*this);
   clock.reached({1, 0});
+  refresh_attention();
 }
 
 // One run of the processor: up to the next device event, a routine stub, an interrupt,
 // HLT or a fault.
 void Machine::run_guest(MachineCpu& cpu) {
+  settle();
   if (cpu.interrupts_enabled() && pic_.has_pending()) {
     take_guest_interrupt(cpu, pic_.acknowledge());
     charge_guest_instruction();
@@ -336,6 +338,7 @@ void Machine::run_guest(MachineCpu& cpu) {
       fault("control ran into empty memory at " + far_text(cpu.cs, cpu.ip));
   }
   if (clock_ >= next_event_) service_events(cpu);
+  refresh_attention();  // the run moved clock_
 }
 
 // HLT: the processor sleeps until the next interrupt, so virtual time jumps to the next

@@ -165,6 +165,29 @@ TEST(NativeTimingAcrossSpeeds, AtMaxAnAccessCostsAsAtTheHostRateNamedForIt) {
   EXPECT_EQ(parts, 1000 * machine::kInstructionParts);
 }
 
+// A device read after memory accesses sees the time they reached: port 61h's refresh bit
+// toggles every 18 clocks of the time the read is made at.
+TEST(NativeTimingAcrossSpeeds, APortReadSeesTheTimeTheMemoryAccessesBeforeItReached) {
+  TimedMachine t(machine::kCpuSpeed486);
+  machine::Machine& m = t.machine();
+  int toggles_seen = 0;
+  t.run(
+      [&](Cpu& cpu) {
+        bool last = false;
+        for (int round = 0; round < 400; ++round) {
+          const int reads = (round * 37) % 1000;
+          for (int i = 0; i < reads; ++i) cpu.read8(0x1000, static_cast<uint16_t>(i));
+          const uint64_t at = m.clock();
+          const bool refresh = (cpu.in8(0x61) & 0x10) != 0;
+          EXPECT_EQ(refresh, ((at / 18) & 1) != 0) << "round " << round << " at " << at;
+          toggles_seen += refresh != last;
+          last = refresh;
+        }
+      },
+      false);
+  EXPECT_GT(toggles_seen, 100);
+}
+
 // --- The division the clock's carry and a poll's count use ---
 
 struct DivisorCase {
