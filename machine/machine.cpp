@@ -156,6 +156,7 @@ RunResult Machine::run(Host& host, Directive first) {
     result.stopped_by_host = true;
   }
   host_ = nullptr;
+  settle();
   host_state_changed();
   return result;
 }
@@ -366,6 +367,7 @@ platform::Registers Machine::run_interrupt(uint8_t vector, const platform::Regis
   host_wait_started_ = 0;
   cpu.interrupt(vector);
   host_wait_started_ = 0;
+  settle();  // the host reads the devices next
   return cpu;
 }
 
