@@ -58,6 +58,7 @@ endfunction()
 tavrik_layer_view(dos_driver_view platform common driver dos)
 file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_entry.S
+     ${CMAKE_SOURCE_DIR}/platform/real/real_far_call.S
      ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
