@@ -1,5 +1,6 @@
 # Keeps the size table of README.md's "TVK.EXE on real DOS" true: README, EXE (the
-# configured TVK.EXE for DOS) and MAP (its linker map, for where the resident part ends).
+# configured TVK.EXE for DOS), MAP (its linker map, for where the resident part ends) and
+# CONFIG_EXE (TVKCFG.EXE for DOS).
 file(READ ${README} readme)
 file(SIZE ${EXE} exe_size)
 file(STRINGS ${MAP} end_line REGEX "real_resident_end = \\.")
@@ -20,6 +21,11 @@ readme_figure(stated "TVK.EXE file")
 if(NOT stated EQUAL exe_size)
   string(APPEND bad "TVK.EXE for DOS is ${exe_size} bytes, README.md says ${stated}\n")
 endif()
+file(SIZE ${CONFIG_EXE} config_size)
+readme_figure(stated "TVKCFG.EXE file")
+if(NOT stated EQUAL config_size)
+  string(APPEND bad "TVKCFG.EXE for DOS is ${config_size} bytes, README.md says ${stated}\n")
+endif()
 foreach(row "resident, fonts in use \\(EGA/VGA\\)" "resident, no fonts")
   readme_figure(stated "${row}")
   if(NOT stated EQUAL resident)
@@ -29,4 +35,5 @@ endforeach()
 if(bad)
   message(FATAL_ERROR "${bad}")
 endif()
-message(STATUS "sizes in README.md as measured: ${exe_size} bytes, ${resident} resident")
+message(STATUS
+  "sizes in README.md as measured: ${exe_size} bytes, ${resident} resident, TVKCFG.EXE ${config_size} bytes")
