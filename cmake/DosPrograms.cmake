@@ -154,8 +154,10 @@ set(tvkcfg_sources
     ${CMAKE_SOURCE_DIR}/dos/tvkcfg_program.cpp)
 tavrik_real_objects(tvkcfg_objects ${dos_config_view} ${tvkcfg_sources})
 set(TAVRIK_REAL_OBJECT_DIR ${TAVRIK_DOS_DIR}/obj)
-# The main stack holds the configurator's state with its whole copy of TVK.EXE.
-set(TAVRIK_CONFIG_STACK_BYTES 53248)
+# The main stack holds the configurator's state with its whole copy of TVK.EXE (49 KB):
+# the deepest e2e runs (loading a layout table, saving) use about 56.4 KB of it, and the
+# BIOS, DOS and other resident programs its caller's stack beyond that.
+set(TAVRIK_CONFIG_STACK_BYTES 58368)
 
 add_executable(dos_configurator_image tools/dos_configurator_image_main.cpp)
 target_include_directories(dos_configurator_image PRIVATE ${everything_view})

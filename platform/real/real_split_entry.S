@@ -39,6 +39,11 @@ real_start:
         subw    %di, %cx
         xorb    %al, %al
         rep stosb
+        movw    $real_stack_bottom, %di // mark the main stack, to see how deep it is used
+        movw    $real_stack_top - 16, %cx
+        subw    %di, %cx
+        movb    $0x5A, %al
+        rep stosb
         cli
         movl    $real_stack_top, %esp
         sti
