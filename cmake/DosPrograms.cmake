@@ -5,7 +5,7 @@
 
 set(TAVRIK_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TAVRIK_REAL_FLAGS
-    -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+    -m16 -march=i386 -Os -DTAVRIK_REAL_MODE -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics
     -fno-common -mregparm=3 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
     -Wall -Wextra -Wpedantic -Wshadow)
@@ -64,7 +64,7 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
-     ${CMAKE_SOURCE_DIR}/platform/real/real_image_extent.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/real/real_keep_resident.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
 list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${TAVRIK_PROGRAM_DOS_SOURCES})

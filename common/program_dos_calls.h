@@ -1,7 +1,7 @@
-// Thin helpers for the DOS file services the programs over DOS calls (the configurator,
-// the editor) share. Each issues INT 21h and keeps the caller's registers. Names go to
-// DOS as ASCIZ texts in the program's own name buffers; file data moves straight between
-// the file and a block of memory the caller names.
+// Thin helpers for the DOS file and directory services the programs over DOS calls (the
+// configurator, the editor, the shell) share. Each issues INT 21h and keeps the caller's
+// registers. Names go to DOS as ASCIZ texts in the program's own name buffers; file data
+// moves straight between the file and a block of memory the caller names.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct NameBuffers {
 
 // DOS's error codes the programs tell apart.
 inline constexpr uint16_t kFileNotFound = 2;
+inline constexpr uint16_t kPathNotFound = 3;
 
 // Access modes of 3Dh.
 inline constexpr uint8_t kReadOnly = 0;
@@ -39,10 +40,42 @@ DosResult dos_write(platform::Cpu& cpu, uint16_t handle, platform::FarPtr at, ui
 DosResult dos_delete(platform::Cpu& cpu, const NameBuffers& names, std::string_view name);  // 41h
 // The length of an open file (seek to its end, 42h), the position put back at 0.
 std::optional<uint32_t> dos_file_length(platform::Cpu& cpu, uint16_t handle);
+// To the end of an open file (42h AL=2), for appending; the value is the position's low word.
+DosResult dos_seek_to_end(platform::Cpu& cpu, uint16_t handle);
+// The attributes of a file, directory or device name (43h AL=0): the value is CX.
+DosResult dos_attributes(platform::Cpu& cpu, const NameBuffers& names, std::string_view name);
 // Whether a name is taken by a file or directory (43h).
 bool dos_name_taken(platform::Cpu& cpu, const NameBuffers& names, std::string_view name);
 DosResult dos_rename(platform::Cpu& cpu, const NameBuffers& names, std::string_view from,
                      std::string_view to);  // 56h
+
+// What a handle leads to (IOCTL 4400h): the value is the device information word (DX).
+inline constexpr uint16_t kDeviceInfoIsDevice = 0x0080;
+DosResult dos_device_info(platform::Cpu& cpu, uint16_t handle);
+DosResult dos_duplicate(platform::Cpu& cpu, uint16_t handle);  // 45h: the value is the new handle
+// 46h: `onto` then leads where `handle` does.
+DosResult dos_force_duplicate(platform::Cpu& cpu, uint16_t handle, uint16_t onto);
+
+DosResult dos_make_directory(platform::Cpu& cpu, const NameBuffers& names,
+                             std::string_view name);  // 39h
+DosResult dos_remove_directory(platform::Cpu& cpu, const NameBuffers& names,
+                               std::string_view name);  // 3Ah
+DosResult dos_change_directory(platform::Cpu& cpu, const NameBuffers& names,
+                               std::string_view name);  // 3Bh
+// The default drive's current directory (47h) into the 64 bytes at `into`: ASCIZ,
+// without the drive and the first backslash, empty at the root.
+DosResult dos_current_directory(platform::Cpu& cpu, platform::FarPtr into);
+
+// Find first and next (4Eh, 4Fh) fill the disk transfer area that 1Ah set last.
+void dos_set_transfer_area(platform::Cpu& cpu, platform::FarPtr area);  // 1Ah
+DosResult dos_find_first(platform::Cpu& cpu, const NameBuffers& names, std::string_view pattern,
+                         uint16_t attributes);
+DosResult dos_find_next(platform::Cpu& cpu);
+
+// Runs a program (4B00h) with the exec parameter block at `parameters`; returns when it
+// has ended.
+DosResult dos_exec(platform::Cpu& cpu, const NameBuffers& names, std::string_view path,
+                   platform::FarPtr parameters);
 // Under DOS the program ends here; callers return at once in case it does not.
 void dos_exit(platform::Cpu& cpu, uint8_t code);  // 4Ch
 

@@ -4,14 +4,6 @@
 
 namespace editor {
 
-DosResult dos_allocate(platform::Cpu& cpu, uint16_t paragraphs) {
-  return common::dos_call(cpu, {.ax = 0x4800, .bx = paragraphs});
-}
-
-void dos_free(platform::Cpu& cpu, uint16_t segment) {
-  common::dos_call(cpu, {.ax = 0x4900, .es = segment});
-}
-
 platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector) {
   const platform::Registers out = platform::call_interrupt(
       cpu, common::kDosInterrupt, {.ax = static_cast<uint16_t>(0x3500 | vector)});

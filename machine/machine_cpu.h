@@ -63,7 +63,7 @@ class MachineCpu final : public platform::Cpu {
   // What a 386 holds beyond the 8086 registers: guest code keeps it across native
   // routines, which neither see nor change it.
   struct Extended {
-    std::array<uint16_t, 7> high{};  // upper words of EAX, EBX, ECX, EDX, ESI, EDI, EBP
+    std::array<uint16_t, 8> high{};  // upper words of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
     uint16_t fs = 0;
     uint16_t gs = 0;
   };

@@ -5,6 +5,17 @@
 #include <cstdint>
 #include <span>
 
+// Built for DOS, the one processor there is runs the code itself: its operations are
+// plain member functions there (platform/real/), with no table of virtual functions to
+// call through, and memory and port accesses are inline instructions.
+#ifdef TAVRIK_REAL_MODE
+#define TAVRIK_CPU_OPERATION
+#define TAVRIK_CPU_ABSTRACT
+#else
+#define TAVRIK_CPU_OPERATION virtual
+#define TAVRIK_CPU_ABSTRACT = 0
+#endif
+
 namespace platform {
 
 enum Flag : uint16_t {
@@ -86,50 +97,55 @@ class Cpu : public Registers {
   Cpu() = default;
   Cpu(const Cpu&) = default;
   Cpu& operator=(const Cpu&) = default;
-  virtual ~Cpu() = default;
+  TAVRIK_CPU_OPERATION ~Cpu() = default;
 
-  virtual uint8_t read8(uint16_t seg, uint16_t off) = 0;
-  virtual uint16_t read16(uint16_t seg, uint16_t off) = 0;
-  virtual void write8(uint16_t seg, uint16_t off, uint8_t value) = 0;
-  virtual void write16(uint16_t seg, uint16_t off, uint16_t value) = 0;
+  TAVRIK_CPU_OPERATION uint8_t read8(uint16_t seg, uint16_t off) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION uint16_t read16(uint16_t seg, uint16_t off) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void write8(uint16_t seg, uint16_t off, uint8_t value) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void write16(uint16_t seg, uint16_t off, uint16_t value) TAVRIK_CPU_ABSTRACT;
   // Block moves cost one instruction per word moved, with one interrupt point at the end.
-  virtual void read_block(uint16_t seg, uint16_t off, std::span<uint8_t> out) = 0;
-  virtual void write_block(uint16_t seg, uint16_t off, std::span<const uint8_t> in) = 0;
-  virtual void move_block(FarPtr from, FarPtr to, uint16_t count) = 0;
+  TAVRIK_CPU_OPERATION void read_block(uint16_t seg, uint16_t off,
+                                       std::span<uint8_t> out) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void write_block(uint16_t seg, uint16_t off,
+                                        std::span<const uint8_t> in) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void move_block(FarPtr from, FarPtr to, uint16_t count) TAVRIK_CPU_ABSTRACT;
   // Returns the value the location held before.
-  virtual uint8_t atomic8(uint16_t seg, uint16_t off, AtomicOp op, uint8_t operand) = 0;
-  virtual uint16_t atomic16(uint16_t seg, uint16_t off, AtomicOp op, uint16_t operand) = 0;
+  TAVRIK_CPU_OPERATION uint8_t atomic8(uint16_t seg, uint16_t off, AtomicOp op,
+                                       uint8_t operand) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION uint16_t atomic16(uint16_t seg, uint16_t off, AtomicOp op,
+                                         uint16_t operand) TAVRIK_CPU_ABSTRACT;
 
-  virtual uint8_t in8(uint16_t port) = 0;
-  virtual uint16_t in16(uint16_t port) = 0;
-  virtual void out8(uint16_t port, uint8_t value) = 0;
-  virtual void out16(uint16_t port, uint16_t value) = 0;
+  TAVRIK_CPU_OPERATION uint8_t in8(uint16_t port) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION uint16_t in16(uint16_t port) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void out8(uint16_t port, uint8_t value) TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void out16(uint16_t port, uint16_t value) TAVRIK_CPU_ABSTRACT;
   // IN from `port` again and again until `bits` read as `until` asks or `limit` reads
   // have been made; returns the last value read (FFh when none was). Exactly that loop
   // of in8(): every read one access and an interrupt point, in virtual time and in what
   // devices see; the machine answers at once the reads whose answer it knows.
-  virtual uint8_t poll_in8(uint16_t port, uint8_t bits, PollUntil until, int limit) = 0;
+  TAVRIK_CPU_OPERATION uint8_t poll_in8(uint16_t port, uint8_t bits, PollUntil until,
+                                        int limit) TAVRIK_CPU_ABSTRACT;
 
   // INT n: pushes FLAGS, CS, IP, clears IF and TF and runs the vector's handler with
   // these registers; they hold its results when it returns.
-  virtual void interrupt(uint8_t vector) = 0;
+  TAVRIK_CPU_OPERATION void interrupt(uint8_t vector) TAVRIK_CPU_ABSTRACT;
   // PUSHF + CALL FAR: calls a handler as a subroutine (how a hook calls the previous one).
-  virtual void call_interrupt_handler(FarPtr handler) = 0;
+  TAVRIK_CPU_OPERATION void call_interrupt_handler(FarPtr handler) TAVRIK_CPU_ABSTRACT;
   // CALL FAR: the target returns with RETF.
-  virtual void call_far(FarPtr target) = 0;
+  TAVRIK_CPU_OPERATION void call_far(FarPtr target) TAVRIK_CPU_ABSTRACT;
   // JMP FAR when this routine ends: the target runs in its place and returns to our caller.
-  virtual void jump_far_on_return(FarPtr target) = 0;
+  TAVRIK_CPU_OPERATION void jump_far_on_return(FarPtr target) TAVRIK_CPU_ABSTRACT;
   // Ends this routine with RETF n instead of its stub's own return (RETF 2 hands the
   // routine's flags back to an INT caller).
-  virtual void return_far_on_return(uint16_t pop_bytes) = 0;
+  TAVRIK_CPU_OPERATION void return_far_on_return(uint16_t pop_bytes) TAVRIK_CPU_ABSTRACT;
 
   // The interrupt flag of the processor the routine runs on; the register copy follows it.
-  virtual void cli() = 0;
-  virtual void sti() = 0;  // also an interrupt point
+  TAVRIK_CPU_OPERATION void cli() TAVRIK_CPU_ABSTRACT;
+  TAVRIK_CPU_OPERATION void sti() TAVRIK_CPU_ABSTRACT;  // also an interrupt point
   bool interrupts_enabled() const { return flag(kInterruptFlag); }
   uint16_t save_flags() const { return flags; }
   // Sets the interrupt flag as it was when `saved` was taken (POPF of those flags).
-  virtual void restore_interrupt_flag(uint16_t saved) = 0;
+  TAVRIK_CPU_OPERATION void restore_interrupt_flag(uint16_t saved) TAVRIK_CPU_ABSTRACT;
 
   // Stack helpers on SS:SP in memory.
   void push(uint16_t value) {
@@ -153,3 +169,7 @@ class Cpu : public Registers {
 };
 
 }  // namespace platform
+
+#ifdef TAVRIK_REAL_MODE
+#include "platform/real/real_cpu_access.h"
+#endif

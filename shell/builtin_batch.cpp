@@ -66,7 +66,7 @@ void call_command(ShellSession& shell, std::string_view tail) {
   ProgramLookup lookup = look_up_program(line.word, shell.environment().get("PATH").value_or(""));
   if (lookup.kind == ProgramLookup::Kind::kPrograms) {
     for (const std::string& path : lookup.paths) {
-      if (!is_batch_name(path) || shell.dos().attributes(path).failed) continue;
+      if (!is_batch_name(path) || !shell.dos().attributes(path).ok) continue;
       shell.start_batch(path, line.word, line.tail, true);
       return;
     }
@@ -99,7 +99,7 @@ void if_command(ShellSession& shell, std::string_view tail) {
       return;
     }
     holds = has_wildcards(name) ? !find_files(shell.dos(), name, 0).empty()
-                                : !shell.dos().attributes(name).failed;
+                                : shell.dos().attributes(name).ok;
   } else {
     std::string left;
     std::string right;

@@ -80,8 +80,8 @@ CopyRequest parse_copy(ShellSession& shell, std::string_view tail) {
 bool is_directory(DosCalls& dos, std::string_view name) {
   if (name.empty() || name.back() == '\\' || name.back() == ':') return true;
   if (name == "." || name == "..") return true;
-  DosStatus s = dos.attributes(name);
-  return !s.failed && (s.value & kAttributeDirectory) != 0;
+  DosResult s = dos.attributes(name);
+  return s.ok && (s.value & kAttributeDirectory) != 0;
 }
 
 std::string_view device_part(std::string_view name) {
@@ -101,16 +101,16 @@ bool is_input_device(std::string_view name) {
 
 // The bytes of a file, up to its first Ctrl-Z for text; nothing when it cannot be read.
 std::optional<std::string> read_file(DosCalls& dos, const std::string& name, bool text) {
-  DosStatus opened = dos.open_for_reading(name);
-  if (opened.failed) return std::nullopt;
+  DosResult opened = dos.open_for_reading(name);
+  if (!opened.ok) return std::nullopt;
   const bool console = is_console(name);
   text = text || console;
   std::string bytes;
   bool ok = true;
   for (;;) {
-    DosStatus got = dos.read(opened.value, bytes);
-    if (got.failed) ok = false;
-    if (got.failed || got.value == 0 || bytes.size() > kMaxCopySize) break;
+    DosResult got = dos.read(opened.value, bytes);
+    if (!got.ok) ok = false;
+    if (!got.ok || got.value == 0 || bytes.size() > kMaxCopySize) break;
     if (console && bytes.find(kEndOfText) != std::string::npos) break;
   }
   dos.close(opened.value);
@@ -126,13 +126,13 @@ constexpr std::string_view kWriteFailed = "Write failure";
 // Writes a new file whole and reads it back, or leaves none behind; why not, or empty
 // when it is written.
 std::string_view write_new_file(DosCalls& dos, const std::string& name, std::string_view bytes) {
-  DosStatus created = dos.create(name);
-  if (created.failed) return kCreateFailed;
+  DosResult created = dos.create(name);
+  if (!created.ok) return kCreateFailed;
   const std::string_view whole = bytes;
   bool ok = true;
   while (ok && !bytes.empty()) {
-    DosStatus wrote = dos.write_to(created.value, bytes);
-    ok = !wrote.failed && wrote.value > 0;
+    DosResult wrote = dos.write_to(created.value, bytes);
+    ok = wrote.ok && wrote.value > 0;
     if (ok) bytes.remove_prefix(std::min<std::size_t>(wrote.value, bytes.size()));
   }
   dos.close(created.value);
@@ -153,12 +153,12 @@ std::string_view write_new_file(DosCalls& dos, const std::string& name, std::str
 // A device (NUL, CON, PRN, ...) takes the bytes as they come: there is nothing to keep
 // until the copy is whole, and nothing to read back.
 std::string_view write_device(DosCalls& dos, const std::string& name, std::string_view bytes) {
-  DosStatus opened = dos.create(name);
-  if (opened.failed) return kCreateFailed;
+  DosResult opened = dos.create(name);
+  if (!opened.ok) return kCreateFailed;
   bool ok = true;
   while (ok && !bytes.empty()) {
-    DosStatus wrote = dos.write_to(opened.value, bytes);
-    ok = !wrote.failed && wrote.value > 0;
+    DosResult wrote = dos.write_to(opened.value, bytes);
+    ok = wrote.ok && wrote.value > 0;
     if (ok) bytes.remove_prefix(std::min<std::size_t>(wrote.value, bytes.size()));
   }
   dos.close(opened.value);
@@ -167,8 +167,8 @@ std::string_view write_device(DosCalls& dos, const std::string& name, std::strin
 
 // Writes the destination; an existing one stays as it was until the new copy is whole.
 std::string_view write_destination(DosCalls& dos, const std::string& name, std::string_view bytes) {
-  DosStatus existing = dos.attributes(name);
-  if (existing.failed) return write_new_file(dos, name, bytes);
+  DosResult existing = dos.attributes(name);
+  if (!existing.ok) return write_new_file(dos, name, bytes);
   if ((existing.value & kAttributeDevice) != 0) return write_device(dos, name, bytes);
   if ((existing.value & (kAttributeReadOnly | kAttributeDirectory)) != 0) return "Access denied";
   unsigned serial = 0;
@@ -177,7 +177,7 @@ std::string_view write_destination(DosCalls& dos, const std::string& name, std::
   if (std::string_view failure = write_new_file(dos, temporary, bytes); !failure.empty()) {
     return failure;
   }
-  if (dos.remove(name).failed) {
+  if (!dos.remove(name).ok) {
     dos.remove(temporary);
     return "Access denied";
   }
@@ -193,8 +193,8 @@ std::vector<std::string> source_files(DosCalls& dos, const std::string& source) 
     pattern += (source.empty() || source.back() == '\\' || source.back() == ':') ? "*.*" : "\\*.*";
   }
   if (!has_wildcards(pattern)) {
-    DosStatus s = dos.attributes(pattern);
-    if (s.failed) return {};
+    DosResult s = dos.attributes(pattern);
+    if (!s.ok) return {};
     return {pattern};
   }
   std::vector<std::string> names;

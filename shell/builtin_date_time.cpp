@@ -37,7 +37,7 @@ void date_command(ShellSession& shell, std::string_view tail) {
   ask_until_accepted(shell, tail, "Enter new date (mm-dd-yy): ", "Invalid date",
                      [&](std::string_view text) {
                        auto d = parse_date(text);
-                       return d && dos.set_date(d->year, d->month, d->day);
+                       return d && dos.set_date(*d);
                      });
 }
 

@@ -18,8 +18,8 @@ bool is_existing_directory(DosCalls& dos, std::string_view name) {
   if (name.empty() || name.back() == '\\' || name.back() == ':' || name == "." || name == "..") {
     return true;
   }
-  DosStatus s = dos.attributes(name);
-  return !s.failed && (s.value & kAttributeDirectory) != 0;
+  DosResult s = dos.attributes(name);
+  return s.ok && (s.value & kAttributeDirectory) != 0;
 }
 
 bool confirmed(ShellSession& shell) {
@@ -85,8 +85,8 @@ void delete_command(ShellSession& shell, std::string_view tail) {
   const std::string directory = directory_part(pattern);
   for (const FoundFile& file : files) {
     if (ask_each && !delete_this_one(shell, shell.full_name(directory + file.name))) continue;
-    DosStatus removed = dos.remove(directory + file.name);
-    if (removed.failed) {
+    DosResult removed = dos.remove(directory + file.name);
+    if (!removed.ok) {
       shell.print_line(dos_error_text(removed.value) + " - " +
                        shell.full_name(directory + file.name));
     }
@@ -115,7 +115,7 @@ void rename_command(ShellSession& shell, std::string_view tail) {
   bool failed = files.empty();
   for (const FoundFile& file : files) {
     const std::string to = renamed(file.name, names[1]);
-    if (dos.rename(directory + file.name, directory + to).failed) failed = true;
+    if (!dos.rename(directory + file.name, directory + to).ok) failed = true;
   }
   if (failed) shell.print_line("Duplicate file name or file not found");
 }

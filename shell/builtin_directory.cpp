@@ -38,13 +38,13 @@ void change_directory_command(ShellSession& shell, std::string_view tail) {
     shell.print_line("Invalid drive");
     return;
   }
-  if (shell.dos().change_directory(name).failed) shell.print_line("Invalid directory");
+  if (!shell.dos().change_directory(name).ok) shell.print_line("Invalid directory");
 }
 
 void make_directory_command(ShellSession& shell, std::string_view tail) {
   std::string_view name;
   if (!one_name(shell, tail, name)) return;
-  if (shell.dos().make_directory(name).failed) shell.print_line("Unable to create directory");
+  if (!shell.dos().make_directory(name).ok) shell.print_line("Unable to create directory");
 }
 
 void remove_directory_command(ShellSession& shell, std::string_view tail) {
@@ -54,7 +54,7 @@ void remove_directory_command(ShellSession& shell, std::string_view tail) {
     shell.print_line("Attempt to remove current directory - " + std::string(name));
     return;
   }
-  if (shell.dos().remove_directory(name).failed) {
+  if (!shell.dos().remove_directory(name).ok) {
     shell.print_line("Invalid path, not directory,");
     shell.print_line("or directory not empty");
   }

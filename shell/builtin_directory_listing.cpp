@@ -160,8 +160,8 @@ Totals list_directory(ShellSession& shell, Pager& pager, const std::string& dire
   const std::string heading = shell.full_name(directory.empty() ? "." : directory);
   pager.set_heading(heading);
   std::vector<FoundFile> entries;
-  for (DosStatus s = dos.find_first(directory + std::string(file_pattern), options.search);
-       !s.failed; s = dos.find_next()) {
+  for (DosResult s = dos.find_first(directory + std::string(file_pattern), options.search); s.ok;
+       s = dos.find_next()) {
     const common::FindData d = dos.found();
     FoundFile f{d.name, d.attributes, d.time, d.date, d.size};
     if (!shown(f, options)) continue;
@@ -290,8 +290,8 @@ void directory_command(ShellSession& shell, std::string_view tail) {
   if (pattern.empty() || pattern.back() == '\\' || pattern.back() == ':') {
     pattern += "*.*";
   } else if (!has_wildcards(pattern)) {
-    DosStatus s = dos.attributes(pattern);
-    if ((!s.failed && (s.value & kAttributeDirectory) != 0) || pattern == "." || pattern == ".." ||
+    DosResult s = dos.attributes(pattern);
+    if ((s.ok && (s.value & kAttributeDirectory) != 0) || pattern == "." || pattern == ".." ||
         file_part(pattern) == "." || file_part(pattern) == "..") {
       pattern += "\\*.*";
     }

@@ -11,8 +11,8 @@ void more_command(ShellSession& shell, std::string_view) {
   int lines = 0;
   for (;;) {
     std::string chunk;
-    DosStatus got = dos.read(kStandardInput, chunk);
-    if (got.failed || chunk.empty()) return;
+    DosResult got = dos.read(kStandardInput, chunk);
+    if (!got.ok || chunk.empty()) return;
     const std::size_t end = chunk.find('\x1A');
     for (char c : std::string_view(chunk).substr(0, end)) {
       shell.print(std::string_view(&c, 1));

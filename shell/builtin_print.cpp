@@ -17,8 +17,8 @@ constexpr char kEndOfText = '\x1A';
 std::optional<uint8_t> send_to_printer(DosCalls& dos, uint16_t handle) {
   for (;;) {
     std::string chunk;
-    DosStatus got = dos.read(handle, chunk);
-    if (got.failed || chunk.empty()) return std::nullopt;
+    DosResult got = dos.read(handle, chunk);
+    if (!got.ok || chunk.empty()) return std::nullopt;
     for (char c : chunk) {
       if (c == kEndOfText) return std::nullopt;
       const uint8_t status = dos.print_character(static_cast<uint8_t>(c));
@@ -44,8 +44,8 @@ void print_command(ShellSession& shell, std::string_view tail) {
   DosCalls& dos = shell.dos();
   for (std::string_view name : names) {
     const std::string shown = shell.full_name(name);
-    DosStatus opened = dos.open_for_reading(name);
-    if (opened.failed) {
+    DosResult opened = dos.open_for_reading(name);
+    if (!opened.ok) {
       shell.print_line(shown + ": " + dos_error_reason(opened.value));
       continue;
     }

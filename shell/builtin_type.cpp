@@ -13,15 +13,15 @@ void type_command(ShellSession& shell, std::string_view tail) {
     shell.print_line("Required parameter missing");
     return;
   }
-  DosStatus opened = dos.open_for_reading(name);
-  if (opened.failed) {
+  DosResult opened = dos.open_for_reading(name);
+  if (!opened.ok) {
     shell.print_line(dos_error_text(opened.value));
     return;
   }
   for (;;) {
     std::string chunk;
-    DosStatus got = dos.read(opened.value, chunk);
-    if (got.failed || chunk.empty() || shell.command_broken()) break;
+    DosResult got = dos.read(opened.value, chunk);
+    if (!got.ok || chunk.empty() || shell.command_broken()) break;
     std::size_t end = chunk.find('\x1A');
     shell.print(std::string_view(chunk).substr(0, end));
     if (end != std::string::npos) break;

@@ -43,7 +43,7 @@ std::optional<std::vector<int>> number_groups(std::string_view text, std::string
 
 std::string current_date_text(const DosDate& date) {
   char buf[64];
-  const char* day = date.weekday >= 0 && date.weekday < 7 ? kWeekdays[date.weekday] : "???";
+  const char* day = date.weekday < kWeekdays.size() ? kWeekdays[date.weekday] : "???";
   std::snprintf(buf, sizeof buf, "Current date is %s %02d-%02d-%04d", day, date.month, date.day,
                 date.year);
   return buf;
@@ -64,7 +64,12 @@ std::optional<DosDate> parse_date(std::string_view text) {
   if (year_digits != 2 && year_digits != 4) return std::nullopt;
   int year = (*groups)[2];
   if (year_digits == 2) year += year >= 80 ? 1900 : 2000;
-  return DosDate{year, (*groups)[0], (*groups)[1], 0};
+  // DOS takes the month and day a byte each: a larger one cannot be asked for at all,
+  // and cut to a byte it would name another date.
+  constexpr int kByteLimit = 0xFF;
+  if ((*groups)[0] > kByteLimit || (*groups)[1] > kByteLimit) return std::nullopt;
+  return DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>((*groups)[0]),
+                 static_cast<uint8_t>((*groups)[1]), 0};
 }
 
 std::optional<DosTime> parse_time(std::string_view text) {
@@ -82,7 +87,9 @@ std::optional<DosTime> parse_time(std::string_view text) {
   auto groups = number_groups(text, ":", 3, 2);
   if (!groups) return std::nullopt;
   groups->resize(3, 0);
-  return DosTime{(*groups)[0], (*groups)[1], (*groups)[2], hundredths};
+  // Two digits a field at most, so each fits its byte.
+  return DosTime{static_cast<uint8_t>((*groups)[0]), static_cast<uint8_t>((*groups)[1]),
+                 static_cast<uint8_t>((*groups)[2]), static_cast<uint8_t>(hundredths)};
 }
 
 }  // namespace shell

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 
 #include "shell/command_line.h"
@@ -14,6 +13,11 @@ namespace {
 std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
+
+// The two name buffers of the workspace: a path, and a rename's new name.
+constexpr common::NameBuffers kNames{SHELL_OFFSET(path), SHELL_OFFSET(second_path),
+                                     sizeof(ShellWorkspace::path)};
+static_assert(sizeof(ShellWorkspace::second_path) == sizeof(ShellWorkspace::path));
 }  // namespace
 
 void DosCalls::address_workspace() {
@@ -21,45 +25,12 @@ void DosCalls::address_workspace() {
   cpu_.es = segment_;
 }
 
-DosStatus DosCalls::dos(uint16_t ax) {
-  cpu_.ax = ax;
-  cpu_.set_carry(false);
-  cpu_.interrupt(0x21);
-  DosStatus s{cpu_.carry(), cpu_.ax};
-  address_workspace();  // a call may hand back other segments in DS or ES
-  return s;
-}
-
-namespace {
-void put_text(platform::Cpu& cpu, uint16_t segment, uint16_t offset, std::string_view text) {
-  std::array<uint8_t, sizeof(ShellWorkspace::path)> zeroed{};
-  std::size_t n = std::min(text.size(), zeroed.size() - 1);
-  std::memcpy(zeroed.data(), text.data(), n);
-  cpu.write_block(segment, offset, std::span<const uint8_t>(zeroed.data(), n + 1));
-}
-}  // namespace
-
-void DosCalls::put_path(std::string_view path) {
-  put_text(cpu_, segment_, SHELL_OFFSET(path), path);
-}
-
-void DosCalls::put_second_path(std::string_view path) {
-  put_text(cpu_, segment_, SHELL_OFFSET(second_path), path);
-}
-
-DosStatus DosCalls::path_call(uint16_t ax, std::string_view path) {
-  put_path(path);
-  address_workspace();
-  cpu_.dx = SHELL_OFFSET(path);
-  return dos(ax);
-}
-
 void DosCalls::write(std::string_view text, uint16_t handle) {
   while (!text.empty()) {
     std::string_view part = text.substr(0, sizeof(ShellWorkspace::transfer));
     text.remove_prefix(part.size());
-    DosStatus s = write_to(handle, part);
-    if (s.failed || s.value < part.size()) write_failed_ = true;
+    DosResult s = write_to(handle, part);
+    if (!s.ok || s.value < part.size()) write_failed_ = true;
   }
 }
 
@@ -69,28 +40,22 @@ bool DosCalls::take_write_failure() {
   return failed;
 }
 
-DosStatus DosCalls::write_to(uint16_t handle, std::string_view bytes) {
+DosResult DosCalls::write_to(uint16_t handle, std::string_view bytes) {
   bytes = bytes.substr(0, sizeof(ShellWorkspace::transfer));
   cpu_.write_block(segment_, SHELL_OFFSET(transfer), bytes_of(bytes));
-  address_workspace();
-  cpu_.bx = handle;
-  cpu_.cx = static_cast<uint16_t>(bytes.size());
-  cpu_.dx = SHELL_OFFSET(transfer);
-  return dos(0x4000);
+  return common::dos_write(cpu_, handle, workspace(SHELL_OFFSET(transfer)),
+                           static_cast<uint16_t>(bytes.size()));
 }
 
 uint8_t DosCalls::read_key() {
-  dos(0x0700);
-  return cpu_.al();
+  return common::dos_read_key_silently(cpu_);
 }
 
 std::string DosCalls::read_line() {
   const uint16_t buffer = SHELL_OFFSET(line_input);
   cpu_.write8(segment_, buffer, kLineInputSize);
   cpu_.write8(segment_, static_cast<uint16_t>(buffer + 1), 0);
-  address_workspace();
-  cpu_.dx = buffer;
-  dos(0x0A00);
+  common::dos_read_line(cpu_, workspace(buffer));
   uint8_t count = std::min<uint8_t>(cpu_.read8(segment_, static_cast<uint16_t>(buffer + 1)),
                                     kLineInputSize - 1);
   std::string text(count, '\0');
@@ -99,77 +64,59 @@ std::string DosCalls::read_line() {
   return text;
 }
 
-DosStatus DosCalls::open_for_reading(std::string_view path) {
-  return path_call(0x3D00, path);
+DosResult DosCalls::open_for_reading(std::string_view path) {
+  return common::dos_open(cpu_, kNames, path, common::kReadOnly);
 }
 
-DosStatus DosCalls::open(std::string_view path, uint8_t mode) {
-  return path_call(static_cast<uint16_t>(0x3D00 | mode), path);
+DosResult DosCalls::open(std::string_view path, uint8_t mode) {
+  return common::dos_open(cpu_, kNames, path, mode);
 }
 
-DosStatus DosCalls::create(std::string_view path) {
-  cpu_.cx = 0;  // normal attributes
-  return path_call(0x3C00, path);
+DosResult DosCalls::create(std::string_view path) {
+  return common::dos_create(cpu_, kNames, path);
 }
 
-DosStatus DosCalls::seek_to_end(uint16_t handle) {
-  cpu_.bx = handle;
-  cpu_.cx = 0;
-  cpu_.dx = 0;
-  return dos(0x4202);
+DosResult DosCalls::seek_to_end(uint16_t handle) {
+  return common::dos_seek_to_end(cpu_, handle);
 }
 
 bool DosCalls::is_file(uint16_t handle) {
-  constexpr uint16_t kIsDevice = 0x0080;
-  cpu_.bx = handle;
-  DosStatus info = dos(0x4400);
-  return !info.failed && (cpu_.dx & kIsDevice) == 0;
+  const DosResult info = common::dos_device_info(cpu_, handle);
+  return info.ok && (info.value & common::kDeviceInfoIsDevice) == 0;
 }
 
 std::optional<char> DosCalls::read_byte(uint16_t handle) {
-  address_workspace();
-  cpu_.bx = handle;
-  cpu_.cx = 1;
-  cpu_.dx = SHELL_OFFSET(transfer);
-  DosStatus s = dos(0x3F00);
-  if (s.failed || s.value == 0) return std::nullopt;
+  const DosResult s = common::dos_read(cpu_, handle, workspace(SHELL_OFFSET(transfer)), 1);
+  if (!s.ok || s.value == 0) return std::nullopt;
   return static_cast<char>(cpu_.read8(segment_, SHELL_OFFSET(transfer)));
 }
 
-DosStatus DosCalls::remove(std::string_view path) {
-  return path_call(0x4100, path);
+DosResult DosCalls::remove(std::string_view path) {
+  return common::dos_delete(cpu_, kNames, path);
 }
 
-DosStatus DosCalls::rename(std::string_view from, std::string_view to) {
-  put_second_path(to);
-  cpu_.di = SHELL_OFFSET(second_path);
-  return path_call(0x5600, from);
+DosResult DosCalls::rename(std::string_view from, std::string_view to) {
+  return common::dos_rename(cpu_, kNames, from, to);
 }
 
-DosStatus DosCalls::attributes(std::string_view path) {
-  DosStatus s = path_call(0x4300, path);
-  if (!s.failed) s.value = cpu_.cx;
-  return s;
+DosResult DosCalls::attributes(std::string_view path) {
+  return common::dos_attributes(cpu_, kNames, path);
 }
 
-DosStatus DosCalls::make_directory(std::string_view path) {
-  return path_call(0x3900, path);
+DosResult DosCalls::make_directory(std::string_view path) {
+  return common::dos_make_directory(cpu_, kNames, path);
 }
 
-DosStatus DosCalls::remove_directory(std::string_view path) {
-  return path_call(0x3A00, path);
+DosResult DosCalls::remove_directory(std::string_view path) {
+  return common::dos_remove_directory(cpu_, kNames, path);
 }
 
-DosStatus DosCalls::change_directory(std::string_view path) {
-  return path_call(0x3B00, path);
+DosResult DosCalls::change_directory(std::string_view path) {
+  return common::dos_change_directory(cpu_, kNames, path);
 }
 
 std::string DosCalls::current_directory() {
-  address_workspace();
-  cpu_.dx = 0;  // the default drive
-  cpu_.si = SHELL_OFFSET(directory);
-  DosStatus s = dos(0x4700);
-  if (s.failed) return "";
+  if (!common::dos_current_directory(cpu_, workspace(SHELL_OFFSET(directory))).ok) return "";
   std::array<uint8_t, sizeof(ShellWorkspace::directory)> bytes{};
   cpu_.read_block(segment_, SHELL_OFFSET(directory), bytes);
   std::string text;
@@ -181,56 +128,41 @@ std::string DosCalls::current_directory() {
 }
 
 DiskSpace DosCalls::disk_space() {
-  cpu_.dx = 0;
-  dos(0x3600);
-  if (cpu_.ax == 0xFFFF) return {};
-  const uint32_t cluster = uint32_t{cpu_.ax} * cpu_.cx;
-  return {true, cluster * cpu_.bx, cluster * cpu_.dx};
+  return common::dos_disk_space(cpu_, common::kDefaultDrive);
 }
 
-DosStatus DosCalls::duplicate(uint16_t handle) {
-  cpu_.bx = handle;
-  return dos(0x4500);
+DosResult DosCalls::duplicate(uint16_t handle) {
+  return common::dos_duplicate(cpu_, handle);
 }
 
-DosStatus DosCalls::force_duplicate(uint16_t handle, uint16_t onto) {
-  cpu_.bx = handle;
-  cpu_.cx = onto;
-  return dos(0x4600);
+DosResult DosCalls::force_duplicate(uint16_t handle, uint16_t onto) {
+  return common::dos_force_duplicate(cpu_, handle, onto);
 }
 
-DosStatus DosCalls::read(uint16_t handle, std::string& appended_to) {
-  address_workspace();
-  cpu_.bx = handle;
-  cpu_.cx = sizeof(ShellWorkspace::transfer);
-  cpu_.dx = SHELL_OFFSET(transfer);
-  DosStatus s = dos(0x3F00);
-  if (s.failed) return s;
+DosResult DosCalls::read(uint16_t handle, std::string& appended_to) {
+  DosResult s = common::dos_read(cpu_, handle, workspace(SHELL_OFFSET(transfer)),
+                                 sizeof(ShellWorkspace::transfer));
+  if (!s.ok) return s;
   uint16_t n = std::min<uint16_t>(s.value, sizeof(ShellWorkspace::transfer));
   std::size_t at = appended_to.size();
   appended_to.resize(at + n);
   cpu_.read_block(segment_, SHELL_OFFSET(transfer),
                   std::span<uint8_t>(reinterpret_cast<uint8_t*>(appended_to.data() + at), n));
-  return {false, n};
+  return {true, n};
 }
 
 void DosCalls::close(uint16_t handle) {
-  cpu_.bx = handle;
-  dos(0x3E00);
+  common::dos_close(cpu_, handle);
 }
 
-DosStatus DosCalls::find_first(std::string_view pattern, uint16_t attributes) {
-  address_workspace();
-  cpu_.dx = SHELL_OFFSET(dta);
-  dos(0x1A00);  // the DTA: our own, not the command tail at PSP 80h
-  put_path(pattern);
-  cpu_.cx = attributes;
-  cpu_.dx = SHELL_OFFSET(path);
-  return dos(0x4E00);
+DosResult DosCalls::find_first(std::string_view pattern, uint16_t attributes) {
+  // The DTA: our own, not the command tail at PSP 80h.
+  common::dos_set_transfer_area(cpu_, workspace(SHELL_OFFSET(dta)));
+  return common::dos_find_first(cpu_, kNames, pattern, attributes);
 }
 
-DosStatus DosCalls::find_next() {
-  return dos(0x4F00);
+DosResult DosCalls::find_next() {
+  return common::dos_find_next(cpu_);
 }
 
 common::FindData DosCalls::found() {
@@ -239,7 +171,7 @@ common::FindData DosCalls::found() {
   return r;
 }
 
-DosStatus DosCalls::exec(std::string_view path, std::string_view tail, uint16_t environment) {
+DosResult DosCalls::exec(std::string_view path, std::string_view tail, uint16_t environment) {
   std::vector<uint8_t> command_tail = make_command_tail(tail);
   cpu_.write_block(segment_, SHELL_OFFSET(command_tail), command_tail);
   // Unopened FCBs: default drive, blank name. The shell fills in no file names.
@@ -249,56 +181,41 @@ DosStatus DosCalls::exec(std::string_view path, std::string_view tail, uint16_t 
   cpu_.write_block(segment_, SHELL_OFFSET(fcb2), blank_fcb);
   common::ExecParameterBlock block;
   block.environment = environment;
-  block.command_tail = platform::FarPtr{segment_, SHELL_OFFSET(command_tail)};
-  block.fcb1 = platform::FarPtr{segment_, SHELL_OFFSET(fcb1)};
-  block.fcb2 = platform::FarPtr{segment_, SHELL_OFFSET(fcb2)};
+  block.command_tail = workspace(SHELL_OFFSET(command_tail));
+  block.fcb1 = workspace(SHELL_OFFSET(fcb1));
+  block.fcb2 = workspace(SHELL_OFFSET(fcb2));
   write_struct(cpu_, segment_, SHELL_OFFSET(exec_block), block);
-  put_path(path);
-  address_workspace();
-  cpu_.dx = SHELL_OFFSET(path);
-  cpu_.bx = SHELL_OFFSET(exec_block);
-  return dos(0x4B00);
+  return common::dos_exec(cpu_, kNames, path, workspace(SHELL_OFFSET(exec_block)));
 }
 
 uint16_t DosCalls::exit_status() {
-  return dos(0x4D00).value;
+  return common::dos_exit_status(cpu_);
 }
 
-DosStatus DosCalls::allocate(uint16_t paragraphs) {
-  cpu_.bx = paragraphs;
-  return dos(0x4800);
+DosResult DosCalls::allocate(uint16_t paragraphs) {
+  return common::dos_allocate(cpu_, paragraphs);
 }
 
 void DosCalls::release(uint16_t segment) {
-  cpu_.es = segment;
-  cpu_.ax = 0x4900;
-  cpu_.set_carry(false);
-  cpu_.interrupt(0x21);
-  address_workspace();
+  common::dos_free(cpu_, segment);
 }
 
 void DosCalls::set_environment_segment(uint16_t segment) {
   cpu_.write16(segment_, PSP_OFFSET(environment), segment);
 }
 
-DosStatus DosCalls::resize_own_block(uint16_t paragraphs) {
-  address_workspace();
-  cpu_.bx = paragraphs;
-  return dos(0x4A00);
+DosResult DosCalls::resize_own_block(uint16_t paragraphs) {
+  return common::dos_resize(cpu_, segment_, paragraphs);
 }
 
 void DosCalls::terminate(uint8_t exit_code) {
-  dos(static_cast<uint16_t>(0x4C00 | exit_code));
+  common::dos_exit(cpu_, exit_code);
   // DOS never returns from 4Ch; a DOS that did is broken beyond what the shell can mend.
   std::abort();
 }
 
 platform::FarPtr DosCalls::list_of_lists() {
-  cpu_.ax = 0x5200;
-  cpu_.interrupt(0x21);
-  platform::FarPtr p{cpu_.es, cpu_.bx};
-  address_workspace();
-  return p;
+  return common::dos_list_of_lists(cpu_);
 }
 
 common::MemoryControlBlock DosCalls::memory_control_block(uint16_t segment) {
@@ -310,36 +227,25 @@ uint16_t DosCalls::environment_segment() {
 }
 
 void DosCalls::version(uint8_t& major, uint8_t& minor) {
-  dos(0x3000);
-  major = cpu_.al();
-  minor = cpu_.ah();
+  const common::DosVersion v = common::dos_version(cpu_);
+  major = v.major;
+  minor = v.minor;
 }
 
 DosDate DosCalls::date() {
-  dos(0x2A00);
-  return {cpu_.cx, cpu_.dh(), cpu_.dl(), cpu_.al()};
+  return common::dos_get_date(cpu_);
 }
 
-bool DosCalls::set_date(int year, int month, int day) {
-  cpu_.cx = static_cast<uint16_t>(year);
-  cpu_.set_dh(static_cast<uint8_t>(month));
-  cpu_.set_dl(static_cast<uint8_t>(day));
-  dos(0x2B00);
-  return cpu_.al() == 0x00;
+bool DosCalls::set_date(const DosDate& date) {
+  return common::dos_set_date(cpu_, date);
 }
 
 DosTime DosCalls::time() {
-  dos(0x2C00);
-  return {cpu_.ch(), cpu_.cl(), cpu_.dh(), cpu_.dl()};
+  return common::dos_get_time(cpu_);
 }
 
 bool DosCalls::set_time(const DosTime& t) {
-  cpu_.set_ch(static_cast<uint8_t>(t.hour));
-  cpu_.set_cl(static_cast<uint8_t>(t.minute));
-  cpu_.set_dh(static_cast<uint8_t>(t.second));
-  cpu_.set_dl(static_cast<uint8_t>(t.hundredths));
-  dos(0x2D00);
-  return cpu_.al() == 0x00;
+  return common::dos_set_time(cpu_, t);
 }
 
 }  // namespace shell

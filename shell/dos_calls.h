@@ -7,25 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "common/dos_calls.h"
+#include "common/program_dos_calls.h"
+#include "common/program_dos_system.h"
 #include "platform/cpu.h"
 #include "shell/workspace.h"
 
 namespace shell {
 
-// DOS's answer: AX, and whether carry reported an error code in it.
-struct DosStatus {
-  bool failed = false;
-  uint16_t value = 0;
-};
-
-struct DosDate {
-  int year = 0, month = 0, day = 0;
-  int weekday = 0;  // 0 = Sunday
-};
-
-struct DosTime {
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
+// DOS's answers as every program here reads them.
+using common::DiskSpace;
+using common::DosDate;
+using common::DosResult;
+using common::DosTime;
 
 // The display adapters the shell tells apart, as the video BIOS reports them.
 enum class DisplayClass { kMda, kCga, kEgaColour, kEgaMono, kVga };
@@ -35,12 +29,6 @@ inline constexpr uint8_t kPrinterTimeOut = 0x01;
 inline constexpr uint8_t kPrinterIoError = 0x08;
 inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
 inline constexpr uint8_t kPrinterFailed = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
-
-// DOS error codes the shell tells apart.
-inline constexpr uint16_t kErrorFileNotFound = 0x02;
-inline constexpr uint16_t kErrorPathNotFound = 0x03;
-inline constexpr uint16_t kErrorAccessDenied = 0x05;
-inline constexpr uint16_t kErrorNoMoreFiles = 0x12;
 
 inline constexpr uint16_t kStandardInput = 0;
 inline constexpr uint16_t kStandardOutput = 1;
@@ -54,16 +42,10 @@ inline constexpr uint8_t kAttributeDirectory = 0x10;
 inline constexpr uint8_t kAttributeDevice = 0x40;  // what 43h gives a device's name
 inline constexpr uint8_t kAttributeArchive = 0x20;
 
-// Free space on a drive (INT 21h AH=36h).
-struct DiskSpace {
-  bool valid = false;
-  uint32_t free_bytes = 0;
-  uint32_t total_bytes = 0;
-};
-
 class DosCalls {
  public:
-  // `segment` holds the shell's workspace (its PSP).
+  // `segment` holds the shell's workspace (its PSP). The shell is a .COM program, so that
+  // is its CS as well, where the shared helpers put the names they pass to DOS.
   DosCalls(platform::Cpu& cpu, uint16_t segment) : cpu_(cpu), segment_(segment) {}
 
   platform::Cpu& cpu() { return cpu_; }
@@ -83,37 +65,37 @@ class DosCalls {
   bool take_break_flag();
 
   // --- files ---
-  DosStatus open_for_reading(std::string_view path);            // value: the handle
-  DosStatus open(std::string_view path, uint8_t mode);          // AH=3Dh, AL=mode
-  DosStatus create(std::string_view path);                      // AH=3Ch, normal attributes
-  DosStatus read(uint16_t handle, std::string& appended_to);    // value: bytes read
-  DosStatus write_to(uint16_t handle, std::string_view bytes);  // value: bytes written
-  DosStatus seek_to_end(uint16_t handle);
+  DosResult open_for_reading(std::string_view path);            // value: the handle
+  DosResult open(std::string_view path, uint8_t mode);          // AH=3Dh, AL=mode
+  DosResult create(std::string_view path);                      // AH=3Ch, normal attributes
+  DosResult read(uint16_t handle, std::string& appended_to);    // value: bytes read
+  DosResult write_to(uint16_t handle, std::string_view bytes);  // value: bytes written
+  DosResult seek_to_end(uint16_t handle);
   // Whether a handle leads to a file rather than a device (IOCTL 4400h).
   bool is_file(uint16_t handle);
   // One byte from a handle; nothing at its end.
   std::optional<char> read_byte(uint16_t handle);
   void close(uint16_t handle);
-  DosStatus remove(std::string_view path);                       // AH=41h
-  DosStatus rename(std::string_view from, std::string_view to);  // AH=56h
-  DosStatus attributes(std::string_view path);                   // AH=43h AL=0: CX
-  DosStatus make_directory(std::string_view path);               // AH=39h
-  DosStatus remove_directory(std::string_view path);             // AH=3Ah
-  DosStatus change_directory(std::string_view path);             // AH=3Bh
+  DosResult remove(std::string_view path);                       // AH=41h
+  DosResult rename(std::string_view from, std::string_view to);  // AH=56h
+  DosResult attributes(std::string_view path);                   // AH=43h AL=0: CX
+  DosResult make_directory(std::string_view path);               // AH=39h
+  DosResult remove_directory(std::string_view path);             // AH=3Ah
+  DosResult change_directory(std::string_view path);             // AH=3Bh
   std::string current_directory();       // "SUB\DEEPER", empty at the root (AH=47h)
   DiskSpace disk_space();                // drive C:
-  DosStatus duplicate(uint16_t handle);  // AH=45h: the new handle
-  DosStatus force_duplicate(uint16_t handle, uint16_t onto);  // AH=46h
-  DosStatus find_first(std::string_view pattern, uint16_t attributes);
-  DosStatus find_next();
+  DosResult duplicate(uint16_t handle);  // AH=45h: the new handle
+  DosResult force_duplicate(uint16_t handle, uint16_t onto);  // AH=46h
+  DosResult find_first(std::string_view pattern, uint16_t attributes);
+  DosResult find_next();
   common::FindData found();  // the entry the last successful find left in the DTA
 
   // --- programs and memory ---
-  DosStatus exec(std::string_view path, std::string_view tail, uint16_t environment);
+  DosResult exec(std::string_view path, std::string_view tail, uint16_t environment);
   // AH=4Dh: AL the code the last child ended with, AH how it ended (1: Ctrl-C).
   uint16_t exit_status();
-  DosStatus resize_own_block(uint16_t paragraphs);
-  DosStatus allocate(uint16_t paragraphs);  // value: the segment
+  DosResult resize_own_block(uint16_t paragraphs);
+  DosResult allocate(uint16_t paragraphs);  // value: the segment
   void release(uint16_t segment);
   void set_environment_segment(uint16_t segment);
   [[noreturn]] void terminate(uint8_t exit_code);
@@ -124,7 +106,7 @@ class DosCalls {
   // --- system ---
   void version(uint8_t& major, uint8_t& minor);
   DosDate date();
-  bool set_date(int year, int month, int day);  // false when DOS refuses it
+  bool set_date(const DosDate& date);  // false when DOS refuses it
   DosTime time();
   bool set_time(const DosTime& t);
 
@@ -148,12 +130,9 @@ class DosCalls {
   uint8_t print_character(uint8_t character);  // INT 17h AH=00h DX=0000h: the status (AH)
 
  private:
-  // Points DS and ES at the workspace, the state every DOS call here starts from.
+  // Points DS and ES back at the workspace after a BIOS call that may hand back others.
   void address_workspace();
-  void put_path(std::string_view path);  // into the workspace, zero-terminated
-  void put_second_path(std::string_view path);
-  DosStatus dos(uint16_t ax);
-  DosStatus path_call(uint16_t ax, std::string_view path);
+  platform::FarPtr workspace(uint16_t offset) const { return {segment_, offset}; }
 
   platform::Cpu& cpu_;
   uint16_t segment_;

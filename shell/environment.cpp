@@ -81,8 +81,8 @@ bool Environment::write(const EnvironmentStrings& strings) {
     // Room for what there is and as much again, in whole paragraphs.
     const std::size_t wanted = (bytes.size() * 2 + kParagraph - 1) / kParagraph;
     if (wanted > kMaxEnvironmentParagraphs) return false;
-    DosStatus got = dos_.allocate(static_cast<uint16_t>(wanted));
-    if (got.failed) return false;
+    DosResult got = dos_.allocate(static_cast<uint16_t>(wanted));
+    if (!got.ok) return false;
     if (segment != 0) dos_.release(segment);
     segment = got.value;
     dos_.set_environment_segment(segment);

@@ -8,7 +8,7 @@ namespace shell {
 
 std::vector<FoundFile> find_files(DosCalls& dos, std::string_view pattern, uint16_t attributes) {
   std::vector<FoundFile> files;
-  for (DosStatus s = dos.find_first(pattern, attributes); !s.failed; s = dos.find_next()) {
+  for (DosResult s = dos.find_first(pattern, attributes); s.ok; s = dos.find_next()) {
     const common::FindData d = dos.found();
     FoundFile f{d.name, d.attributes, d.time, d.date, d.size};
     if (f.name == "." || f.name == "..") continue;
@@ -38,9 +38,9 @@ std::string unused_name(DosCalls& dos, std::string_view directory, std::string_v
     char number[8];
     std::snprintf(number, sizeof number, "%04u", ++serial % kNumbers);
     std::string name = std::string(directory) + std::string(stem.substr(0, 4)) + number + ".$$$";
-    DosStatus s = dos.attributes(name);
+    DosResult s = dos.attributes(name);
     // Only a name DOS says is not there is free; any other answer may hide a file.
-    if (s.failed && s.value == kErrorFileNotFound) return name;
+    if (!s.ok && s.value == common::kFileNotFound) return name;
   }
   return "";
 }

@@ -55,22 +55,22 @@ void run_program(ShellSession& shell, std::string_view word, std::string_view ta
   }
   DosCalls& dos = shell.dos();
   for (const std::string& path : lookup.paths) {
-    DosStatus found = dos.attributes(path);
+    DosResult found = dos.attributes(path);
     // A folder or a device (CON.BAT is the console) is no program.
-    if (found.failed || (found.value & (kAttributeDirectory | kAttributeDevice)) != 0) continue;
+    if (!found.ok || (found.value & (kAttributeDirectory | kAttributeDevice)) != 0) continue;
     if (is_batch_name(path)) {
       shell.start_batch(path, word, tail, false);
       return;
     }
-    DosStatus s = dos.exec(path, tail, dos.environment_segment());
-    if (!s.failed) {
+    DosResult s = dos.exec(path, tail, dos.environment_segment());
+    if (s.ok) {
       const uint16_t status = dos.exit_status();
       shell.set_error_level(static_cast<uint8_t>(status));
       // A program that Ctrl-C ended stops a batch file too, if the user says so.
       if ((status >> 8) == kEndedByCtrlC) shell.request_break();
       return;
     }
-    if (s.value == kErrorFileNotFound || s.value == kErrorPathNotFound) continue;
+    if (s.value == common::kFileNotFound || s.value == common::kPathNotFound) continue;
     shell.print_line("Cannot run " + shell.full_name(path) + ": " + dos_error_reason(s.value));
     return;
   }

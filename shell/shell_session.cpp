@@ -138,8 +138,7 @@ std::string ShellSession::read_command_line() {
     const std::size_t name_start = pattern.find_last_of("\\/:") + 1;
     pattern += pattern.find('.', name_start) == std::string::npos ? "*.*" : "*";
     std::vector<std::string> names;
-    for (DosStatus s = dos_.find_first(pattern, kFilesAndDirectories); !s.failed;
-         s = dos_.find_next()) {
+    for (DosResult s = dos_.find_first(pattern, kFilesAndDirectories); s.ok; s = dos_.find_next()) {
       std::string name = dos_.found().name;
       if (name != "." && name != "..") names.push_back(name);
     }
@@ -245,31 +244,31 @@ void ShellSession::run_stage(const std::string& command, const std::string& inpu
   // Puts the file in place of a standard handle, keeping a copy of that handle to put
   // back; without a free handle for the copy nothing is redirected.
   auto redirect = [&](uint16_t file, uint16_t standard, std::optional<uint16_t>& saved) {
-    DosStatus copy = dos_.duplicate(standard);
-    if (!copy.failed) {
+    DosResult copy = dos_.duplicate(standard);
+    if (copy.ok) {
       saved = copy.value;
       dos_.force_duplicate(file, standard);
     }
     dos_.close(file);
-    if (copy.failed) report("Too many open files");
-    return !copy.failed;
+    if (!copy.ok) report("Too many open files");
+    return copy.ok;
   };
   if (!input.empty()) {
-    DosStatus opened = dos_.open_for_reading(input);
-    if (opened.failed) {
+    DosResult opened = dos_.open_for_reading(input);
+    if (!opened.ok) {
       report("File not found - " + full_name(input));
       return;
     }
     if (!redirect(opened.value, kStandardInput, saved_input)) return;
   }
   if (!output.empty()) {
-    DosStatus opened{true, kErrorFileNotFound};
+    DosResult opened{false, common::kFileNotFound};
     if (append) {
       opened = dos_.open(output, kOpenForWriting);
-      if (!opened.failed) dos_.seek_to_end(opened.value);
+      if (opened.ok) dos_.seek_to_end(opened.value);
     }
-    if (opened.failed) opened = dos_.create(output);
-    if (opened.failed) {
+    if (!opened.ok) opened = dos_.create(output);
+    if (!opened.ok) {
       restore();
       report("File creation error - " + full_name(output));
       return;
@@ -314,15 +313,15 @@ void ShellSession::run_builtin_checking_breaks(const Builtin& builtin, std::stri
 
 void ShellSession::start_batch(const std::string& path, std::string_view name,
                                std::string_view tail, bool call) {
-  DosStatus opened = dos_.open_for_reading(path);
-  if (opened.failed) {
+  DosResult opened = dos_.open_for_reading(path);
+  if (!opened.ok) {
     print_line("Batch file missing");
     return;
   }
   std::string text;
   for (;;) {
-    DosStatus got = dos_.read(opened.value, text);
-    if (got.failed || got.value == 0 || text.size() >= kMaxBatchSize) break;
+    DosResult got = dos_.read(opened.value, text);
+    if (!got.ok || got.value == 0 || text.size() >= kMaxBatchSize) break;
   }
   dos_.close(opened.value);
   BatchFile file{full_name(path), batch_lines(text), 0, batch_parameters(name, tail)};
@@ -410,7 +409,7 @@ void ShellSession::run_batch_line(std::string_view line) {
 }
 
 void ShellSession::run_autoexec() {
-  if (dos_.attributes(kAutoexecPath).failed) return;  // no AUTOEXEC.BAT: straight to the prompt
+  if (!dos_.attributes(kAutoexecPath).ok) return;  // no AUTOEXEC.BAT: straight to the prompt
   start_batch(std::string(kAutoexecPath), kAutoexecPath, "", false);
 }
 

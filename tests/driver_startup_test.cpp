@@ -273,6 +273,72 @@ TEST(DriverStartupTest, SecondStartLoadsThePairIntoTheResidentCopyAndLeavesNoMem
   EXPECT_EQ(layout_table(block, 2), builtin(kGostTable));
 }
 
+// "/?", "-h" and "--help" as the first word ask for the usage, shown after what the start
+// prints anyway; otherwise they are letters like any other that is not one of the five,
+// so the start still loads this file's layout_choice pair.
+struct UsageCase {
+  const char* name;
+  std::string tail;
+  bool usage;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DriverStartupUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+constexpr char kUsageFirstLine[] = "Usage: TVK [letter]\r\n";
+
+TEST_P(DriverStartupUsageTest, ShowsTheUsageForAHelpWordAndLoadsTheChosenPairAsForAnyOther) {
+  const UsageCase& c = GetParam();
+  DriverRig rig(AdapterKind::kCga);
+  Bytes exe = testing_support::delivered_driver(DriverBuild::kClean);
+  testing_support::file_block(exe).set(f::layout_choice, 3);
+  rig.run(exe, " b");
+  rig.take_output();
+  auto block = rig.block_at(rig.resident_segment().value());
+
+  EXPECT_EQ(rig.run(exe, c.tail), 0x0000);
+  const std::string out = rig.take_output();
+  const std::string before = std::string(kBanner) + "Already installed\r\n";
+  ASSERT_EQ(out.substr(0, before.size()), before);
+  const std::string usage = out.substr(before.size());
+  if (c.usage) {
+    EXPECT_EQ(usage.substr(0, sizeof kUsageFirstLine - 1), kUsageFirstLine);
+    EXPECT_NE(usage.find("\r\n  Q  "), std::string::npos);
+    EXPECT_EQ(usage.substr(usage.size() - 2), "\r\n");
+  } else {
+    EXPECT_EQ(usage, "");
+  }
+  EXPECT_EQ(layout_table(block, 1), builtin(kBdsTable));
+  EXPECT_EQ(layout_table(block, 2), builtin(kGostTable));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DriverStartup, DriverStartupUsageTest,
+    ::testing::Values(UsageCase{"Slash", "/?", true}, UsageCase{"SlashAfterBlanks", "   /?", true},
+                      UsageCase{"DashH", " -h", true}, UsageCase{"DashUpperH", " -H", true},
+                      UsageCase{"DoubleDashHelp", " --help", true},
+                      UsageCase{"UpperCaseWithBlanksBehind", " --HELP  ", true},
+                      UsageCase{"OnlyTheFirstWordCounts", " /? b", true},
+                      UsageCase{"LongerWord", " /?x", false},
+                      UsageCase{"OneDashHelp", " -help", false},
+                      UsageCase{"HelpAndMore", " --helpme", false},
+                      UsageCase{"SlashAlone", " /", false}, UsageCase{"SlashH", " /h", false},
+                      UsageCase{"TabIsNotSkipped", "\t/?", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A first start asked for the usage installs as any start does, the usage last.
+TEST(DriverStartupTest, FirstStartWithTheHelpWordInstallsAndShowsTheUsage) {
+  DriverRig rig(AdapterKind::kCga);
+  Bytes exe = testing_support::delivered_driver(DriverBuild::kClean);
+  EXPECT_EQ(rig.run(exe, " /?"), 0x0300);  // stayed resident, code 0
+  const std::string before = std::string(kBanner) + "Color video\r\n" + kUsageFirstLine;
+  EXPECT_EQ(rig.take_output().substr(0, before.size()), before);
+  EXPECT_TRUE(rig.resident_segment().has_value());
+}
+
 // Damaged data blocks: the driver runs on, refusing what it cannot use.
 TEST(DriverStartupTest, DamagedFontTableAndModeFlagsAreRefusedNotFollowed) {
   struct Case {

@@ -110,6 +110,19 @@ TEST_F(GuestCpuTest, UpperHalvesOfGuestRegistersSurviveNativeRoutines) {
   EXPECT_EQ(guest_dword(0x0100), 0x12349999u);
 }
 
+// Real-mode stack operations use SP alone: the upper half of ESP is guest code's too.
+TEST_F(GuestCpuTest, UpperHalfOfEspSurvivesNativeRoutines) {
+  program_.set(3, [](Cpu& cpu) { cpu.push(cpu.pop()); });
+  TestProgram::point_vector(machine_, 0x60, program_.place_stub(machine_, 3));
+  // MOV AX,2000h; MOV DS,AX; MOV EAX,ESP; OR EAX,12340000h; MOV ESP,EAX; INT 60h;
+  // MOV [0100h],ESP; MOVZX ESP,SP; IRET
+  place_guest(0x66, 0x0000, {0xB8, 0x00, 0x20, 0x8E, 0xD8, 0x66, 0x89, 0xE0, 0x66, 0x0D,
+                             0x00, 0x00, 0x34, 0x12, 0x66, 0x89, 0xC4, 0xCD, 0x60, 0x66,
+                             0x89, 0x26, 0x00, 0x01, 0x66, 0x0F, 0xB7, 0xE4, 0xCF});
+  run(0x66);
+  EXPECT_EQ(guest_dword(0x0100) >> 16, 0x1234u);
+}
+
 TEST_F(GuestCpuTest, FifteenByteInstructionRuns) {
   // 12 CS prefixes, MOV AX,1234h: an instruction of 15 bytes; then IRET.
   place_guest(0x68, 0x0000,

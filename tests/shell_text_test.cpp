@@ -41,6 +41,14 @@ TEST(ShellDateTime, DatesAreReadInMonthDayYearOrder) {
   }
 }
 
+// 268 is 12 in a byte: cut, "268-1-26" would set December 1st.
+TEST(ShellDateTime, AMonthOrDayBeyondAByteIsRefusedRatherThanCut) {
+  for (const char* text : {"268-1-26", "1-269-2026", "9999-9999-26"}) {
+    EXPECT_FALSE(shell::parse_date(text).has_value()) << text;
+  }
+  EXPECT_TRUE(shell::parse_date("255-255-26").has_value());  // DOS's to refuse
+}
+
 TEST(ShellDateTime, TimesTakeOneToThreeFieldsAndHundredths) {
   struct Case {
     const char* text;

@@ -14,23 +14,33 @@ TEST(TextConvert, Utf8BecomesTheDriversCodePageWithCrLf) {
   EXPECT_EQ(back.text, "Яя Аа\nok\n№\t©");
 }
 
-TEST(TextConvert, WhatTheCodePageCannotHoldFailsWithItsPlace) {
+TEST(TextConvert, WhatTheCodePageCannotHoldFailsWithItsPlaceAndReason) {
+  const std::string not_utf8 = "not UTF-8";
+  const auto no_code = [](const char* glyph, const char* code) {
+    return std::string("\"") + glyph + "\" (" + code + ") has no code in the code page of drive C:";
+  };
+  const auto drawn_at = [&](const char* glyph, const char* code, const char* control) {
+    return no_code(glyph, code) + " (the fonts draw it at control code " + control +
+           ", which a text file reads as the control)";
+  };
   struct Case {
     const char* name;
     std::string text;
     std::size_t line, column;
+    std::string reason;
   };
   const Case cases[] = {
-      {"a letter without a code", "ok\nдa Ё", 2, 4},
-      {"a cut sequence", "ab\xD0", 1, 3},
-      {"an overlong encoding", "\xC0\xAF", 1, 1},
-      {"a lone continuation byte", "x\x80", 1, 2},
-      {"a surrogate", "\xED\xA0\x80", 1, 1},
+      {"a letter without a code", "ok\nдa Ё", 2, 4, no_code("Ё", "U+0401")},
+      {"a character beyond the first plane", "😀", 1, 1, no_code("😀", "U+1F600")},
+      {"a cut sequence", "ab\xD0", 1, 3, not_utf8},
+      {"an overlong encoding", "\xC0\xAF", 1, 1, not_utf8},
+      {"a lone continuation byte", "x\x80", 1, 2, not_utf8},
+      {"a surrogate", "\xED\xA0\x80", 1, 1, not_utf8},
       // Glyphs the fonts draw at control codes: the code would be read as the control.
-      {"an arrow on Ctrl-Z", "ab\n→", 2, 1},
-      {"a smiley on Ctrl-A", "x☺", 1, 2},
-      {"a section sign on Ctrl-U", "§ 1", 1, 1},
-      {"a triangle on 1Fh", "ok ▼", 1, 4},
+      {"an arrow on Ctrl-Z", "ab\n→", 2, 1, drawn_at("→", "U+2192", "1Ah")},
+      {"a smiley on Ctrl-A", "x☺", 1, 2, drawn_at("☺", "U+263A", "01h")},
+      {"a section sign on Ctrl-U", "§ 1", 1, 1, drawn_at("§", "U+00A7", "15h")},
+      {"a triangle on 1Fh", "ok ▼", 1, 4, drawn_at("▼", "U+25BC", "1Fh")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,6 +49,7 @@ TEST(TextConvert, WhatTheCodePageCannotHoldFailsWithItsPlace) {
     EXPECT_TRUE(out.text.empty());
     EXPECT_EQ(out.line, c.line);
     EXPECT_EQ(out.column, c.column);
+    EXPECT_EQ(tools::failure_reason(out), c.reason);
   }
 }
 

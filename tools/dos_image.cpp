@@ -5,22 +5,29 @@
 #include "common/driver_file.h"
 #include "driver/core/resident_layout.h"
 #include "driver/core/startup_layout.h"
+#include "machine/dos/mz_header.h"
 
 namespace tools {
 
 namespace {
-constexpr uint8_t kJumpNear = 0xE9;
+constexpr uint8_t kJumpFar = 0xEA;
+constexpr uint16_t kCodeSegment = driver::kImageSize / 16;  // relative to the load segment
+static_assert(driver::kImageSize % 16 == 0);
 
 uint16_t word_at(std::span<const uint8_t> bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// JMP NEAR from `at` to `target`, both offsets in the program's segment.
-void put_jump(std::vector<uint8_t>& image, uint16_t at, uint16_t target) {
-  const auto rel = static_cast<uint16_t>(target - (at + 3));
-  image[at] = kJumpNear;
-  image[at + 1] = static_cast<uint8_t>(rel);
-  image[at + 2] = static_cast<uint8_t>(rel >> 8);
+// JMP FAR from image offset `at` to `target` in the code's segment; DOS relocates the
+// segment word when it loads the program.
+void put_jump(std::vector<uint8_t>& image, std::vector<machine::MzRelocation>& relocations,
+              uint16_t at, uint16_t target) {
+  image[at] = kJumpFar;
+  image[at + 1] = static_cast<uint8_t>(target);
+  image[at + 2] = static_cast<uint8_t>(target >> 8);
+  image[at + 3] = static_cast<uint8_t>(kCodeSegment);
+  image[at + 4] = static_cast<uint8_t>(kCodeSegment >> 8);
+  relocations.push_back({static_cast<uint16_t>(at + 3), 0});
 }
 }  // namespace
 
@@ -45,25 +52,28 @@ std::vector<uint8_t> build_real_driver_exe(std::span<const uint8_t> raw, DriverB
     error = "the real-mode image does not begin with its header";
     return {};
   }
-  if (h->load_end != driver::kImageSize + raw.size() || h->entry < driver::kImageSize ||
-      h->thunks < driver::kImageSize || h->resident_end > h->load_end ||
-      h->stack_top > h->resident_end) {
-    error = "the real-mode image was not linked behind the driver's fixed part";
+  if (h->load_end != raw.size() || h->entry < kRealImageHeaderSize ||
+      h->thunks < kRealImageHeaderSize || h->entry >= h->load_end || h->thunks >= h->load_end ||
+      h->resident_end > h->load_end || h->memory_end < h->load_end || h->stack_top <= h->load_end ||
+      h->stack_top > h->memory_end) {
+    error = "the real-mode image was not linked at offset 0 of a segment of its own";
     return {};
   }
   std::vector<uint8_t> image = build_driver_image(build, fonts);
   image.insert(image.end(), raw.begin(), raw.end());
+  std::vector<machine::MzRelocation> relocations;
   for (const driver::HookStub& stub : driver::kHookStubs) {
-    put_jump(image, stub.stub_offset,
+    put_jump(image, relocations, stub.stub_offset,
              static_cast<uint16_t>(h->thunks + kRealThunkStride * stub.routine));
   }
-  put_jump(image, driver::kEntryOffset, h->entry);
+  put_jump(image, relocations, driver::kEntryOffset, h->entry);
 
   MzLayout layout;
   layout.image = std::move(image);
   layout.header_paragraphs = kDriverHeaderParagraphs;  // the data block at the same file offset
-  layout.entry = {0, h->entry};
-  layout.stack = {0, h->stack_top};
+  layout.entry = {kCodeSegment, h->entry};
+  layout.stack = {kCodeSegment, h->stack_top};
+  layout.relocations = std::move(relocations);
   // Never 0 and 0: DOS loads such a program at the top of memory, away from its PSP,
   // and staying resident from the PSP on would then keep none of its code.
   layout.min_extra_paragraphs =

@@ -13,8 +13,9 @@
 
 namespace tools {
 
-// The header the real-mode code begins with: where its doors are and where it ends,
-// as offsets in the program's segment.
+// The header the real-mode code begins with: where its doors are and where it ends, as
+// offsets in the code's own segment, which starts behind the fixed part (the start-up's
+// stack top for the MZ header's SS:SP).
 struct RealImageHeader {
   uint16_t entry = 0;
   uint16_t thunks = 0;
@@ -29,8 +30,8 @@ inline constexpr uint16_t kRealThunkStride = 8;
 // nullopt when `raw` does not start with the header.
 std::optional<RealImageHeader> read_real_image_header(std::span<const uint8_t> raw);
 
-// The whole file; `raw` was linked to start at driver::kImageSize. Empty with `error`
-// set when the raw image is not one.
+// The whole file; `raw` was linked at offset 0 and goes behind the fixed part, at
+// driver::kImageSize. Empty with `error` set when the raw image is not one.
 std::vector<uint8_t> build_real_driver_exe(std::span<const uint8_t> raw, DriverBuild build,
                                            const DriverFonts& fonts, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "tools/text_convert.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "machine/codepage.h"
@@ -30,7 +31,7 @@ Converted utf8_to_dos_text(std::string_view utf8) {
       code.reset();
     }
     if (!code) {
-      out = Converted{"", false, line, column};
+      out = Converted{"", false, line, column, cp};
       return out;
     }
     if (*cp == '\n' && !after_cr) out.text.push_back('\r');
@@ -59,6 +60,25 @@ Converted dos_text_to_utf8(std::string_view dos) {
     }
   }
   return out;
+}
+
+std::string failure_reason(const Converted& failed) {
+  if (!failed.uncoded) return "not UTF-8";
+  const char32_t cp = *failed.uncoded;
+  std::string reason = "\"";
+  machine::append_utf8(reason, cp);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  reason += "\" (";
+  reason += code;
+  reason += ") has no code in the code page of drive C:";
+  const std::optional<uint8_t> drawn_at = machine::unicode_to_driver_codepage(cp);
+  if (drawn_at && *drawn_at < kFirstPrintable) {
+    std::snprintf(code, sizeof code, "%02Xh", static_cast<unsigned>(*drawn_at));
+    reason += std::string(" (the fonts draw it at control code ") + code +
+              ", which a text file reads as the control)";
+  }
+  return reason;
 }
 
 }  // namespace tools

@@ -71,9 +71,8 @@ int main(int argc, char** argv) {
   const tools::Converted converted =
       direction == "--to-dos" ? tools::utf8_to_dos_text(input) : tools::dos_text_to_utf8(input);
   if (!converted.ok) {
-    std::cerr << "tvktext: " << argv[2] << ":" << converted.line << ":" << converted.column
-              << ": not UTF-8, or a character the code page of drive C: has no code for"
-                 " (the glyphs \u263A to \u25BC stand at control codes)\n";
+    std::cerr << "tvktext: " << argv[2] << ":" << converted.line << ":" << converted.column << ": "
+              << tools::failure_reason(converted) << "\n";
     return 1;
   }
   if (!write_file(argv[3], converted.text)) {

@@ -59,12 +59,6 @@ uint16_t dos_get_psp(platform::Cpu& cpu) {
   return cpu.bx;
 }
 
-void dos_keep_process(platform::Cpu& cpu, uint8_t exit_code, uint16_t paragraphs) {
-  cpu.set_al(exit_code);
-  cpu.dx = paragraphs;
-  call_dos(cpu, 0x31);
-}
-
 void dos_terminate(platform::Cpu& cpu, uint8_t exit_code) {
   cpu.set_al(exit_code);
   call_dos(cpu, 0x4C);

@@ -18,8 +18,7 @@ platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector);            
 void dos_close_handle(platform::Cpu& cpu, uint16_t handle);                         // 3Eh
 void dos_free_memory(platform::Cpu& cpu, uint16_t segment);                         // 49h
 uint16_t dos_get_psp(platform::Cpu& cpu);                                           // 51h
-// Neither returns to the caller under DOS: the program ends (resident or not).
-void dos_keep_process(platform::Cpu& cpu, uint8_t exit_code, uint16_t paragraphs);  // 31h
-void dos_terminate(platform::Cpu& cpu, uint8_t exit_code);                          // 4Ch
+// Does not return to the caller under DOS: the program ends.
+void dos_terminate(platform::Cpu& cpu, uint8_t exit_code);  // 4Ch
 
 }  // namespace driver

@@ -29,6 +29,11 @@ LayoutPair choose_layout_pair(uint8_t layout_choice, uint8_t command_letter,
 // The command letter of the program whose PSP is at `psp`: only blanks are skipped.
 uint8_t read_command_letter(platform::Cpu& cpu, uint16_t psp);
 
+// Whether the tail's first word asks for the usage: "/?", "-h" or "--help", in either
+// case. `command_letter` is what read_command_letter found; a tail whose letter cannot
+// begin such a word is not read again.
+bool usage_requested(platform::Cpu& cpu, uint16_t psp, uint8_t command_letter);
+
 // Whether layout table 1 of this copy's own block holds a table other than the
 // placeholder the file is delivered with.
 bool custom_table_stored(platform::Cpu& cpu);

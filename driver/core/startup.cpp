@@ -1,6 +1,9 @@
 #include "driver/core/startup.h"
 
+#include <string_view>
+
 #include "common/data_block_fields.h"
+#include "common/dos_calls.h"
 #include "common/install_signature.h"
 #include "driver/core/adapter_detection.h"
 #include "driver/core/bios_data.h"
@@ -14,7 +17,7 @@
 #include "driver/core/startup_messages.h"
 #include "driver/core/video_post_processing.h"
 #include "driver/core/video_services.h"
-#include "platform/image_extent.h"
+#include "platform/keep_resident.h"
 
 namespace driver {
 
@@ -52,11 +55,32 @@ void install(platform::Cpu& cpu, common::ResidentBlock& block) {
   full_post_processing(cpu);
 }
 
+// Compiled in rather than placed in the image with the other messages: on DOS the image's
+// texts stay resident, and this leaves with the start-up code.
+constexpr std::string_view kUsage =
+    "Usage: TVK [letter]\r\n"
+    "Installs the Cyrillic driver; started again, loads a layout pair into it.\r\n"
+    "  Q  phonetic with letters on the digit row, then BDS\r\n"
+    "  B  BDS, then phonetic as Q\r\n"
+    "  G  GOST (JCUKEN), then BDS\r\n"
+    "  E  phonetic (YAVERT), then BDS\r\n"
+    "  Y  phonetic, its W, J and V keys changed, then BDS\r\n"
+    "No letter, or any other (as /? is): the pair the configuration chose.\r\n";
+
+void print_usage(platform::Cpu& cpu) {
+  for (char c : kUsage) {
+    common::dos_call(cpu, {.ax = 0x0200, .dx = static_cast<uint8_t>(c)});  // display character
+  }
+}
+
 // Into this copy's own block on a new install, the resident copy's on a second start.
 void load_layout_pair(platform::Cpu& cpu, common::ResidentBlock& block) {
+  const uint16_t psp = dos_get_psp(cpu);
+  const uint8_t letter = read_command_letter(cpu, psp);
+  // A user who asks gets the usage; the start goes on as for any other letter.
+  if (usage_requested(cpu, psp, letter)) print_usage(cpu);
   LayoutPair pair =
-      choose_layout_pair(block.get(f::layout_choice), read_command_letter(cpu, dos_get_psp(cpu)),
-                         custom_table_stored(cpu));
+      choose_layout_pair(block.get(f::layout_choice), letter, custom_table_stored(cpu));
   platform::Registers located = private_video_call(cpu, common::kLocateBlock);
   copy_layout_pair(cpu, pair, {located.es, located.bx});
 }
@@ -69,7 +93,7 @@ void stay_resident(platform::Cpu& cpu, common::ResidentBlock& block) {
   const bool keep_fonts = block.has_mode(common::kEgaClass) &&
                           common::font_switching_on(block.get(f::font_switch_enabled));
   const uint16_t font_bytes = keep_fonts ? block.get(startup_field::font_bytes) : 0;
-  dos_keep_process(cpu, 0, resident_paragraphs(font_bytes, platform::resident_code_end()));
+  platform::keep_resident(cpu, 0, resident_image_bytes(font_bytes));
 }
 }  // namespace
 

@@ -308,7 +308,7 @@ struct GuestProcessor::Engine {
             with_high(cpu.si, ext.high[4]),
             with_high(cpu.di, ext.high[5]),
             with_high(cpu.bp, ext.high[6]),
-            cpu.sp,
+            with_high(cpu.sp, ext.high[7]),  // stack operations in real mode change SP only
             static_cast<uint32_t>(cpu.flags) | kFlagsAlwaysOn,
             cpu.cs,
             cpu.ds,
@@ -360,7 +360,7 @@ struct GuestProcessor::Engine {
     ext.fs = static_cast<uint16_t>(held[13]);
     ext.gs = static_cast<uint16_t>(held[14]);
     ext.high = {high_of(eax), high_of(ebx), high_of(ecx), high_of(edx),
-                high_of(esi), high_of(edi), high_of(ebp)};
+                high_of(esi), high_of(edi), high_of(ebp), high_of(held[7])};
     // Stopped before an instruction by the code hook, the engine leaves that
     // instruction's linear address in EIP: the offset is worked out from it.
     const uint32_t base = static_cast<uint32_t>(cpu.cs) << 4;

@@ -62,7 +62,7 @@ extern "C" [[gnu::regparm(1)]] void real_dispatch(EntryFrame* frame) {
   cpu.es = frame->es;
   cpu.ss = ss;
   cpu.sp = static_cast<uint16_t>(sp + kCallerWords);
-  cpu.cs = real_self_segment;
+  cpu.cs = real_image_segment;  // what the program's own layout is addressed by
   cpu.ip = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(real_thunks) + 8 * routine);
 
   const RealProgram program = this_program();
@@ -100,7 +100,8 @@ extern "C" [[gnu::regparm(1)]] void real_run_program(uint32_t psp) {
   using namespace platform::real;
   RealCpu cpu;
   cpu.ds = cpu.es = static_cast<uint16_t>(psp);
-  cpu.cs = cpu.ss = real_self_segment;
+  cpu.cs = real_image_segment;
+  cpu.ss = real_self_segment;
   uint16_t flags;
   uint16_t sp;
   asm volatile("pushfw\n\tpopw %w0\n\tmovw %%sp, %w1" : "=r"(flags), "=r"(sp));

@@ -1,12 +1,16 @@
-// The real-mode doors of a program built for DOS in one segment (TVK.EXE): the program
-// start (with its processor check), the entry thunks that hooked vectors reach and the
-// common entry that saves the interrupted registers and moves to the program's own stack.
-// The far call out is real_far_call.S.
+// The real-mode doors of a program built for DOS whose code and data share a segment
+// (TVK.EXE): the program start (with its processor check), the entry thunks that hooked
+// vectors reach and the common entry that saves the interrupted registers and moves to
+// the program's own stack. The far call out is real_far_call.S.
 //
-// The compiled C++ code around these doors assumes SS = DS = ES = CS (one segment), the
-// high halves of ESP and EBP zero and the direction flag clear; every door makes it so.
+// The compiled C++ code around these doors assumes SS = DS = ES = CS (the code's own
+// segment), the high halves of ESP and EBP zero and the direction flag clear; every door
+// makes it so. The program's load image starts 100h bytes behind the PSP; the code's
+// segment lies further on, linked at offset 0, and moves down when the program stays
+// resident (real_keep_resident).
 
 #include "platform/real/real_frame.h"
+#include "platform/real/real_keep_resident.h"
 
 #undef i386  // the preprocessor defines it; the assembler needs the name
 #include "platform/real/real_processor_check.inc"
@@ -24,6 +28,9 @@ real_start:
         movw    %cs, %ax
         movw    %ax, %ds
         movw    %es, real_psp_segment
+        movw    %es, %dx
+        addw    $0x10, %dx
+        movw    %dx, real_image_segment
         movw    %ax, real_self_segment
         movw    %ax, %es
         cld
@@ -40,7 +47,7 @@ real_start:
         movw    %es, %ax
         cli
         movw    %ax, %ss
-        movl    $real_stack_top, %esp
+        movl    $real_startup_stack_top, %esp
         sti
         xorl    %ebp, %ebp
         movzwl  real_psp_segment, %eax
@@ -65,6 +72,8 @@ real_thunks:
 
 // Caller's stack on arrival: routine, entry FLAGS, then what the caller pushed.
 // Beneath them go the caller's DS and EAX, the only words the caller's stack gets.
+// The caller's whole ESP is kept: a program using 32-bit registers in real mode may
+// have its high half set, which SP-based stack operations leave alone.
 real_common_entry:
         pushw   %ds
         pushl   %eax
@@ -72,7 +81,7 @@ real_common_entry:
         movw    %ax, %ds
         movw    %ss, %ax
         movw    %ax, real_caller_ss
-        movw    %sp, real_caller_sp
+        movl    %esp, real_caller_esp
         cmpw    %ax, real_self_segment
         je      1f
         movw    %ds, %ax                // first entry: the program's own stack, from its top
@@ -81,7 +90,7 @@ real_common_entry:
         jmp     2f
 1:      movzwl  %sp, %esp               // nested: stay on the program's stack
 2:      pushw   real_caller_ss
-        pushw   real_caller_sp
+        pushl   real_caller_esp
         pushw   %es
         pushw   %fs
         pushw   %gs
@@ -96,7 +105,7 @@ real_common_entry:
         popw    %gs
         popw    %fs
         popw    %es
-        lssw    (%esp), %sp             // back on the caller's stack
+        lssl    (%esp), %esp            // back on the caller's stack, all of ESP
         popl    %eax
         popw    %ds
         // Caller's stack: two words for the exit, then the caller's own words. The exit
@@ -123,18 +132,56 @@ real_common_entry:
         lret
 
 // ---------------------------------------------------------------------------------------
-// The image header, first in the image behind the part laid out at fixed offsets: what
-// the image tool needs to make the MZ file and to point the hook slots at the thunks.
+// real_keep_resident(KeepRequest* [EAX], on the start-up's stack): stays resident through
+// INT 21h, 31h, keeping the PSP, the first paragraphs of the load image and the resident
+// part of the code (offsets 0 to real_resident_end) moved down right behind them; the
+// request's segment words (offsets in the load image: the far jumps that hooked vectors
+// reach) get the new code segment first. Start-up code, for the move overwrites the old
+// resident part: nothing that lay there runs again, and interrupts stay off until the
+// vectors reach the moved copy.
+        .section .real_start, "ax"
+        .globl real_keep_resident
+real_keep_resident:
+        movw    %ax, %bx
+        cli
+        movw    KEEP_CODE_SEGMENT(%bx), %es
+        xorw    %si, %si
+        xorw    %di, %di
+        movw    $real_resident_end, %cx
+        cld
+        rep movsb                       // to a lower address: a forward copy is safe
+        movw    %es, %ax
+        movw    %ax, %es:real_self_segment
+        movw    KEEP_IMAGE_SEGMENT(%bx), %es
+        movw    KEEP_WORD_COUNT(%bx), %cx
+        leaw    KEEP_WORDS(%bx), %si
+        jcxz    2f
+1:      movw    (%si), %di
+        movw    %ax, %es:(%di)
+        addw    $2, %si
+        loop    1b
+2:      sti
+        movw    KEEP_PARAGRAPHS(%bx), %dx
+        movb    KEEP_EXIT_CODE(%bx), %al
+        movb    $0x31, %ah
+        int     $0x21
+3:      hlt                             // DOS does not come back from 31h
+        jmp     3b
+
+// ---------------------------------------------------------------------------------------
+// The image header, at offset 0 of the code's segment: what the image tool needs to make
+// the MZ file and to point the hook slots at the thunks.
         .section .real_header, "a"
         .ascii  "TVKR"
         .word   real_start, real_thunks, real_resident_end, real_load_end, real_memory_end
-        .word   real_stack_top
+        .word   real_startup_stack_top
 
         .section .data.real_entry, "aw"
-        .globl real_self_segment, real_psp_segment, real_exit_kind
-        .balign 2
+        .globl real_self_segment, real_image_segment, real_psp_segment, real_exit_kind
+        .balign 4
+real_caller_esp:    .long 0     // used with interrupts off, between two instructions
+real_caller_ss:     .word 0
 real_self_segment:  .word 0
+real_image_segment: .word 0
 real_psp_segment:   .word 0
-real_caller_ss:     .word 0     // used with interrupts off, between two instructions
-real_caller_sp:     .word 0
 real_exit_kind:     .word 0

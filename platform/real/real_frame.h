@@ -39,11 +39,12 @@ static_assert(offsetof(Registers, ax) == REG_AX && offsetof(Registers, bx) == RE
               offsetof(Registers, bp) == REG_BP && offsetof(Registers, ds) == REG_DS &&
               offsetof(Registers, es) == REG_ES && offsetof(Registers, flags) == REG_FLAGS);
 
-// The common entry's frame, lowest address first: PUSHAD, GS, FS, ES, the caller's SS:SP.
+// The common entry's frame, lowest address first: PUSHAD, GS, FS, ES, the caller's
+// SS:ESP.
 struct EntryFrame {
   uint32_t edi, esi, ebp, esp, ebx, edx, ecx, eax;
   uint16_t gs, fs, es;
-  uint16_t caller_sp, caller_ss;
+  uint16_t caller_sp, caller_sp_high, caller_ss;
 };
 
 // The words the entry left on the caller's stack, from the caller's SP on arrival.
@@ -56,15 +57,17 @@ inline constexpr uint16_t kCallerWords = 10;  // then what the caller itself pus
 }  // namespace platform::real
 
 extern "C" {
-// Set by the program start: the program's one segment and its PSP.
+// Set by the program start: the compiled code's segment (CS = DS = SS in C++ code; it
+// changes when the program stays resident; DS = SS alone in a program whose code has a
+// segment of its own), the load image's (the routines' own layout) and the PSP's.
 extern uint16_t real_self_segment;
+extern uint16_t real_image_segment;
 extern uint16_t real_psp_segment;
 extern uint16_t real_exit_kind;
 extern const char real_thunks[];
-// Linker-script symbols: the end of what must stay in memory when the program stays
-// resident, and the stack's top.
+// Linker-script symbols: the end of the code's part that stays in memory when the
+// program stays resident (it starts at offset 0).
 extern const char real_resident_end[];
-extern const char real_stack_top[];
 [[gnu::regparm(3)]] void real_far_call(platform::Registers* regs, uint32_t target, uint32_t kind);
 }
 #endif

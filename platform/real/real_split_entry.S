@@ -30,6 +30,7 @@ real_start:
         movw    %ax, %ds
         movw    %es, real_psp_segment
         movw    %ax, real_self_segment
+        movw    %ax, real_image_segment // the fixed layout opens the data segment
         movw    %cs, real_code_segment
         movw    %ax, %cs:real_data_segment
         movw    %ax, %es
@@ -70,18 +71,19 @@ real_thunks:
 
 // Caller's stack on arrival: routine, entry FLAGS, then what the caller pushed. Beneath
 // them go the caller's DS and EAX, the only words the caller's stack gets. The frame is
-// the one-segment doors' (EntryFrame), so real_dispatch serves both.
+// the one-segment doors' (EntryFrame), so real_dispatch serves both; the caller's whole
+// ESP is kept, as there.
 real_split_common_entry:
         pushw   %ds
         pushl   %eax
         movw    %cs:real_data_segment, %ax
         movw    %ax, %ds
         movw    %ss, real_caller_ss
-        movw    %sp, real_caller_sp
+        movl    %esp, real_caller_esp
         movw    %ax, %ss
         movl    $real_handler_stack_top, %esp
         pushw   real_caller_ss
-        pushw   real_caller_sp
+        pushl   real_caller_esp
         pushw   %es
         pushw   %fs
         pushw   %gs
@@ -98,7 +100,7 @@ real_split_common_entry:
         popw    %gs
         popw    %fs
         popw    %es
-        lssw    (%esp), %sp             // back on the caller's stack
+        lssl    (%esp), %esp            // back on the caller's stack, all of ESP
         popl    %eax
         popw    %ds
         // Caller's stack: two words for the exit, then the caller's own words.
@@ -137,13 +139,15 @@ real_split_exit_kind:   .word 0
         .word   real_stack_top
 
         .section .data.real_entry, "aw"
-        .globl real_self_segment, real_psp_segment, real_exit_kind, real_code_segment
-        .balign 2
-real_self_segment:  .word 0     // the data segment, which the routines see as CS
+        .globl real_self_segment, real_image_segment, real_psp_segment, real_exit_kind
+        .globl real_code_segment
+        .balign 4
+real_caller_esp:    .long 0     // used with interrupts off, between two instructions
+real_caller_ss:     .word 0
+real_self_segment:  .word 0     // the data segment: DS = SS in the compiled code
+real_image_segment: .word 0     // the same: the routines see it as CS, their layout's
 real_psp_segment:   .word 0
 real_code_segment:  .word 0
-real_caller_ss:     .word 0     // used with interrupts off, between two instructions
-real_caller_sp:     .word 0
 real_exit_kind:     .word 0
 
         .section .bss.real_handler_stack, "aw", @nobits

@@ -1,0 +1,23 @@
+# tvktext --to-dos on a text the code page cannot hold: exit code 1, a message naming the
+# character, its U+ code, line and column, and an output file left as it was.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/notes.txt "ok\nда Ё\n")
+file(WRITE ${WORK}/NOTES.TXT "the user's own\n")
+execute_process(COMMAND ${TVKTEXT} --to-dos ${WORK}/notes.txt ${WORK}/NOTES.TXT
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(want "tvktext: ${WORK}/notes.txt:2:4: \"Ё\" (U+0401) has no code in the code page of drive C:\n")
+if(NOT code EQUAL 1)
+  message(FATAL_ERROR "exit code ${code}, not 1")
+endif()
+if(NOT err STREQUAL want OR NOT out STREQUAL "")
+  message(FATAL_ERROR "said\n${out}${err}\nnot\n${want}")
+endif()
+file(READ ${WORK}/NOTES.TXT kept)
+if(NOT kept STREQUAL "the user's own\n")
+  message(FATAL_ERROR "the output file changed: ${kept}")
+endif()
+file(GLOB left ${WORK}/*tmp*)
+if(left)
+  message(FATAL_ERROR "left behind: ${left}")
+endif()
