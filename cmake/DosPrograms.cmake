@@ -12,7 +12,7 @@ set(TAVRIK_REAL_FLAGS
 if(TAVRIK_WERROR)
   list(APPEND TAVRIK_REAL_FLAGS -Werror)
 endif()
-set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use about 1.1 KB
+set(TAVRIK_REAL_STACK_BYTES 2048)  # the e2e runs use up to about 800 bytes of it
 
 find_program(TAVRIK_LD NAMES ld.bfd ld)
 find_program(TAVRIK_OBJCOPY NAMES objcopy)

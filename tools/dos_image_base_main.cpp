@@ -1,5 +1,5 @@
-// dos_image_base: prints where TVK.EXE's fixed part ends, the address its real-mode code
-// is linked at.
+// dos_image_base: prints where TVK.EXE's fixed part ends, where the segment of its real-mode
+// code starts (the code is linked at offset 0 of that segment).
 #include <cstdio>
 #include <cstring>
 

@@ -84,9 +84,9 @@ real_common_entry:
         movl    %esp, real_caller_esp
         cmpw    %ax, real_self_segment
         je      1f
-        movw    %ds, %ax                // first entry: the program's own stack, from its top
-        movw    %ax, %ss
-        movl    $real_stack_top, %esp
+        movw    %ds, %ax                // from another stack: onto the program's own, below
+        movw    %ax, %ss                // what the entries still running there use
+        movzwl  real_entry_top, %esp
         jmp     2f
 1:      movzwl  %sp, %esp               // nested: stay on the program's stack
 2:      pushw   real_caller_ss
@@ -178,9 +178,13 @@ real_keep_resident:
 
         .section .data.real_entry, "aw"
         .globl real_self_segment, real_image_segment, real_psp_segment, real_exit_kind
+        .globl real_entry_top  // kept by real_far_call.S
         .balign 4
 real_caller_esp:    .long 0     // used with interrupts off, between two instructions
 real_caller_ss:     .word 0
+// Where an entry from another stack starts on the program's: its top, or below the calls
+// out that are running (see real_far_call).
+real_entry_top:     .word real_stack_top
 real_self_segment:  .word 0
 real_image_segment: .word 0
 real_psp_segment:   .word 0

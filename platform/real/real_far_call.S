@@ -1,6 +1,7 @@
 // real_far_call, the far call out of a program built for DOS: INT n, a handler or a far
 // routine run on a register file. It assumes only SS = DS (the compiled code's own data
-// segment, which may differ from CS), so programs of one segment and of two share it.
+// segment, which may differ from CS), so programs of one segment and of two share it;
+// the program's doors define real_entry_top, where an entry from another stack starts.
 
 #include "platform/real/real_frame.h"
 
@@ -16,6 +17,13 @@ real_far_call:
         pushal
         pushw   %ds
         pushw   %es
+        // The callee may move to a stack of its own (DOS does, and many resident
+        // programs) and let an interrupt in there: an entry from that stack goes on below
+        // this call, leaving room for what the callee pushes here before it moves.
+        pushw   real_entry_top
+        movw    %sp, %bx
+        subw    $REAL_CALLEE_ROOM, %bx
+        movw    %bx, real_entry_top
         pushl   %eax                    // the register file, for the way back
         pushl   %edx                    // the target: lcall reads it here
         movw    %ax, %bx
@@ -58,7 +66,7 @@ real_far_call:
 3:      pushfw
         pushw   %ds
         pushw   %bx
-        movw    16(%esp), %bx           // the program's own DS, saved at the start
+        movw    18(%esp), %bx           // the program's own DS, saved at the start
         movw    %bx, %ds
         movl    10(%esp), %ebx          // the register file
         movw    %ax, REG_AX(%bx)
@@ -75,6 +83,7 @@ real_far_call:
         popw    %ax
         movw    %ax, REG_FLAGS(%bx)
         addl    $8, %esp
+        popw    real_entry_top
         popw    %es
         popw    %ds
         popal

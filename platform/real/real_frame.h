@@ -25,6 +25,10 @@
 #define REAL_EXIT_JUMP 3
 #define REAL_EXIT_JUMP_STI 4
 
+// Bytes of the program's stack left below a call out for what the callee pushes there
+// before it moves to a stack of its own.
+#define REAL_CALLEE_ROOM 256
+
 #ifndef __ASSEMBLER__
 #include <cstddef>
 #include <cstdint>

@@ -11,10 +11,6 @@
 
 namespace platform {
 
-namespace {
-constexpr uint32_t kPspParagraphs = 0x10;
-}  // namespace
-
 void keep_resident(Cpu& /*cpu*/, uint8_t exit_code, uint16_t image_bytes) {
   const real::RealProgram program = real::this_program();
   if (program.code_segment_words.size() > KEEP_MAX_WORDS) real::real_halt();
@@ -23,8 +19,11 @@ void keep_resident(Cpu& /*cpu*/, uint8_t exit_code, uint16_t image_bytes) {
       static_cast<uint16_t>((reinterpret_cast<uintptr_t>(real_resident_end) + 15) / 16);
   real::KeepRequest request{};
   request.code_segment = static_cast<uint16_t>(real_image_segment + image_paragraphs);
+  // Never upwards: the copy runs forwards. (The code then stays where it is.)
+  if (request.code_segment > real_self_segment) request.code_segment = real_self_segment;
   request.image_segment = real_image_segment;
-  request.paragraphs = static_cast<uint16_t>(kPspParagraphs + image_paragraphs + code_paragraphs);
+  request.paragraphs =
+      static_cast<uint16_t>(request.code_segment - real_psp_segment + code_paragraphs);
   request.exit_code = exit_code;
   request.word_count = static_cast<uint16_t>(program.code_segment_words.size());
   for (uint16_t i = 0; i < request.word_count; ++i) {

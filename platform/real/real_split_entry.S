@@ -140,10 +140,13 @@ real_split_exit_kind:   .word 0
 
         .section .data.real_entry, "aw"
         .globl real_self_segment, real_image_segment, real_psp_segment, real_exit_kind
-        .globl real_code_segment
+        .globl real_code_segment, real_entry_top
         .balign 4
 real_caller_esp:    .long 0     // used with interrupts off, between two instructions
 real_caller_ss:     .word 0
+// Kept by real_far_call.S for doors that start an entry from another stack below the
+// calls out running on the main one; these give every entry the handler stack instead.
+real_entry_top:     .word real_stack_top
 real_self_segment:  .word 0     // the data segment: DS = SS in the compiled code
 real_image_segment: .word 0     // the same: the routines see it as CS, their layout's
 real_psp_segment:   .word 0
