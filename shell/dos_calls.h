@@ -1,5 +1,5 @@
-// The DOS and BIOS calls the shell makes, as thin helpers that issue the interrupt with
-// the registers of the standard contract and use the buffers of the shell's workspace.
+// The DOS and BIOS calls the shell makes: the shared DOS helpers, given the buffers of the
+// shell's workspace, and thin helpers for the BIOS services (bios_calls.cpp).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/scan_codes.h"
+
 namespace shell {
 
 namespace {
@@ -20,23 +22,23 @@ KeyPress read_key_press(DosCalls& dos) {
   const uint8_t code = dos.read_key();
   if (code == 0x00) {
     switch (dos.read_key()) {  // the scan code of an extended key
-      case 0x4B:
+      case common::scan::kLeft:
         return {EditKey::kLeft};
-      case 0x4D:
+      case common::scan::kRight:
         return {EditKey::kRight};
-      case 0x47:
+      case common::scan::kHome:
         return {EditKey::kHome};
-      case 0x4F:
+      case common::scan::kEnd:
         return {EditKey::kEnd};
-      case 0x48:
+      case common::scan::kUp:
         return {EditKey::kUp};
-      case 0x50:
+      case common::scan::kDown:
         return {EditKey::kDown};
-      case 0x52:
+      case common::scan::kInsert:
         return {EditKey::kInsert};
-      case 0x53:
+      case common::scan::kDelete:
         return {EditKey::kDelete};
-      case 0x3D:
+      case common::scan::kF3:
         return {EditKey::kRepeatLast};
       case 0x00:  // Ctrl-Break's empty word
         dos.take_break_flag();
