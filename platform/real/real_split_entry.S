@@ -14,7 +14,8 @@
 #include "platform/real/real_processor_check.inc"
 
 // A handler (INT 24h, which DOS calls while the program waits in INT 21h) never nests,
-// and it leaves the main stack as it found it.
+// and it leaves the main stack as it found it. The e2e runs use about 240 bytes of it;
+// the rest is for the handler it calls in turn (DOS's question).
 #define REAL_HANDLER_STACK_BYTES 1024
 
         .section .note.GNU-stack, "", @progbits
@@ -40,10 +41,13 @@ real_start:
         subw    %di, %cx
         xorb    %al, %al
         rep stosb
-        movw    $real_stack_bottom, %di // mark the main stack, to see how deep it is used
+        movw    $real_stack_bottom, %di // mark the stacks, to see how deep they are used
         movw    $real_stack_top - 16, %cx
         subw    %di, %cx
         movb    $0x5A, %al
+        rep stosb
+        movw    $real_handler_stack, %di
+        movw    $REAL_HANDLER_STACK_BYTES, %cx
         rep stosb
         cli
         movl    $real_stack_top, %esp
