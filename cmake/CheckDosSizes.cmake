@@ -1,7 +1,9 @@
 # Keeps the size table of README.md's "TVK.EXE on real DOS" true: README, EXE (the
 # configured TVK.EXE for DOS) and the memory control block lists MEM /D shows with the
 # driver resident, as the e2e tests check them: FONTS_NATIVE and FONTS_DOS (the set-up
-# driver, fonts in use on a VGA), NO_FONTS_NATIVE and NO_FONTS_DOS (the clean driver).
+# driver, fonts in use on a VGA), NO_FONTS_NATIVE and NO_FONTS_DOS (the clean driver);
+# CONFIG_EXE and NATIVE_CONFIG_EXE (TVKCFG.EXE for DOS and the native one: their files
+# and the memory they run in).
 file(READ ${README} readme)
 file(SIZE ${EXE} exe_size)
 
@@ -13,6 +15,27 @@ function(resident_bytes out listing)
   endif()
   string(REGEX MATCH "^[0-9A-F]+  ([0-9A-F]+)" ignored "${line}")
   math(EXPR bytes "0x${CMAKE_MATCH_1} * 16")
+  set(${out} ${bytes} PARENT_SCOPE)
+endfunction()
+
+# The bytes DOS allocates to run an MZ program that asks for no more than it needs (the
+# most extra paragraphs the least): the PSP, the load module and the extra paragraphs.
+function(running_bytes out exe)
+  file(READ ${exe} header LIMIT 12 HEX)
+  foreach(field "last_page;2" "pages;4" "header_paragraphs;8" "min_extra;10")
+    list(GET field 0 name)
+    list(GET field 1 at)
+    math(EXPR low "${at} * 2")
+    math(EXPR high "${at} * 2 + 2")
+    string(SUBSTRING "${header}" ${low} 2 low_hex)
+    string(SUBSTRING "${header}" ${high} 2 high_hex)
+    math(EXPR ${name} "0x${high_hex} * 256 + 0x${low_hex}")
+  endforeach()
+  math(EXPR image "${pages} * 512 - ${header_paragraphs} * 16")
+  if(NOT last_page EQUAL 0)
+    math(EXPR image "${image} - 512 + ${last_page}")
+  endif()
+  math(EXPR bytes "256 + (${image} + 15) / 16 * 16 + ${min_extra} * 16")
   set(${out} ${bytes} PARENT_SCOPE)
 endfunction()
 
@@ -31,6 +54,21 @@ readme_figure(stated "TVK.EXE file" 2)
 if(NOT stated EQUAL exe_size)
   string(APPEND bad "TVK.EXE for DOS is ${exe_size} bytes, README.md says ${stated}\n")
 endif()
+foreach(check "1;NATIVE_CONFIG_EXE;native" "2;CONFIG_EXE;for DOS")
+  list(GET check 0 column)
+  list(GET check 1 file)
+  list(GET check 2 which)
+  file(SIZE ${${file}} config_size)
+  readme_figure(stated "TVKCFG.EXE file" ${column})
+  if(NOT stated EQUAL config_size)
+    string(APPEND bad "TVKCFG.EXE ${which} is ${config_size} bytes, README.md says ${stated}\n")
+  endif()
+  running_bytes(config_memory ${${file}})
+  readme_figure(stated "TVKCFG.EXE in memory while it runs" ${column})
+  if(NOT stated EQUAL config_memory)
+    string(APPEND bad "TVKCFG.EXE ${which} takes ${config_memory} bytes to run, README.md says ${stated}\n")
+  endif()
+endforeach()
 set(fonts_row "resident, fonts in use \\(EGA/VGA\\)")
 set(no_fonts_row "resident, no fonts")
 foreach(check "fonts;1;FONTS_NATIVE;native" "fonts;2;FONTS_DOS;for DOS"
@@ -50,4 +88,5 @@ if(bad)
   message(FATAL_ERROR "${bad}")
 endif()
 message(STATUS "sizes in README.md as measured: ${exe_size} bytes, ${FONTS_DOS_bytes} resident "
-               "with fonts, ${NO_FONTS_DOS_bytes} without")
+               "with fonts, ${NO_FONTS_DOS_bytes} without, TVKCFG.EXE ${config_size} bytes running "
+               "in ${config_memory}")

@@ -5,8 +5,10 @@ set(forbidden_driver "machine|frontends|tools|config|shell|editor")
 set(forbidden_config "machine|frontends|tools|driver|shell|editor")
 set(forbidden_shell "machine|frontends|tools|driver|config|editor")
 set(forbidden_editor "machine|frontends|tools|driver|config|shell")
-# dos/ binds the driver to the real-mode platform: it sees the driver, never the machine.
-set(forbidden_dos "machine|frontends|tools|config|shell|editor")
+# dos/ binds the driver and the configurator to the real-mode platform: it sees them,
+# never the machine (each program's view holds only its own folder: tvk_program.cpp
+# cannot include config/, nor tvkcfg_program.cpp driver/).
+set(forbidden_dos "machine|frontends|tools|shell|editor")
 set(forbidden_common "machine|frontends|tools|driver|config|shell|editor")
 set(forbidden_platform "machine|frontends|tools|driver|config|common|shell|editor")
 set(bad "")

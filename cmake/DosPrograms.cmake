@@ -23,19 +23,21 @@ execute_process(
   RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
 if(NOT probe_result EQUAL 0 OR NOT TAVRIK_LD OR NOT TAVRIK_OBJCOPY OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(STATUS "g++ -m16 cannot build here (install g++-multilib): "
-                 "the build goes on without the DOS programs build/dos/TVK.EXE")
+                 "the build goes on without the DOS programs build/dos/TVK.EXE and TVKCFG.EXE")
   set(TAVRIK_DOS_PROGRAMS OFF)
   return()
 endif()
 set(TAVRIK_DOS_PROGRAMS ON)
-message(STATUS "DOS programs: build/dos/TVK.EXE (g++ -m16, ${TAVRIK_LD})")
+message(STATUS "DOS programs: build/dos/TVK.EXE, build/dos/TVKCFG.EXE (g++ -m16, ${TAVRIK_LD})")
 
-# Compiles each source of `sources` with the real-mode flags into `out_var` objects.
+# Compiles each source of `sources` with the real-mode flags into `out_var` objects, in
+# TAVRIK_REAL_OBJECT_DIR (a program whose view differs has a folder of its own).
+set(TAVRIK_REAL_OBJECT_DIR ${TAVRIK_DOS_DIR}/obj)
 function(tavrik_real_objects out_var view)
   set(objects "")
   foreach(src IN LISTS ARGN)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-    set(obj ${TAVRIK_DOS_DIR}/obj/${rel}.o)
+    set(obj ${TAVRIK_REAL_OBJECT_DIR}/${rel}.o)
     get_filename_component(obj_dir ${obj} DIRECTORY)
     set(extra "")
     if(src MATCHES "real_runtime\\.cpp$")
@@ -58,6 +60,7 @@ endfunction()
 tavrik_layer_view(dos_driver_view platform common driver dos)
 file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_entry.S
+     ${CMAKE_SOURCE_DIR}/platform/real/real_far_call.S
      ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
      ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
@@ -130,3 +133,72 @@ install(FILES ${TAVRIK_DOS_DRIVE_DIR}/TVK.EXE ${TAVRIK_DRIVER_FONTS}
 install(FILES ${TAVRIK_DOS_DIR}/clean/TVK.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos/clean)
 install(FILES ${TAVRIK_DRIVE_DIR}/BGPHON06.TBL ${TAVRIK_DRIVE_DIR}/BGBDS06.TBL
               ${TAVRIK_DRIVE_DIR}/RUJCUKEN.TBL DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)
+
+# TVKCFG.EXE for DOS: config/, common/ and the real-mode platform, its code in one segment
+# and its data (with its copy of TVK.EXE, on its stack) in a second (dos/tvkcfg.ld).
+tavrik_layer_view(dos_config_view platform common config dos)
+set(TAVRIK_REAL_OBJECT_DIR ${TAVRIK_DOS_DIR}/tvkcfg_obj)
+file(GLOB TAVRIK_REAL_CONFIG_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/config/*.cpp)
+list(REMOVE_ITEM TAVRIK_REAL_CONFIG_SOURCES ${CMAKE_SOURCE_DIR}/config/configurator_program.cpp)
+set(tvkcfg_sources
+    ${CMAKE_SOURCE_DIR}/platform/real/real_split_entry.S
+    ${CMAKE_SOURCE_DIR}/platform/real/real_far_call.S
+    ${CMAKE_SOURCE_DIR}/platform/real/real_cpu.cpp
+    ${CMAKE_SOURCE_DIR}/platform/real/real_dispatch.cpp
+    ${CMAKE_SOURCE_DIR}/platform/real/real_runtime.cpp
+    ${CMAKE_SOURCE_DIR}/platform/real/real_no_heap.cpp
+    ${CMAKE_SOURCE_DIR}/platform/real/real_program_buffer.cpp
+    ${CMAKE_SOURCE_DIR}/platform/text_console.cpp
+    ${TAVRIK_PROGRAM_DOS_SOURCES}
+    ${TAVRIK_REAL_CONFIG_SOURCES}
+    ${CMAKE_SOURCE_DIR}/dos/tvkcfg_program.cpp)
+tavrik_real_objects(tvkcfg_objects ${dos_config_view} ${tvkcfg_sources})
+set(TAVRIK_REAL_OBJECT_DIR ${TAVRIK_DOS_DIR}/obj)
+# The main stack holds the configurator's state with its whole copy of TVK.EXE (49 KB):
+# the deepest e2e runs (loading a layout table, saving) use about 56.4 KB of it, and the
+# BIOS, DOS and other resident programs its caller's stack beyond that.
+set(TAVRIK_CONFIG_STACK_BYTES 58368)
+
+add_executable(dos_configurator_image tools/dos_configurator_image_main.cpp)
+target_include_directories(dos_configurator_image PRIVATE ${everything_view})
+target_link_libraries(dos_configurator_image PRIVATE tavrik_tools)
+
+set(tvkcfg_raw ${TAVRIK_DOS_DIR}/tvkcfg.bin)
+add_custom_command(
+  OUTPUT ${tvkcfg_raw} ${TAVRIK_DOS_DIR}/tvkcfg.map
+  COMMAND ${CMAKE_COMMAND} -DLD=${TAVRIK_LD} -DOBJCOPY=${TAVRIK_OBJCOPY}
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/dos/tvkcfg.ld -DSTACK=${TAVRIK_CONFIG_STACK_BYTES}
+          -DLD_OPTIONS=--no-check-sections -DOUTPUT=${tvkcfg_raw} -DMAP=${TAVRIK_DOS_DIR}/tvkcfg.map
+          "-DOBJECTS=${tvkcfg_objects}" -P ${CMAKE_SOURCE_DIR}/cmake/LinkRealImage.cmake
+  DEPENDS ${tvkcfg_objects} ${CMAKE_SOURCE_DIR}/dos/tvkcfg.ld
+          ${CMAKE_SOURCE_DIR}/cmake/LinkRealImage.cmake
+  COMMENT "Linking the real-mode configurator"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${TAVRIK_DOS_DIR}/TVKCFG.EXE
+  COMMAND dos_configurator_image ${tvkcfg_raw} ${TAVRIK_DOS_DIR}/TVKCFG.EXE
+  DEPENDS ${tvkcfg_raw} dos_configurator_image
+  COMMENT "Writing build/dos/TVKCFG.EXE"
+  VERBATIM)
+add_custom_target(dos_configurator ALL DEPENDS ${TAVRIK_DOS_DIR}/TVKCFG.EXE)
+install(FILES ${TAVRIK_DOS_DIR}/TVKCFG.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrik/dos)
+
+# The ready drive folders again with TVKCFG.EXE for DOS in place of the native one: with
+# TVK.EXE for DOS (build/dos/drive's) and with the native TVK.EXE (build/drive's). The
+# e2e scripts of the configurator run on both (as guest code in the virtual PC).
+set(TAVRIK_DOS_CONFIG_DRIVE_DIR ${TAVRIK_DOS_DIR}/config_drive)
+set(TAVRIK_DOS_CONFIG_NATIVE_DRIVE_DIR ${TAVRIK_DOS_DIR}/config_native_drive)
+set(TAVRIK_DOS_CONFIG_DRIVES_STAMP ${TAVRIK_DOS_DIR}/config_drives.stamp)
+add_custom_command(
+  OUTPUT ${TAVRIK_DOS_CONFIG_DRIVES_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TAVRIK_DOS_CONFIG_DRIVE_DIR} ${TAVRIK_DOS_CONFIG_NATIVE_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TAVRIK_DOS_DRIVE_DIR} ${TAVRIK_DOS_CONFIG_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAVRIK_DOS_DIR}/TVKCFG.EXE ${TAVRIK_DOS_CONFIG_DRIVE_DIR}/TVKCFG.EXE
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TAVRIK_DRIVE_DIR} ${TAVRIK_DOS_CONFIG_NATIVE_DRIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAVRIK_DOS_DIR}/TVKCFG.EXE
+          ${TAVRIK_DOS_CONFIG_NATIVE_DRIVE_DIR}/TVKCFG.EXE
+  COMMAND ${CMAKE_COMMAND} -E touch ${TAVRIK_DOS_CONFIG_DRIVES_STAMP}
+  DEPENDS ${TAVRIK_DOS_DRIVE_STAMP} ${TAVRIK_DRIVE_STAMP} ${TAVRIK_DOS_DIR}/TVKCFG.EXE
+  COMMENT "Putting TVKCFG.EXE for DOS on copies of the ready drives"
+  VERBATIM)
+add_custom_target(dos_config_drives ALL DEPENDS ${TAVRIK_DOS_CONFIG_DRIVES_STAMP})

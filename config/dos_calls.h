@@ -1,5 +1,6 @@
 // The DOS calls the configurator makes: the shared helpers with its own name buffers,
-// and reads and writes of host-side buffers through its transfer buffer.
+// and reads and writes of its own buffers, through its transfer buffer where DOS cannot
+// reach them.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ using common::DosResult;  // AX: a handle, a count, or the DOS error code on fai
 
 inline constexpr common::NameBuffers kNameBuffers{kNameOffset, kSecondNameOffset, kNameBytes};
 
-// Reads up to `out.size()` bytes into the transfer buffer and from there into `out`.
+// Reads up to `out.size()` bytes into `out`: directly when DOS can reach it, otherwise
+// into the transfer buffer and from there into `out`.
 DosResult dos_read(platform::Cpu& cpu, uint16_t handle, std::span<uint8_t> out);        // 3Fh
 DosResult dos_write(platform::Cpu& cpu, uint16_t handle, std::span<const uint8_t> in);  // 40h
 

@@ -24,7 +24,9 @@ inline constexpr uint16_t kNameOffset = 0x0200;
 inline constexpr uint16_t kSecondNameOffset = 0x0300;
 inline constexpr uint16_t kNameBytes = 0x0100;  // a typed line of 255 and its NUL
 inline constexpr uint16_t kImageSize = 0x0400;  // the part the file holds
-// Behind the file's image, allocated by DOS from the header's minimum.
+// Behind the file's image, allocated by DOS from the header's minimum. Built for DOS,
+// the program has none: DOS reaches its buffers where they are (platform::dos_address),
+// and its constants follow the image instead (dos/tvkcfg.ld).
 inline constexpr uint16_t kTransferOffset = 0x0400;
 inline constexpr uint16_t kTransferBytes = 16384;
 inline constexpr uint16_t kStackBytes = 0x0800;

@@ -1,7 +1,7 @@
-// The real-mode doors of a program built for DOS: the program start (with its processor
-// check), the entry thunks that hooked vectors reach, the common entry that saves the
-// interrupted registers and moves to the program's own stack, and the far call that runs
-// INT n, a handler or a far routine on a register file.
+// The real-mode doors of a program built for DOS whose code and data share a segment
+// (TVK.EXE): the program start (with its processor check), the entry thunks that hooked
+// vectors reach and the common entry that saves the interrupted registers and moves to
+// the program's own stack. The far call out is real_far_call.S.
 //
 // The compiled C++ code around these doors assumes SS = DS = ES = CS (the code's own
 // segment), the high halves of ESP and EBP zero and the direction flag clear; every door
@@ -13,68 +13,19 @@
 #include "platform/real/real_keep_resident.h"
 
 #undef i386  // the preprocessor defines it; the assembler needs the name
+#include "platform/real/real_processor_check.inc"
 
         .section .note.GNU-stack, "", @progbits
         .code16
 
 // ---------------------------------------------------------------------------------------
-// Program start. DOS enters with DS = ES = the PSP. The first instructions run on any
-// 8086: they refuse an 8086, 80186 or 80286 with a message and exit code 1. An 8086 or
-// 80186 keeps FLAGS bits 12-15 set; a 286 raises invalid opcode (INT 6) on an
-// operand-size prefix, which a 386 runs.
+// Program start. DOS enters with DS = ES = the PSP. The first instructions refuse a
+// processor older than a 386.
         .section .real_start, "ax"
         .globl real_start
 real_start:
-        .arch i8086
-        pushf
-        pop     %ax
-        mov     %ax, %cx                // the flags as DOS left them
-        and     $0x0FFF, %ax
-        push    %ax
-        popf
-        pushf
-        pop     %ax
-        push    %cx
-        popf
-        and     $0xF000, %ax
-        cmp     $0xF000, %ax
-        je      1f
-        push    %es
-        xor     %ax, %ax
-        mov     %ax, %es
-        cli
-        pushw   %es:0x18                // the invalid-opcode vector, for the probe
-        pushw   %es:0x1A
-        movw    $real_probe_fault, %es:0x18
-        mov     %cs, %es:0x1A
-        xor     %dx, %dx
-        .arch i386
-        xorl    %ecx, %ecx
-        .arch i8086
-        mov     $1, %dx                 // reached on a 386 only
-real_probe_done:
-        popw    %es:0x1A
-        popw    %es:0x18
-        pop     %es
-        sti
-        test    %dx, %dx
-        jnz     2f
-1:      mov     %cs, %ax
-        mov     %ax, %ds
-        mov     $real_needs_386_message, %dx
-        mov     $0x09, %ah
-        int     $0x21
-        mov     $0x4C01, %ax
-        int     $0x21
-
-// INT 6 during the probe: a 286. Go on behind the probe with DX = 0.
-real_probe_fault:
-        mov     %sp, %bp
-        movw    $real_probe_done, (%bp)
-        iret
-
-        .arch i386
-2:      movw    %cs, %ax
+        REAL_REFUSE_OLDER_THAN_386
+        movw    %cs, %ax
         movw    %ax, %ds
         movw    %es, real_psp_segment
         movw    %es, %dx
@@ -103,9 +54,6 @@ real_probe_fault:
         calll   real_run_program
         movw    $0x4C00, %ax            // the entry routine came back: end the program
         int     $0x21
-
-real_needs_386_message:
-        .ascii  "This program needs an 80386 or later processor.\r\n$"
 
 // ---------------------------------------------------------------------------------------
 // Entry thunks, eight bytes apart: thunk n starts routine n. A vector points at a jump
@@ -184,88 +132,6 @@ real_common_entry:
         lret
 
 // ---------------------------------------------------------------------------------------
-// real_far_call(Registers* regs [EAX], target offset | segment << 16 [EDX], kind [ECX]):
-// loads the register file, makes the call and stores the registers it returns with.
-        .section .real_entry, "ax"
-        .globl real_far_call
-real_far_call:
-        pushal
-        pushw   %ds
-        pushw   %es
-        // The callee may move to a stack of its own (DOS does, and many resident
-        // programs) and let an interrupt in there: an entry from that stack goes on below
-        // this call, leaving room for what the callee pushes here before it moves.
-        pushw   real_entry_top
-        movw    %sp, %bx
-        subw    $REAL_CALLEE_ROOM, %bx
-        movw    %bx, real_entry_top
-        pushl   %eax                    // the register file, for the way back
-        pushl   %edx                    // the target: lcall reads it here
-        movw    %ax, %bx
-        cmpl    $REAL_CALL_FAR, %ecx
-        je      1f
-        pushw   REG_FLAGS(%bx)          // the FLAGS the handler's IRET restores
-        movw    REG_FLAGS(%bx), %ax
-        cmpl    $REAL_CALL_INTERRUPT, %ecx
-        jne     2f
-        andw    $~(0x0100 | 0x0200), %ax  // INT n clears TF and IF
-2:      pushw   %ax
-        movw    REG_ES(%bx), %es
-        movw    REG_AX(%bx), %ax
-        movw    REG_CX(%bx), %cx
-        movw    REG_DX(%bx), %dx
-        movw    REG_SI(%bx), %si
-        movw    REG_DI(%bx), %di
-        movw    REG_BP(%bx), %bp
-        pushw   REG_BX(%bx)
-        pushw   REG_DS(%bx)
-        popw    %ds
-        popw    %bx
-        popfw
-        lcallw  *2(%esp)
-        jmp     3f
-1:      pushw   REG_FLAGS(%bx)
-        movw    REG_ES(%bx), %es
-        movw    REG_AX(%bx), %ax
-        movw    REG_CX(%bx), %cx
-        movw    REG_DX(%bx), %dx
-        movw    REG_SI(%bx), %si
-        movw    REG_DI(%bx), %di
-        movw    REG_BP(%bx), %bp
-        pushw   REG_BX(%bx)
-        pushw   REG_DS(%bx)
-        popw    %ds
-        popw    %bx
-        popfw
-        lcallw  *(%esp)
-3:      pushfw
-        pushw   %ds
-        pushw   %bx
-        movw    %cs, %bx
-        movw    %bx, %ds
-        movl    10(%esp), %ebx          // the register file
-        movw    %ax, REG_AX(%bx)
-        movw    %cx, REG_CX(%bx)
-        movw    %dx, REG_DX(%bx)
-        movw    %si, REG_SI(%bx)
-        movw    %di, REG_DI(%bx)
-        movw    %bp, REG_BP(%bx)
-        movw    %es, REG_ES(%bx)
-        popw    %ax
-        movw    %ax, REG_BX(%bx)
-        popw    %ax
-        movw    %ax, REG_DS(%bx)
-        popw    %ax
-        movw    %ax, REG_FLAGS(%bx)
-        addl    $8, %esp
-        popw    real_entry_top
-        popw    %es
-        popw    %ds
-        popal
-        cld
-        retl
-
-// ---------------------------------------------------------------------------------------
 // real_keep_resident(KeepRequest* [EAX], on the start-up's stack): stays resident through
 // INT 21h, 31h, keeping the PSP, the first paragraphs of the load image and the resident
 // part of the code (offsets 0 to real_resident_end) moved down right behind them; the
@@ -312,6 +178,7 @@ real_keep_resident:
 
         .section .data.real_entry, "aw"
         .globl real_self_segment, real_image_segment, real_psp_segment, real_exit_kind
+        .globl real_entry_top  // kept by real_far_call.S
         .balign 4
 real_caller_esp:    .long 0     // used with interrupts off, between two instructions
 real_caller_ss:     .word 0

@@ -62,7 +62,8 @@ inline constexpr uint16_t kCallerWords = 10;  // then what the caller itself pus
 
 extern "C" {
 // Set by the program start: the compiled code's segment (CS = DS = SS in C++ code; it
-// changes when the program stays resident), the load image's and the PSP's.
+// changes when the program stays resident; DS = SS alone in a program whose code has a
+// segment of its own), the load image's (the routines' own layout) and the PSP's.
 extern uint16_t real_self_segment;
 extern uint16_t real_image_segment;
 extern uint16_t real_psp_segment;

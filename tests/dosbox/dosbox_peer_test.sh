@@ -3,11 +3,13 @@
 # events. Shows that tvk installs with its messages, that a Ctrl tap switches to Cyrillic
 # so that the next keys reach a program reading INT 16h as the driver's Cyrillic codes,
 # that the 26th line shows the clock, and that a second start finds the resident copy.
-# Then the configurator (run in the virtual PC) saves Russian JCUKEN as the custom table
-# into the file, and the next start on DOSBox gives the keys the virtual PC gives with
-# it. Exits 77 (skipped) when dosbox, Xvfb or xdotool is missing.
+# Then TVKCFG.EXE for DOS, run in DOSBox with real keys, saves Russian JCUKEN as the
+# custom table into the file: the file is the one the same keys save in the virtual PC,
+# and the next start on DOSBox gives the keys the virtual PC gives with it. Exits 77
+# (skipped) when dosbox, Xvfb or xdotool is missing.
 #
 #   dosbox_peer_test.sh DOS_DRIVE_DIR PROGRAMS_DIR WORK_DIR TAVRIK
+# (DOS_DRIVE_DIR holds TVK.EXE and TVKCFG.EXE for DOS and RUJCUKEN.TBL.)
 set -euo pipefail
 
 drive=$1
@@ -78,9 +80,9 @@ tap_ctrl() {
   sleep 0.3
 }
 
-# session NAME COMMANDS...: DOSBox runs the commands on drive C: and exits; KEYS16's
-# output goes to NAME.TXT, and it gets q w, a Ctrl tap, q w, a Ctrl tap and Esc.
-session() {
+# write_conf NAME COMMANDS...: the DOSBox configuration that runs the commands on drive
+# C: and exits.
+write_conf() {
   local name=$1
   shift
   {
@@ -89,6 +91,13 @@ session() {
     printf '[dos]\nkeyboardlayout=none\n[autoexec]\nmount c %s\nc:\n' "$work/c"
     printf '%s\n' "$@" exit
   } >"$work/$name.conf"
+}
+
+# start_dosbox NAME: DOSBox with NAME's configuration, on a display of its own; returns
+# once its window is there and the file NAME.TXT on drive C: (which the commands make
+# just before the program that is to get keys), with the window focused.
+start_dosbox() {
+  local name=$1
   start_display
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$work/$name.conf" >"$work/$name.log" 2>&1 &
   dosbox_pid=$!
@@ -101,10 +110,38 @@ session() {
     sleep 0.1
   done
   if [ -z "$window" ] || [ ! -e "$work/c/$name.TXT" ]; then
-    echo "DOSBox did not reach the key reader"; tail -5 "$work/$name.log"; exit 1
+    echo "DOSBox did not reach the program for the keys"; tail -5 "$work/$name.log"; exit 1
   fi
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# end_dosbox: waits for DOSBox to leave (its last command is "exit").
+end_dosbox() {
+  for _ in $(seq 300); do
+    kill -0 "$dosbox_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$dosbox_pid" 2>/dev/null || true
+  dosbox_pid=""
+  stop_display
+}
+
+# A screenshot of what a user sees, kept in the test's folder. DOSBox keeps F5 for itself
+# and hands the program the Ctrl press and release, the driver's Cyrillic switch; a
+# second Ctrl tap switches back to Latin for the next keys.
+screenshot_in_latin() {
+  xdotool key ctrl+F5
+  sleep 0.5
+  tap_ctrl
+}
+
+# session NAME COMMANDS...: DOSBox runs the commands on drive C: and exits; KEYS16's
+# output goes to NAME.TXT, and it gets q w, a Ctrl tap, q w, a Ctrl tap and Esc.
+session() {
+  local name=$1
+  write_conf "$@"
+  start_dosbox "$name"
   xdotool key --delay 150 q w
   sleep 0.3
   tap_ctrl
@@ -115,13 +152,7 @@ session() {
   xdotool key ctrl+F5
   sleep 1
   xdotool key Escape
-  for _ in $(seq 300); do
-    kill -0 "$dosbox_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$dosbox_pid" 2>/dev/null || true
-  dosbox_pid=""
-  stop_display
+  end_dosbox
 }
 
 text_of() {
@@ -157,8 +188,31 @@ if ! grep -qxF "Already installed" <<<"$(text_of AGAIN.TXT)"; then
   echo "a second TVK did not find the resident one; it said:"; text_of AGAIN.TXT; failed=1
 fi
 
-# The configurator saves a change in the virtual PC; the virtual PC and DOSBox then read
-# the same keys through the driver started from the saved file.
+# TVKCFG.EXE for DOS saves a change in DOSBox, with the driver resident as on the virtual
+# PC's ready drive: Keyboard Translate, load the custom table from RUJCUKEN.TBL, leave,
+# save. The same keys in the virtual PC (TVKCFG.EXE for DOS as guest code there) save the
+# same file; the virtual PC and DOSBox then read the same keys through the driver
+# started from it.
+cp "$drive/TVKCFG.EXE" "$drive/RUJCUKEN.TBL" "$work/c/"
+cp "$drive/TVK.EXE" "$work/c/TVK.EXE"
+write_conf CONFIG "TVK > NUL" "ECHO ready > CONFIG.TXT" TVKCFG
+start_dosbox CONFIG
+sleep 1
+xdotool key --delay 300 5 3 4
+sleep 1
+xdotool type --delay 150 RUJCUKEN.TBL
+xdotool key Return
+sleep 1
+screenshot_in_latin
+xdotool key --delay 300 0 0
+sleep 2
+screenshot_in_latin
+xdotool key y
+sleep 3
+end_dosbox
+if cmp -s "$drive/TVK.EXE" "$work/c/TVK.EXE"; then
+  echo "TVKCFG in DOSBox saved no change into TVK.EXE"; failed=1
+fi
 mkdir -p "$work/tavrik"
 cp -r "$drive" "$work/tavrik/drive"
 cp "$programs/KEYS16.COM" "$work/tavrik/drive/"
@@ -168,12 +222,15 @@ printf '%s\n' "run keys16" "type qw" "tap lctrl" "type qw" "tap lctrl" "key esc"
   >"$work/tavrik/keys.tvs"
 "$tavrik" --headless --drive "$work/tavrik/drive" --script "$work/tavrik/save.tvs" \
   >"$work/tavrik/save.txt" 2>&1
+if ! cmp "$work/tavrik/drive/TVK.EXE" "$work/c/TVK.EXE"; then
+  echo "TVKCFG saved a different TVK.EXE in DOSBox than in the virtual PC"; failed=1
+fi
+cp "$work/c/TVK.EXE" "$work/tavrik/drive/TVK.EXE"
 expected=$("$tavrik" --headless --drive "$work/tavrik/drive" --script "$work/tavrik/keys.tvs" |
            grep -E '^71 77 ' | head -1 || true)
 if [ -z "$expected" ] || [ "$(sed 's/ *$//' <<<"$expected")" = "71 77 BF A2" ]; then
   echo "the configurator's change did not reach the virtual PC's keys: '$expected'"; failed=1
 fi
-cp "$work/tavrik/drive/TVK.EXE" "$work/c/TVK.EXE"
 session SAVED "TVK > INSTALL2.TXT" "KEYS16 > SAVED.TXT"
 # The virtual PC's screen drops trailing blanks: so do both.
 saved=$(text_of SAVED.TXT | tr -d '\n' | sed 's/ *$//')
