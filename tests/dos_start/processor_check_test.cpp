@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -296,7 +297,24 @@ class StartRun {
     return d;
   }
 
+  // The hooks are called from C: what they throw ends the run as a fault instead.
+  template <typename Body>
+  static void guarded(uc_engine* uc, void* user, Body body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      static_cast<StartRun*>(user)->result_.faults.emplace_back(e.what());
+      uc_emu_stop(uc);
+    }
+  }
   static void on_code(uc_engine* uc, uint64_t address, uint32_t /*size*/, void* user) {
+    guarded(uc, user, [&] { step(uc, address, user); });
+  }
+  static void on_interrupt(uc_engine* uc, uint32_t vector, void* user) {
+    guarded(uc, user, [&] { interrupt(uc, vector, user); });
+  }
+
+  static void step(uc_engine* uc, uint64_t address, void* user) {
     auto* self = static_cast<StartRun*>(user);
     RunResult& r = self->result_;
     if (++self->instructions_ > kInstructionLimit) {
@@ -328,7 +346,7 @@ class StartRun {
     self->pushf_pending_ = d.is_pushf && self->processor_ != Processor::k386;
   }
 
-  static void on_interrupt(uc_engine* uc, uint32_t vector, void* user) {
+  static void interrupt(uc_engine* uc, uint32_t vector, void* user) {
     auto* self = static_cast<StartRun*>(user);
     RunResult& r = self->result_;
     const uint32_t ax = self->read_register(UC_X86_REG_EAX) & 0xFFFF;
