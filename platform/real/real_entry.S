@@ -14,6 +14,7 @@
 
 #undef i386  // the preprocessor defines it; the assembler needs the name
 #include "platform/real/real_processor_check.inc"
+#include "platform/real/real_entry_frame.inc"
 
         .section .note.GNU-stack, "", @progbits
         .code16
@@ -89,47 +90,9 @@ real_common_entry:
         movzwl  real_entry_top, %esp
         jmp     2f
 1:      movzwl  %sp, %esp               // nested: stay on the program's stack
-2:      pushw   real_caller_ss
-        pushl   real_caller_esp
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
-        pushal
-        movw    %ds, %ax
-        movw    %ax, %es
-        cld
-        movl    %esp, %eax              // the EntryFrame
-        calll   real_dispatch
-        cli
-        popal
-        popw    %gs
-        popw    %fs
-        popw    %es
-        lssl    (%esp), %esp            // back on the caller's stack, all of ESP
-        popl    %eax
-        popw    %ds
-        // Caller's stack: two words for the exit, then the caller's own words. The exit
-        // kind is a variable: it was set with interrupts off, and they stay off to here.
-        cmpw    $REAL_EXIT_JUMP, %cs:real_exit_kind
-        je      5f
-        cmpw    $REAL_EXIT_JUMP_STI, %cs:real_exit_kind
-        je      6f
-        cmpw    $REAL_EXIT_RETF, %cs:real_exit_kind
-        je      3f
-        cmpw    $REAL_EXIT_RETF2, %cs:real_exit_kind
-        je      4f
-        addw    $2, %sp                 // the second word holds the routine's FLAGS
-        popfw
-        iret
-3:      addw    $2, %sp
-        popfw
-        lret
-4:      addw    $2, %sp
-        popfw
-        lret    $2
-5:      lret                            // the two words are the target: "return" to it
-6:      sti                             // takes effect after the jump
-        lret
+2:
+        REAL_DISPATCH_FROM_FRAME
+        REAL_LEAVE_AS real_exit_kind
 
 // ---------------------------------------------------------------------------------------
 // real_keep_resident(KeepRequest* [EAX], on the start-up's stack): stays resident through

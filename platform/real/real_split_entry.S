@@ -12,6 +12,7 @@
 
 #undef i386  // the preprocessor defines it; the assembler needs the name
 #include "platform/real/real_processor_check.inc"
+#include "platform/real/real_entry_frame.inc"
 
 // A handler (INT 24h, which DOS calls while the program waits in INT 21h) never nests,
 // and it leaves the main stack as it found it. The e2e runs use about 240 bytes of it;
@@ -86,48 +87,10 @@ real_split_common_entry:
         movl    %esp, real_caller_esp
         movw    %ax, %ss
         movl    $real_handler_stack_top, %esp
-        pushw   real_caller_ss
-        pushl   real_caller_esp
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
-        pushal
-        movw    %ds, %ax
-        movw    %ax, %es
-        cld
-        movl    %esp, %eax              // the EntryFrame
-        calll   real_dispatch
-        cli
+        REAL_DISPATCH_FROM_FRAME
         movw    real_exit_kind, %ax     // read through CS below, once DS is the caller's
         movw    %ax, %cs:real_split_exit_kind
-        popal
-        popw    %gs
-        popw    %fs
-        popw    %es
-        lssl    (%esp), %esp            // back on the caller's stack, all of ESP
-        popl    %eax
-        popw    %ds
-        // Caller's stack: two words for the exit, then the caller's own words.
-        cmpw    $REAL_EXIT_JUMP, %cs:real_split_exit_kind
-        je      5f
-        cmpw    $REAL_EXIT_JUMP_STI, %cs:real_split_exit_kind
-        je      6f
-        cmpw    $REAL_EXIT_RETF, %cs:real_split_exit_kind
-        je      3f
-        cmpw    $REAL_EXIT_RETF2, %cs:real_split_exit_kind
-        je      4f
-        addw    $2, %sp                 // the second word holds the routine's FLAGS
-        popfw
-        iret
-3:      addw    $2, %sp
-        popfw
-        lret
-4:      addw    $2, %sp
-        popfw
-        lret    $2
-5:      lret                            // the two words are the target: "return" to it
-6:      sti                             // takes effect after the jump
-        lret
+        REAL_LEAVE_AS real_split_exit_kind
 
 // What the common entry reads before it has a DS of its own, in the code segment.
         .balign 2

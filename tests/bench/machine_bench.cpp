@@ -106,8 +106,9 @@ void idle_at_prompt(benchmark::State& state, const machine::MachineConfig& confi
       static_cast<double>(virtual_seconds * state.iterations()) / idle_seconds;
 }
 
+// The shell is one of the native programs too: the empty drive is what keeps the driver out.
 void BM_IdleWithoutDriver(benchmark::State& state) {
-  idle_at_prompt(state, bare_config(), {});
+  idle_at_prompt(state, bare_config(), frontends::native_programs());
 }
 BENCHMARK(BM_IdleWithoutDriver)->Arg(3600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
