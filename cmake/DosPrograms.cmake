@@ -67,14 +67,16 @@ file(GLOB TAVRIK_REAL_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/platform/real/real_keep_resident.cpp)
 file(GLOB_RECURSE TAVRIK_REAL_DRIVER_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/common/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.cpp)
-list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${TAVRIK_PROGRAM_DOS_SOURCES})
 # The files only the start-up calls (dos/tvk.ld leaves them out of the resident part)
 # link last: the linker keeps the first copy of an inline function, and a copy resident
-# code uses must be a resident file's.
+# code uses must be a resident file's. Of the INT 21h helpers the programs share, only the
+# clock's are resident (the status line reads the date after a DOS set-date call).
 set(startup_only_sources "")
 foreach(name startup layout_pair adapter_detection font_table_completion)
   list(APPEND startup_only_sources ${CMAKE_SOURCE_DIR}/driver/core/${name}.cpp)
 endforeach()
+list(APPEND startup_only_sources ${CMAKE_SOURCE_DIR}/common/program_dos_calls.cpp
+     ${CMAKE_SOURCE_DIR}/common/program_dos_system.cpp)
 list(REMOVE_ITEM TAVRIK_REAL_DRIVER_SOURCES ${startup_only_sources})
 tavrik_real_objects(
   tvk_objects ${dos_driver_view} ${TAVRIK_REAL_PLATFORM_SOURCES}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/program_dos_system.h"
 #include "platform/interrupt_call.h"
 
 namespace common {
@@ -163,7 +164,7 @@ void dos_exit(platform::Cpu& cpu, uint8_t code) {
 }
 
 std::string_view command_tail(platform::Cpu& cpu, std::span<char, 128> storage) {
-  const uint16_t psp = platform::call_interrupt(cpu, kDosInterrupt, {.ax = 0x5100}).bx;
+  const uint16_t psp = dos_get_psp(cpu);
   const uint8_t length = std::min<uint8_t>(cpu.read8(psp, kTailOffset), 127);
   for (uint8_t i = 0; i < length; ++i) {
     storage[i] = static_cast<char>(cpu.read8(psp, static_cast<uint16_t>(kTailOffset + 1 + i)));

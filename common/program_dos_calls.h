@@ -1,7 +1,8 @@
 // Thin helpers for the DOS file and directory services the programs over DOS calls (the
-// configurator, the editor, the shell) share. Each issues INT 21h and keeps the caller's
-// registers. Names go to DOS as ASCIZ texts in the program's own name buffers; file data
-// moves straight between the file and a block of memory the caller names.
+// configurator, the editor, the shell, the driver's start-up) share. Each issues INT 21h
+// and keeps the caller's registers. Names go to DOS as ASCIZ texts in the program's own
+// name buffers; file data moves straight between the file and a block of memory the
+// caller names.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// Thin helpers for the DOS services beyond files that the programs over DOS calls share:
-// memory blocks, the console, the clock and what DOS tells about itself. Each issues
-// INT 21h and keeps the caller's registers.
+// Thin helpers for the DOS services beyond files and the clock that the programs over DOS
+// calls share (the driver's start-up among them): memory blocks, the console, interrupt
+// vectors and what DOS tells about itself and the running program. Each issues INT 21h
+// and keeps the caller's registers.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ void dos_free(platform::Cpu& cpu, uint16_t segment);  // 49h
 // 4Ah: the block at `segment` grows or shrinks to `paragraphs`.
 DosResult dos_resize(platform::Cpu& cpu, uint16_t segment, uint16_t paragraphs);
 
+// The running program's PSP segment (51h).
+uint16_t dos_get_psp(platform::Cpu& cpu);
 // AH=4Dh: AL the code the last child ended with, AH how it ended (1: Ctrl-C).
 uint16_t dos_exit_status(platform::Cpu& cpu);
 // DOS's list of lists (52h): ES:BX.
@@ -27,17 +30,17 @@ struct DosVersion {
 };
 DosVersion dos_version(platform::Cpu& cpu);  // 30h
 
+platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector);                // 35h
+void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr handler);  // 25h
+
 // A key from standard input without echo and without a Ctrl-C check (07h); an extended
 // key comes as 0, then its scan code.
 uint8_t dos_read_key_silently(platform::Cpu& cpu);
 // Buffered line input (0Ah) into the buffer at `buffer`: its first byte the room, the
 // second the count DOS typed, then the text and its CR.
 void dos_read_line(platform::Cpu& cpu, platform::FarPtr buffer);
-
-DosDate dos_get_date(platform::Cpu& cpu);                    // 2Ah
-bool dos_set_date(platform::Cpu& cpu, const DosDate& date);  // 2Bh: false when DOS refuses it
-DosTime dos_get_time(platform::Cpu& cpu);                    // 2Ch
-bool dos_set_time(platform::Cpu& cpu, const DosTime& time);  // 2Dh: false when DOS refuses it
+// The text at `text`, up to its "$", to standard output (09h).
+void dos_display_string(platform::Cpu& cpu, platform::FarPtr text);
 
 // Free space on a drive (36h).
 struct DiskSpace {

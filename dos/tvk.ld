@@ -23,10 +23,10 @@ SECTIONS
      code uses is always a resident file's. */
   .text : {
     KEEP(*(.real_entry))
-    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o) .text.*)
+    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o *program_dos_calls.cpp.o *program_dos_system.cpp.o) .text EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o *program_dos_calls.cpp.o *program_dos_system.cpp.o) .text.*)
   }
   .rodata : {
-    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o) .rodata.*)
+    *(EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o *program_dos_calls.cpp.o *program_dos_system.cpp.o) .rodata EXCLUDE_FILE(*startup.cpp.o *layout_pair.cpp.o *adapter_detection.cpp.o *font_table_completion.cpp.o *real_keep_resident.cpp.o *program_dos_calls.cpp.o *program_dos_system.cpp.o) .rodata.*)
   }
   .data : { KEEP(*(.data.real_entry)) *(.data .data.*) }
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
@@ -53,6 +53,10 @@ SECTIONS
     *adapter_detection.cpp.o(.text .text.* .rodata .rodata.*)
     *font_table_completion.cpp.o(.text .text.* .rodata .rodata.*)
     *real_keep_resident.cpp.o(.text .text.* .rodata .rodata.*)
+    /* The INT 21h helpers the programs share; the clock's (program_dos_clock.cpp) stay
+       resident, for the date read after a DOS set-date call. */
+    *program_dos_calls.cpp.o(.text .text.* .rodata .rodata.*)
+    *program_dos_system.cpp.o(.text .text.* .rodata .rodata.*)
     . = ALIGN(16);
   }
   real_load_end = .;

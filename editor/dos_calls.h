@@ -1,6 +1,5 @@
 // The DOS calls the editor makes: the shared helpers, with its own name buffers for the
-// file services, and the vector services only the editor asks for. Each issues INT 21h
-// and keeps the caller's registers.
+// file services. Each issues INT 21h and keeps the caller's registers.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +13,10 @@ namespace editor {
 
 using common::dos_allocate;
 using common::dos_free;
+using common::dos_get_vector;
+using common::dos_set_vector;
 using common::DosResult;  // AX: a handle, a count, a segment, or the DOS error code
 
 inline constexpr common::NameBuffers kNameBuffers{kNameOffset, kSecondNameOffset, kNameBytes};
-
-platform::FarPtr dos_get_vector(platform::Cpu& cpu, uint8_t vector);           // 35h
-void dos_set_vector(platform::Cpu& cpu, uint8_t vector, platform::FarPtr to);  // 25h
 
 }  // namespace editor

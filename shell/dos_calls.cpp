@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "common/program_dos_clock.h"
 #include "shell/command_line.h"
 
 namespace shell {

@@ -5,9 +5,10 @@
 #include "common/data_block_fields.h"
 #include "common/dos_calls.h"
 #include "common/install_signature.h"
+#include "common/program_dos_calls.h"
+#include "common/program_dos_system.h"
 #include "driver/core/adapter_detection.h"
 #include "driver/core/bios_data.h"
-#include "driver/core/dos_services.h"
 #include "driver/core/driver_block.h"
 #include "driver/core/layout_pair.h"
 #include "driver/core/read_dos_date.h"
@@ -37,8 +38,8 @@ bool resident_copy_answers(platform::Cpu& cpu) {
 void hook_vectors(platform::Cpu& cpu, common::ResidentBlock& block) {
   for (int i = 0; i < common::kHookedVectors; ++i) {
     uint8_t vector = static_cast<uint8_t>(block.get(f::vector_interrupt(i)));
-    block.set(f::vector_previous(i), dos_get_vector(cpu, vector));
-    dos_set_vector(cpu, vector, {cpu.cs, block.get(f::vector_handler(i))});
+    block.set(f::vector_previous(i), common::dos_get_vector(cpu, vector));
+    common::dos_set_vector(cpu, vector, {cpu.cs, block.get(f::vector_handler(i))});
   }
 }
 
@@ -75,7 +76,7 @@ void print_usage(platform::Cpu& cpu) {
 
 // Into this copy's own block on a new install, the resident copy's on a second start.
 void load_layout_pair(platform::Cpu& cpu, common::ResidentBlock& block) {
-  const uint16_t psp = dos_get_psp(cpu);
+  const uint16_t psp = common::dos_get_psp(cpu);
   const uint8_t letter = read_command_letter(cpu, psp);
   // A user who asks gets the usage; the start goes on as for any other letter.
   if (usage_requested(cpu, psp, letter)) print_usage(cpu);
@@ -88,8 +89,8 @@ void load_layout_pair(platform::Cpu& cpu, common::ResidentBlock& block) {
 void stay_resident(platform::Cpu& cpu, common::ResidentBlock& block) {
   const uint16_t psp = block.get(f::psp_seg);
   const uint16_t environment = cpu.read16(psp, kEnvironmentWord);
-  if (environment != 0) dos_free_memory(cpu, environment);
-  for (uint16_t handle = 0; handle < kStandardHandles; ++handle) dos_close_handle(cpu, handle);
+  if (environment != 0) common::dos_free(cpu, environment);
+  for (uint16_t handle = 0; handle < kStandardHandles; ++handle) common::dos_close(cpu, handle);
   const bool keep_fonts = block.has_mode(common::kEgaClass) &&
                           common::font_switching_on(block.get(f::font_switch_enabled));
   const uint16_t font_bytes = keep_fonts ? block.get(startup_field::font_bytes) : 0;
@@ -115,7 +116,7 @@ void startup(platform::Cpu& cpu) {
   private_video_call(cpu, common::kShowStatusLine);
 
   if (block.get(startup_field::already_resident) != 0) {
-    dos_terminate(cpu, 0);
+    common::dos_exit(cpu, 0);
     return;
   }
   stay_resident(cpu, block);

@@ -2,14 +2,14 @@
 // start-up part of the image.
 #pragma once
 
-#include "driver/core/dos_services.h"
+#include "common/program_dos_system.h"
 #include "driver/core/startup_layout.h"
 #include "platform/cpu.h"
 
 namespace driver {
 
 inline void print_message(platform::Cpu& cpu, StartupMessage m) {
-  dos_display_string(cpu, {cpu.cs, startup_message_offset(m)});
+  common::dos_display_string(cpu, {cpu.cs, startup_message_offset(m)});
 }
 
 }  // namespace driver
