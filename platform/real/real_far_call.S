@@ -5,6 +5,23 @@
 
 #include "platform/real/real_frame.h"
 
+// The callee's registers from the register file at DS:BX, and the FLAGS pushed last,
+// BX and DS taken last as they address the file.
+.macro REAL_LOAD_CALLEE_REGISTERS
+        movw    REG_ES(%bx), %es
+        movw    REG_AX(%bx), %ax
+        movw    REG_CX(%bx), %cx
+        movw    REG_DX(%bx), %dx
+        movw    REG_SI(%bx), %si
+        movw    REG_DI(%bx), %di
+        movw    REG_BP(%bx), %bp
+        pushw   REG_BX(%bx)
+        pushw   REG_DS(%bx)
+        popw    %ds
+        popw    %bx
+        popfw
+.endm
+
         .section .note.GNU-stack, "", @progbits
         .code16
 
@@ -35,33 +52,11 @@ real_far_call:
         jne     2f
         andw    $~(0x0100 | 0x0200), %ax  // INT n clears TF and IF
 2:      pushw   %ax
-        movw    REG_ES(%bx), %es
-        movw    REG_AX(%bx), %ax
-        movw    REG_CX(%bx), %cx
-        movw    REG_DX(%bx), %dx
-        movw    REG_SI(%bx), %si
-        movw    REG_DI(%bx), %di
-        movw    REG_BP(%bx), %bp
-        pushw   REG_BX(%bx)
-        pushw   REG_DS(%bx)
-        popw    %ds
-        popw    %bx
-        popfw
+        REAL_LOAD_CALLEE_REGISTERS
         lcallw  *2(%esp)
         jmp     3f
 1:      pushw   REG_FLAGS(%bx)
-        movw    REG_ES(%bx), %es
-        movw    REG_AX(%bx), %ax
-        movw    REG_CX(%bx), %cx
-        movw    REG_DX(%bx), %dx
-        movw    REG_SI(%bx), %si
-        movw    REG_DI(%bx), %di
-        movw    REG_BP(%bx), %bp
-        pushw   REG_BX(%bx)
-        pushw   REG_DS(%bx)
-        popw    %ds
-        popw    %bx
-        popfw
+        REAL_LOAD_CALLEE_REGISTERS
         lcallw  *(%esp)
 3:      pushfw
         pushw   %ds
