@@ -32,12 +32,14 @@ struct MzFile {
     }
     h.relocation_count = static_cast<uint16_t>(relocations.size());
     if (h.relocation_table == 0) h.relocation_table = sizeof h;
-    std::vector<uint8_t> out(total, 0);
+    // The image appended, not copied in: GCC 12 at -O3 takes a copy of an image a case
+    // emptied for a write past the end.
+    std::vector<uint8_t> out(header, 0);
+    out.insert(out.end(), image.begin(), image.end());
     std::memcpy(out.data(), &h, sizeof h);
     if (h.relocation_table + relocations.size() * 4 <= out.size()) {
       std::memcpy(out.data() + h.relocation_table, relocations.data(), relocations.size() * 4);
     }
-    std::copy(image.begin(), image.end(), out.begin() + static_cast<std::ptrdiff_t>(header));
     return out;
   }
 };
