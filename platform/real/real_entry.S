@@ -35,26 +35,13 @@ real_start:
         movw    %ax, real_self_segment
         movw    %ax, %es
         cld
-        movw    $__bss_start, %di       // zero the static storage (not the stack)
-        movw    $__bss_end, %cx
-        subw    %di, %cx
-        xorb    %al, %al
-        rep stosb
-        movw    $real_stack_bottom, %di // mark the stack, to see how deep it is used
-        movw    $real_stack_top - 16, %cx
-        subw    %di, %cx
-        movb    $0x5A, %al
-        rep stosb
+        REAL_PREPARE_STORAGE
         movw    %es, %ax
         cli
         movw    %ax, %ss
         movl    $real_startup_stack_top, %esp
         sti
-        xorl    %ebp, %ebp
-        movzwl  real_psp_segment, %eax
-        calll   real_run_program
-        movw    $0x4C00, %ax            // the entry routine came back: end the program
-        int     $0x21
+        REAL_RUN_PROGRAM
 
 // ---------------------------------------------------------------------------------------
 // Entry thunks, eight bytes apart: thunk n starts routine n. A vector points at a jump

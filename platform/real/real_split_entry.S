@@ -37,27 +37,14 @@ real_start:
         movw    %ax, %cs:real_data_segment
         movw    %ax, %es
         cld
-        movw    $__bss_start, %di       // zero the static storage (not the stacks)
-        movw    $__bss_end, %cx
-        subw    %di, %cx
-        xorb    %al, %al
-        rep stosb
-        movw    $real_stack_bottom, %di // mark the stacks, to see how deep they are used
-        movw    $real_stack_top - 16, %cx
-        subw    %di, %cx
-        movb    $0x5A, %al
-        rep stosb
-        movw    $real_handler_stack, %di
+        REAL_PREPARE_STORAGE
+        movw    $real_handler_stack, %di // and the handlers' stack
         movw    $REAL_HANDLER_STACK_BYTES, %cx
         rep stosb
         cli
         movl    $real_stack_top, %esp
         sti
-        xorl    %ebp, %ebp
-        movzwl  real_psp_segment, %eax
-        calll   real_run_program
-        movw    $0x4C00, %ax            // the entry routine came back: end the program
-        int     $0x21
+        REAL_RUN_PROGRAM
 
 // ---------------------------------------------------------------------------------------
 // Entry thunks, eight bytes apart: thunk n starts routine n. FLAGS are saved before CLI
