@@ -4,27 +4,22 @@
 
 #include "common/install_signature.h"
 #include "config/program_layout.h"
+#include "tools/dos_image.h"
 #include "tools/mz_writer.h"
 
 namespace tools {
-
-namespace {
-uint16_t word_at(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-}  // namespace
 
 std::optional<SplitImageHeader> read_split_image_header(std::span<const uint8_t> raw) {
   if (raw.size() < kSplitImageHeaderSize || !std::equal(raw.begin(), raw.begin() + 4, "TVKS")) {
     return std::nullopt;
   }
   SplitImageHeader h;
-  h.entry = word_at(raw, 4);
-  h.thunks = word_at(raw, 6);
-  h.data_paragraph = word_at(raw, 8);
-  h.data_load_end = word_at(raw, 10);
-  h.memory_end = word_at(raw, 12);
-  h.stack_top = word_at(raw, 14);
+  h.entry = image_word(raw, 4);
+  h.thunks = image_word(raw, 6);
+  h.data_paragraph = image_word(raw, 8);
+  h.data_load_end = image_word(raw, 10);
+  h.memory_end = image_word(raw, 12);
+  h.stack_top = image_word(raw, 14);
   return h;
 }
 

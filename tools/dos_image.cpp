@@ -14,10 +14,6 @@ constexpr uint8_t kJumpFar = 0xEA;
 constexpr uint16_t kCodeSegment = driver::kImageSize / 16;  // relative to the load segment
 static_assert(driver::kImageSize % 16 == 0);
 
-uint16_t word_at(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 // JMP FAR from image offset `at` to `target` in the code's segment; DOS relocates the
 // segment word when it loads the program.
 void put_jump(std::vector<uint8_t>& image, std::vector<machine::MzRelocation>& relocations,
@@ -36,12 +32,12 @@ std::optional<RealImageHeader> read_real_image_header(std::span<const uint8_t> r
     return std::nullopt;
   }
   RealImageHeader h;
-  h.entry = word_at(raw, 4);
-  h.thunks = word_at(raw, 6);
-  h.resident_end = word_at(raw, 8);
-  h.load_end = word_at(raw, 10);
-  h.memory_end = word_at(raw, 12);
-  h.stack_top = word_at(raw, 14);
+  h.entry = image_word(raw, 4);
+  h.thunks = image_word(raw, 6);
+  h.resident_end = image_word(raw, 8);
+  h.load_end = image_word(raw, 10);
+  h.memory_end = image_word(raw, 12);
+  h.stack_top = image_word(raw, 14);
   return h;
 }
 

@@ -3,6 +3,7 @@
 // native entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +13,11 @@
 #include "tools/image_builder.h"
 
 namespace tools {
+
+// A little-endian word of a raw real-mode image (its header's fields).
+inline uint16_t image_word(std::span<const uint8_t> bytes, std::size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
 
 // The header the real-mode code begins with: where its doors are and where it ends, as
 // offsets in the code's own segment, which starts behind the fixed part (the start-up's
